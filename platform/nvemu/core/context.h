@@ -1,0 +1,41 @@
+#pragma once
+
+// Per-GLX-context state of the layer. One Context exists for each GLX context that has been made
+// current; it is created on the first glXMakeCurrent and destroyed with glXDestroyContext.
+
+#include "../register_combiners/state.h"
+#include "../texture_shader/state.h"
+#include "../vertex_program/state.h"
+#include "../fragment_program/state.h"
+
+#include <GL/gl.h>
+
+namespace nvemu {
+
+struct Context {
+    void* glxContext = nullptr;
+    // The texture units the layer reports (the host's, capped by the test knob).
+    int textureUnits = 0;
+    // The layer's own pending error, reported by glGetError ahead of the host's.
+    GLenum error = GL_NO_ERROR;
+
+    VertexProgramState vertexProgram;
+    RegisterCombinersState registerCombiners;
+    TextureShaderState textureShader;
+    FragmentProgramState fragmentProgram;
+};
+
+// The context current on the calling thread, or null.
+Context* CurrentContext();
+
+// Records `error` for the current context unless one is already pending (GL's sticky first error).
+void SetError(GLenum error);
+
+// The host's own entry point of that name (through the host's glXGetProcAddressARB or the next
+// library in the search order), never one of the layer's. Null when the host has none.
+void (*HostProc(const char* name))();
+
+// True while the emulated extension is active in the current context.
+bool ExtensionActive(const char* extension);
+
+} // namespace nvemu

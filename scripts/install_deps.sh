@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the demo and the tests need and a fresh machine lacks.
+set -euo pipefail
+need=()
+for pkg in xvfb xdotool imagemagick fonts-liberation libxtst-dev xauth cmake g++ clang \
+    libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libglx-dev libglu1-mesa-dev \
+    libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libgl1-mesa-dri; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need+=("$pkg")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    echo "installing: ${need[*]}"
+    if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
