@@ -8,7 +8,7 @@ scripts/build.sh
 mkdir -p run
 cp -n assets/* run/ 2>/dev/null || true
 bin=$PWD/build/bin/attenuation
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1 && ! timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
+if [ -z "${DISPLAY:-}" ] || ! timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1; then
     echo "No X display is available (DISPLAY is '${DISPLAY:-}')."
     echo "To run the demo headless and see its four techniques as pictures, run: scripts/tour.sh"
     echo "(it starts a private Xvfb, drives the demo with real key presses and writes PNG screenshots to tour/)."
