@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+// An RGBA colour whose four floats lie contiguously, so a COLOR can be handed to glColor4fv.
+class COLOR {
+  public:
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+
+    COLOR() = default;
+    COLOR(float newR, float newG, float newB, float newA) : r(newR), g(newG), b(newB), a(newA) {}
+
+    operator const float*() const { return &r; }
+    operator float*() { return &r; }
+};
+
+static_assert(sizeof(COLOR) == 4 * sizeof(float) && offsetof(COLOR, g) == sizeof(float) &&
+                  offsetof(COLOR, b) == 2 * sizeof(float) &&
+                  offsetof(COLOR, a) == 3 * sizeof(float),
+              "COLOR is four contiguous floats");
