@@ -1,0 +1,185 @@
+// imgtool: inspects a picture through the demo's own image readers, or turns it into the
+// uncompressed 32-bit TGA that the demo reads as a decal.
+
+#include "image.h"
+
+#include <GL/gl.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const usage =
+    "usage: imgtool info FILE\n"
+    "       imgtool totga IN OUT\n"
+    "\n"
+    "Reads a picture with the demo's image readers, which are chosen by the last three\n"
+    "characters of the name: tga, bmp or pcx, all upper or all lower case.\n"
+    "\n"
+    "  info   prints the record the readers filled: width, height, bits per pixel, format\n"
+    "         and the size of the pixel data in bytes.\n"
+    "  totga  writes the picture to OUT as an uncompressed 32-bit TGA, bottom row first, each\n"
+    "         pixel blue, green, red, alpha: the layout of the demo's screenshots, which the\n"
+    "         demo reads as decal.tga. RGB pictures get alpha 255; the pad bytes and pad\n"
+    "         pixels that BMP rows carry are dropped, so OUT is exactly width x height.\n"
+    "\n"
+    "The readers append to \"Error Log.txt\" in the working directory. imgtool runs them in\n"
+    "a temporary directory of its own (under $TMPDIR, else /tmp) and removes it afterwards,\n"
+    "so no log is left behind; a relative path is made absolute first, so the readers' error\n"
+    "lines, which still appear on standard output, name the file by its absolute path.\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the picture cannot be read or OUT cannot be written,\n"
+    "2 on a usage error.\n";
+
+std::string AbsolutePath(const char* path) {
+    if (path[0] == '/')
+        return path;
+    std::vector<char> directory(4096);
+    while (!getcwd(directory.data(), directory.size())) {
+        if (errno != ERANGE)
+            return path;
+        directory.resize(directory.size() * 2);
+    }
+    return std::string(directory.data()) + "/" + path;
+}
+
+// Runs Load with the working directory moved to a private temporary directory, so the log
+// the readers write goes there and is removed with it.
+bool LoadAside(IMAGE& image, const char* path) {
+    const std::string absolute = AbsolutePath(path);
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/imgtool.XXXXXX";
+    int home = open(".", O_RDONLY | O_DIRECTORY);
+    char* scratch = home >= 0 ? mkdtemp(&pattern[0]) : nullptr;
+    if (!scratch || chdir(scratch) != 0) {
+        std::fprintf(stderr, "imgtool: no temporary directory, the log goes to the working "
+                             "directory\n");
+        if (scratch)
+            rmdir(scratch);
+        if (home >= 0)
+            close(home);
+        return image.Load(path);
+    }
+    bool loaded = image.Load(absolute.c_str());
+    if (fchdir(home) != 0)
+        std::fprintf(stderr, "imgtool: cannot return to the working directory\n");
+    close(home);
+    std::string log = std::string(scratch) + "/Error Log.txt";
+    unlink(log.c_str());
+    rmdir(scratch);
+    return loaded;
+}
+
+bool EndsWith(const char* path, const char* lower, const char* upper) {
+    std::size_t length = std::strlen(path);
+    return length >= 3 && (std::strcmp(path + length - 3, lower) == 0 ||
+                           std::strcmp(path + length - 3, upper) == 0);
+}
+
+// The record has no stride: each reader's row layout follows from the file it read.
+std::uint64_t RowLength(const IMAGE& image, const char* path) {
+    const std::uint64_t width = image.width;
+    if (EndsWith(path, "bmp", "BMP")) {
+        unsigned char header[30] = {};
+        if (std::FILE* file = std::fopen(path, "rb")) {
+            if (std::fread(header, 1, sizeof header, file) != sizeof header)
+                std::memset(header, 0, sizeof header);
+            std::fclose(file);
+        }
+        if (header[28] == 8 && header[29] == 0)
+            return 3 * ((width + 3) / 4 * 4);
+        return 3 * width + width % 4;
+    }
+    return width * (image.format == GL_RGBA ? 4 : 3);
+}
+
+const char* FormatName(std::uint32_t format) {
+    if (format == GL_RGB)
+        return "GL_RGB";
+    if (format == GL_RGBA)
+        return "GL_RGBA";
+    return "none";
+}
+
+int Info(const char* path) {
+    IMAGE image;
+    if (!LoadAside(image, path))
+        return 1;
+    std::printf("width: %u\nheight: %u\nbits per pixel: %u\nformat: %s (%u)\nbytes: %llu\n",
+                image.width, image.height, image.bitsPerPixel, FormatName(image.format),
+                image.format,
+                static_cast<unsigned long long>(RowLength(image, path) * image.height));
+    return 0;
+}
+
+int ToTga(const char* in, const char* out) {
+    IMAGE image;
+    if (!LoadAside(image, in))
+        return 1;
+    if (image.width == 0 || image.height == 0 || !image.pixels) {
+        std::fprintf(stderr, "imgtool: %s holds an empty picture, which no TGA reader takes\n", in);
+        return 1;
+    }
+    if (image.width > 65535 || image.height > 65535) {
+        std::fprintf(stderr, "imgtool: %s is %u x %u, larger than a TGA can hold\n", in,
+                     image.width, image.height);
+        return 1;
+    }
+    const std::uint64_t rowLength = RowLength(image, in);
+    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
+    std::vector<unsigned char> row(std::size_t(image.width) * 4);
+    std::FILE* file = std::fopen(out, "wb");
+    if (!file) {
+        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
+        return 1;
+    }
+    unsigned char header[18] = {0, 0, 2};
+    header[12] = image.width & 0xFF;
+    header[13] = image.width >> 8;
+    header[14] = image.height & 0xFF;
+    header[15] = image.height >> 8;
+    header[16] = 32;
+    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    for (std::uint32_t y = 0; written && y < image.height; ++y) {
+        const unsigned char* source = image.pixels + y * rowLength;
+        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel) {
+            unsigned char* pixel = &row[std::size_t(x) * 4];
+            pixel[0] = source[2];
+            pixel[1] = source[1];
+            pixel[2] = source[0];
+            pixel[3] = bytesPerPixel == 4 ? source[3] : 255;
+        }
+        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+    }
+    if (std::fclose(file) != 0)
+        written = false;
+    if (!written) {
+        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "info") == 0)
+        return Info(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "totga") == 0)
+        return ToTga(argv[2], argv[3]);
+    std::fputs(usage,
+               argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+                   ? stdout
+                   : stderr);
+    return argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+               ? 0
+               : 2;
+}
