@@ -1,0 +1,135 @@
+#include "window.h"
+
+#include "log.h"
+
+#include <GL/gl.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+const int screenshotCount = 1000;
+
+// The uncompressed true-colour TGA template; a screenshot reads back through the TGA loader.
+const unsigned char tgaHeaderStart[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+enum class Creation { Created, AllTaken, Failed };
+
+// Takes the first free number by creating its file exclusively: a name that exists in any form
+// (a file we may not read, a directory, a dangling link) is never opened for writing, so no
+// screenshot can truncate or write through something that was already there.
+Creation CreateScreenshotFile(char (&name)[16], std::FILE** file) {
+    for (int n = 0; n < screenshotCount; ++n) {
+        std::snprintf(name, sizeof(name), "screen%03d.tga", n);
+        errno = 0;
+        *file = std::fopen(name, "wbx");
+        if (*file)
+            return Creation::Created;
+        if (errno != EEXIST)
+            return Creation::Failed;
+    }
+    return Creation::AllTaken;
+}
+
+bool ScreenBytes(int width, int height, std::size_t* bytes) {
+    if (width < 0 || height < 0)
+        return false;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t h = static_cast<std::size_t>(height);
+    if (h != 0 && w > SIZE_MAX / 4 / h)
+        return false;
+    *bytes = w * h * 4;
+    return true;
+}
+} // namespace
+
+void WINDOW::SaveScreenshot() {
+    char name[16];
+    std::FILE* file = nullptr;
+    switch (CreateScreenshotFile(name, &file)) {
+    case Creation::Created:
+        break;
+    case Creation::AllTaken:
+        errorLog.Error("No space to save screenshot - 0-999 exist");
+        return;
+    case Creation::Failed:
+        // Nowhere to write (a read-only directory, no space left): there is no message for it, and
+        // nothing has been read or allocated yet, so the screenshot is dropped without a word.
+        return;
+    }
+
+    errorLog.Info("Saving %s", name);
+
+    std::size_t bytes = 0;
+    unsigned char* pixels = nullptr;
+    if (ScreenBytes(width, height, &bytes))
+        pixels = static_cast<unsigned char*>(std::malloc(bytes ? bytes : 1));
+    if (!pixels) {
+        errorLog.Error("Unable to allocate memory for screen data");
+        // The file was created empty a moment ago by this call; remove it so a failed screenshot
+        // leaves nothing behind.
+        std::fclose(file);
+        std::remove(name);
+        return;
+    }
+
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        const unsigned char red = pixels[i];
+        pixels[i] = pixels[i + 2];
+        pixels[i + 2] = red;
+    }
+
+    const unsigned char headerEnd[6] = {static_cast<unsigned char>(width & 0xFF),
+                                        static_cast<unsigned char>((width >> 8) & 0xFF),
+                                        static_cast<unsigned char>(height & 0xFF),
+                                        static_cast<unsigned char>((height >> 8) & 0xFF),
+                                        32,
+                                        0};
+    std::fwrite(tgaHeaderStart, 1, sizeof(tgaHeaderStart), file);
+    std::fwrite(headerEnd, 1, sizeof(headerEnd), file);
+    std::fwrite(pixels, 1, bytes, file);
+    std::fclose(file);
+
+    errorLog.Info("Saved Screenshot: %s", name);
+    std::free(pixels);
+}
+
+void WINDOW::CheckGLError() {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return;
+
+    errorLog.Error("OpenGL Error:");
+    switch (error) {
+    case GL_INVALID_ENUM:
+        errorLog.Error("\tGL_INVALID_ENUM");
+        errorLog.Error("\tGLenum Argument out of range.");
+        break;
+    case GL_INVALID_VALUE:
+        errorLog.Error("\tGL_INVALID_VALUE");
+        errorLog.Error("\tNumeric Argument out of range.");
+        break;
+    case GL_INVALID_OPERATION:
+        errorLog.Error("\tGL_INVALID_OPERATION");
+        errorLog.Error("\tInvalid Operation in current state.");
+        break;
+    case GL_STACK_OVERFLOW:
+        errorLog.Error("\tGL_STACK_OVERFLOW");
+        errorLog.Error("\tStack Overflow.");
+        break;
+    case GL_STACK_UNDERFLOW:
+        errorLog.Error("\tGL_STACK_UNDERFLOW");
+        errorLog.Error("\tStack Underflow.");
+        break;
+    case GL_OUT_OF_MEMORY:
+        errorLog.Error("\tGL_OUT_OF_MEMORY");
+        errorLog.Error("\tOut of memory.");
+        break;
+    default:
+        break;
+    }
+}
