@@ -2,6 +2,9 @@
 
 // The demo's global state: everything the start-up, the set-ups and the frame share.
 
+// As on Windows, the GL headers want windows.h ahead of them.
+#include <windows.h>
+
 #include "extensions.h"
 
 #include <GL/glu.h>

@@ -1,5 +1,8 @@
 #pragma once
 
+// As on Windows, the GL headers want windows.h ahead of them.
+#include <windows.h>
+
 #include "extensions.h"
 
 // Builds the five falloff lookup textures on the active texture unit. The 3D one only when
