@@ -1,8 +1,38 @@
 #pragma once
 
+#include "key.h"
+
+#include <GL/gl.h>
+
+#include <unordered_map>
+
 namespace nvemu {
 
-// Placeholder until the module defines its state.
-struct FragmentProgramState {};
+// The generated fragment program of a context: what shapes it, the host objects compiled so far,
+// and what the layer believes the host has bound.
+struct FragmentProgramState {
+    ConventionalState conventional;
+    // False until the conventional state has been read back from the host (a new context, or
+    // after the host state changed behind the layer's back).
+    bool conventionalKnown = false;
+    // The key must be rebuilt before the next draw.
+    bool dirty = true;
+    // The constant colours must be uploaded before the next draw.
+    bool constantsDirty = true;
+
+    bool haveKey = false;
+    FragmentKey key{};
+    GLuint program = 0;
+
+    // GL_FRAGMENT_PROGRAM_ARB on the host: 0 off (or never touched), 1 on by the layer,
+    // 2 possibly on (the layer turned it on before the host state was disturbed).
+    int hostEnable = 0;
+    bool boundKnown = false;
+    GLuint bound = 0;
+
+    std::unordered_map<FragmentKey, GLuint, FragmentKeyHash> cache;
+    // Host compiles so far; a state seen before adds none.
+    unsigned compiles = 0;
+};
 
 } // namespace nvemu

@@ -1,21 +1,256 @@
+#include "api.h"
+
+#include "../core/context.h"
+#include "../fragment_program/fragment.h"
 #include "../fragment_program/modules.h"
+#include "../fragment_program/values.h"
 
 namespace nvemu {
 
 namespace {
-const ProcEntry kProcs[] = {{nullptr, nullptr}};
+
+Context* Current() {
+    return CurrentContext();
+}
+
+// Records the outcome of a state-changing call.
+void Changed(Context& context, GLenum error, bool constantsOnly = false) {
+    if (error != GL_NO_ERROR) {
+        SetError(error);
+        return;
+    }
+    if (constantsOnly) {
+        context.fragmentProgram.constantsDirty = true;
+    } else {
+        context.fragmentProgram.dirty = true;
+    }
+}
+
+int ParameterCount(GLenum pname) {
+    return pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV ? 4 : 1;
+}
+
+void SetParameter(GLenum pname, ValueType type, const void* params, bool vectorForm) {
+    Context* context = Current();
+    if (!context) {
+        return;
+    }
+    double values[4] = {};
+    LoadValues(type, params, vectorForm ? ParameterCount(pname) : 1, values);
+    const GLenum error = SetCombinerParameter(context->registerCombiners.settings, pname, values,
+                                              vectorForm, type == ValueType::Integer);
+    Changed(*context, error, pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV);
+}
+
+void APIENTRY CombinerParameterfvNV(GLenum pname, const GLfloat* params) {
+    SetParameter(pname, ValueType::Float, params, true);
+}
+void APIENTRY CombinerParameterivNV(GLenum pname, const GLint* params) {
+    SetParameter(pname, ValueType::Integer, params, true);
+}
+void APIENTRY CombinerParameterfNV(GLenum pname, GLfloat param) {
+    SetParameter(pname, ValueType::Float, &param, false);
+}
+void APIENTRY CombinerParameteriNV(GLenum pname, GLint param) {
+    SetParameter(pname, ValueType::Integer, &param, false);
+}
+
+void APIENTRY CombinerInputNV(GLenum stage, GLenum portion, GLenum variable, GLenum input,
+                              GLenum mapping, GLenum componentUsage) {
+    if (Context* context = Current()) {
+        Changed(*context,
+                SetCombinerInput(context->registerCombiners.settings, context->textureUnits, stage,
+                                 portion, variable, input, mapping, componentUsage));
+    }
+}
+
+void APIENTRY CombinerOutputNV(GLenum stage, GLenum portion, GLenum abOutput, GLenum cdOutput,
+                               GLenum sumOutput, GLenum scale, GLenum bias, GLboolean abDotProduct,
+                               GLboolean cdDotProduct, GLboolean muxSum) {
+    if (Context* context = Current()) {
+        Changed(*context,
+                SetCombinerOutput(context->registerCombiners.settings, context->textureUnits, stage,
+                                  portion, abOutput, cdOutput, sumOutput, scale, bias, abDotProduct,
+                                  cdDotProduct, muxSum));
+    }
+}
+
+void APIENTRY FinalCombinerInputNV(GLenum variable, GLenum input, GLenum mapping,
+                                   GLenum componentUsage) {
+    if (Context* context = Current()) {
+        Changed(*context,
+                SetFinalCombinerInput(context->registerCombiners.settings, context->textureUnits,
+                                      variable, input, mapping, componentUsage));
+    }
+}
+
+template <typename T> void Deliver(GLenum error, GLint value, T* params) {
+    if (error != GL_NO_ERROR) {
+        SetError(error);
+        return;
+    }
+    *params = static_cast<T>(value);
+}
+
+template <typename T>
+void GetInput(GLenum stage, GLenum portion, GLenum variable, GLenum pname, T* params) {
+    if (Context* context = Current()) {
+        GLint value = 0;
+        const GLenum error = GetCombinerInput(context->registerCombiners.settings, stage, portion,
+                                              variable, pname, &value);
+        Deliver(error, value, params);
+    }
+}
+
+template <typename T> void GetOutput(GLenum stage, GLenum portion, GLenum pname, T* params) {
+    if (Context* context = Current()) {
+        GLint value = 0;
+        const GLenum error =
+            GetCombinerOutput(context->registerCombiners.settings, stage, portion, pname, &value);
+        Deliver(error, value, params);
+    }
+}
+
+template <typename T> void GetFinalInput(GLenum variable, GLenum pname, T* params) {
+    if (Context* context = Current()) {
+        GLint value = 0;
+        const GLenum error =
+            GetFinalCombinerInput(context->registerCombiners.settings, variable, pname, &value);
+        Deliver(error, value, params);
+    }
+}
+
+void APIENTRY GetCombinerInputParameterfvNV(GLenum stage, GLenum portion, GLenum variable,
+                                            GLenum pname, GLfloat* params) {
+    GetInput(stage, portion, variable, pname, params);
+}
+void APIENTRY GetCombinerInputParameterivNV(GLenum stage, GLenum portion, GLenum variable,
+                                            GLenum pname, GLint* params) {
+    GetInput(stage, portion, variable, pname, params);
+}
+void APIENTRY GetCombinerOutputParameterfvNV(GLenum stage, GLenum portion, GLenum pname,
+                                             GLfloat* params) {
+    GetOutput(stage, portion, pname, params);
+}
+void APIENTRY GetCombinerOutputParameterivNV(GLenum stage, GLenum portion, GLenum pname,
+                                             GLint* params) {
+    GetOutput(stage, portion, pname, params);
+}
+void APIENTRY GetFinalCombinerInputParameterfvNV(GLenum variable, GLenum pname, GLfloat* params) {
+    GetFinalInput(variable, pname, params);
+}
+void APIENTRY GetFinalCombinerInputParameterivNV(GLenum variable, GLenum pname, GLint* params) {
+    GetFinalInput(variable, pname, params);
+}
+
+template <typename F> void (*Proc(F* function))() {
+    return reinterpret_cast<void (*)()>(function);
+}
+
+const ProcEntry kProcs[] = {
+    {"glCombinerParameterfvNV", Proc(CombinerParameterfvNV)},
+    {"glCombinerParameterivNV", Proc(CombinerParameterivNV)},
+    {"glCombinerParameterfNV", Proc(CombinerParameterfNV)},
+    {"glCombinerParameteriNV", Proc(CombinerParameteriNV)},
+    {"glCombinerInputNV", Proc(CombinerInputNV)},
+    {"glCombinerOutputNV", Proc(CombinerOutputNV)},
+    {"glFinalCombinerInputNV", Proc(FinalCombinerInputNV)},
+    {"glGetCombinerInputParameterfvNV", Proc(GetCombinerInputParameterfvNV)},
+    {"glGetCombinerInputParameterivNV", Proc(GetCombinerInputParameterivNV)},
+    {"glGetCombinerOutputParameterfvNV", Proc(GetCombinerOutputParameterfvNV)},
+    {"glGetCombinerOutputParameterivNV", Proc(GetCombinerOutputParameterivNV)},
+    {"glGetFinalCombinerInputParameterfvNV", Proc(GetFinalCombinerInputParameterfvNV)},
+    {"glGetFinalCombinerInputParameterivNV", Proc(GetFinalCombinerInputParameterivNV)},
+    {nullptr, nullptr},
+};
+
+bool Enable(Context& context, GLenum cap, bool enable) {
+    if (cap == GL_REGISTER_COMBINERS_NV) {
+        context.registerCombiners.settings.enabled = enable;
+        context.fragmentProgram.dirty = true;
+        return true;
+    }
+    // The texture shader module notes these when it is active.
+    if (!ExtensionActive("GL_NV_texture_shader")) {
+        NoteConventionalEnable(context, cap, enable);
+    }
+    return false;
+}
+
+bool IsEnabled(Context& context, GLenum cap, GLboolean* result) {
+    if (cap != GL_REGISTER_COMBINERS_NV) {
+        return false;
+    }
+    *result = context.registerCombiners.settings.enabled ? GL_TRUE : GL_FALSE;
+    return true;
+}
+
+bool Get(Context& context, GLenum pname, ValueType type, void* params) {
+    double values[4];
+    bool color = false;
+    const int count = QueryCombinerState(context.registerCombiners.settings, pname, values, &color);
+    if (count == 0) {
+        return false;
+    }
+    StoreValues(type, params, values, count, color);
+    return true;
+}
+
+bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params) {
+    // The texture shader module handles these when it is active.
+    if (ExtensionActive("GL_NV_texture_shader")) {
+        return false;
+    }
+    if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE &&
+        LoadInteger(type, params) != GL_NONE) {
+        return NoteConventionalTexEnv(context, target, pname, type, params);
+    }
+    return false;
+}
+
+void PushAttrib(Context& context, GLbitfield mask) {
+    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT))) {
+        return;
+    }
+    RegisterCombinersState& state = context.registerCombiners;
+    if (state.depth < kCombinerAttribStackDepth) {
+        state.saved[state.depth] = state.settings;
+        state.savedMask[state.depth] = mask;
+    }
+    ++state.depth;
+}
+
+void PopAttrib(Context& context, GLbitfield mask) {
+    RegisterCombinersState& state = context.registerCombiners;
+    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT)) || state.depth == 0) {
+        return;
+    }
+    --state.depth;
+    if (state.depth >= kCombinerAttribStackDepth) {
+        return;
+    }
+    const CombinerSettings& saved = state.saved[state.depth];
+    if (mask & GL_TEXTURE_BIT) {
+        state.settings = saved;
+    } else {
+        state.settings.enabled = saved.enabled;
+    }
+    context.fragmentProgram.dirty = true;
+    context.fragmentProgram.constantsDirty = true;
+}
+
 } // namespace
 
 const Module registerCombinersModule = {"GL_NV_register_combiners",
                                         kProcs,
+                                        Enable,
+                                        IsEnabled,
+                                        Get,
+                                        TexEnv,
                                         nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
+                                        PushAttrib,
+                                        PopAttrib,
+                                        ValidateFragment,
+                                        InvalidateFragmentHost};
 
 } // namespace nvemu

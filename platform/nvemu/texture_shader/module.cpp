@@ -1,21 +1,134 @@
+#include "api.h"
+
+#include "../core/context.h"
+#include "../fragment_program/fragment.h"
 #include "../fragment_program/modules.h"
+#include "../fragment_program/values.h"
 
 namespace nvemu {
 
 namespace {
+
+int ValueCount(GLenum pname) {
+    switch (pname) {
+    case GL_CULL_MODES_NV:
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+        return 4;
+    case GL_CONST_EYE_NV:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+bool Enable(Context& context, GLenum cap, bool enable) {
+    if (cap == GL_TEXTURE_SHADER_NV) {
+        context.textureShader.settings.enabled = enable;
+        context.fragmentProgram.dirty = true;
+        return true;
+    }
+    NoteConventionalEnable(context, cap, enable);
+    return false;
+}
+
+bool IsEnabled(Context& context, GLenum cap, GLboolean* result) {
+    if (cap != GL_TEXTURE_SHADER_NV) {
+        return false;
+    }
+    *result = context.textureShader.settings.enabled ? GL_TRUE : GL_FALSE;
+    return true;
+}
+
+bool Get(Context& context, GLenum pname, ValueType type, void* params) {
+    if (pname != GL_TEXTURE_SHADER_NV) {
+        return false;
+    }
+    const double value = context.textureShader.settings.enabled ? 1 : 0;
+    StoreValues(type, params, &value, 1, false);
+    return true;
+}
+
+bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params) {
+    if (target != GL_TEXTURE_SHADER_NV) {
+        return NoteConventionalTexEnv(context, target, pname, type, params);
+    }
+    double values[4] = {};
+    // The hook does not tell glTexEnvi from glTexEnviv: read what the parameter needs.
+    LoadValues(type, params, ValueCount(pname), values);
+    const GLenum error = SetTextureShaderEnv(context.textureShader.settings, context.textureUnits,
+                                             HostActiveUnit(), pname, values, true);
+    if (error != GL_NO_ERROR) {
+        SetError(error);
+    } else {
+        context.fragmentProgram.dirty = true;
+    }
+    return true;
+}
+
+bool GetTexEnv(Context& context, GLenum target, GLenum pname, ValueType type, void* params) {
+    if (target != GL_TEXTURE_SHADER_NV) {
+        return QueryConventionalTexEnv(context, target, pname, type, params);
+    }
+    bool consistent[kMaxShaderUnits] = {};
+    if (pname == GL_SHADER_CONSISTENT_NV) {
+        HostShaderConsistency(context, consistent);
+    }
+    double values[4];
+    int count = 0;
+    const GLenum error = GetTextureShaderEnv(context.textureShader.settings, context.textureUnits,
+                                             HostActiveUnit(), pname, consistent, values, &count);
+    if (error != GL_NO_ERROR) {
+        SetError(error);
+    } else {
+        StoreValues(type, params, values, count, false);
+    }
+    return true;
+}
+
+void PushAttrib(Context& context, GLbitfield mask) {
+    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT))) {
+        return;
+    }
+    TextureShaderState& state = context.textureShader;
+    if (state.depth < kShaderAttribStackDepth) {
+        state.saved[state.depth] = state.settings;
+        state.savedMask[state.depth] = mask;
+    }
+    ++state.depth;
+}
+
+void PopAttrib(Context& context, GLbitfield mask) {
+    TextureShaderState& state = context.textureShader;
+    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT)) || state.depth == 0) {
+        return;
+    }
+    --state.depth;
+    if (state.depth >= kShaderAttribStackDepth) {
+        return;
+    }
+    const TextureShaderSettings& saved = state.saved[state.depth];
+    if (mask & GL_TEXTURE_BIT) {
+        state.settings = saved;
+    } else {
+        state.settings.enabled = saved.enabled;
+    }
+    context.fragmentProgram.dirty = true;
+}
+
 const ProcEntry kProcs[] = {{nullptr, nullptr}};
+
 } // namespace
 
 const Module textureShaderModule = {"GL_NV_texture_shader",
                                     kProcs,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr};
+                                    Enable,
+                                    IsEnabled,
+                                    Get,
+                                    TexEnv,
+                                    GetTexEnv,
+                                    PushAttrib,
+                                    PopAttrib,
+                                    ValidateFragment,
+                                    InvalidateFragmentHost};
 
 } // namespace nvemu

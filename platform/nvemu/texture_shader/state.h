@@ -1,8 +1,34 @@
 #pragma once
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 namespace nvemu {
 
-// Placeholder until the module defines its state.
-struct TextureShaderState {};
+constexpr int kMaxShaderUnits = 8;
+constexpr int kShaderAttribStackDepth = 32;
+
+struct TextureShaderUnit {
+    GLenum operation = GL_NONE;
+    GLenum cullModes[4] = {GL_GEQUAL, GL_GEQUAL, GL_GEQUAL, GL_GEQUAL};
+    GLenum rgbaDotProductMapping = GL_UNSIGNED_IDENTITY_NV;
+    GLenum previousInput = GL_TEXTURE0_ARB;
+    float offsetMatrix[4] = {1, 0, 0, 1};
+    float offsetScale = 1;
+    float offsetBias = 0;
+    float constEye[3] = {0, 0, -1};
+};
+
+struct TextureShaderSettings {
+    bool enabled = false;
+    TextureShaderUnit unit[kMaxShaderUnits];
+};
+
+struct TextureShaderState {
+    TextureShaderSettings settings;
+    TextureShaderSettings saved[kShaderAttribStackDepth];
+    GLbitfield savedMask[kShaderAttribStackDepth] = {};
+    int depth = 0;
+};
 
 } // namespace nvemu

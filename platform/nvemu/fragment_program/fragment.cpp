@@ -1,0 +1,374 @@
+#include "fragment.h"
+
+#include "generator.h"
+#include "values.h"
+#include "../texture_shader/api.h"
+
+#include <cstdio>
+
+namespace nvemu {
+
+namespace {
+
+struct HostGL {
+    void(APIENTRY* GetIntegerv)(GLenum, GLint*);
+    GLboolean(APIENTRY* IsEnabled)(GLenum);
+    void(APIENTRY* Enable)(GLenum);
+    void(APIENTRY* Disable)(GLenum);
+    PFNGLACTIVETEXTUREPROC ActiveTexture;
+    void(APIENTRY* GetTexEnviv)(GLenum, GLenum, GLint*);
+    void(APIENTRY* GetTexLevelParameteriv)(GLenum, GLint, GLenum, GLint*);
+    void(APIENTRY* GetTexParameteriv)(GLenum, GLenum, GLint*);
+    const GLubyte*(APIENTRY* GetString)(GLenum);
+    PFNGLGENPROGRAMSARBPROC GenPrograms;
+    PFNGLBINDPROGRAMARBPROC BindProgram;
+    PFNGLPROGRAMSTRINGARBPROC ProgramString;
+    PFNGLPROGRAMLOCALPARAMETER4FVARBPROC ProgramLocalParameter4fv;
+};
+
+template <typename T> void Load(T& slot, const char* name) {
+    slot = reinterpret_cast<T>(HostProc(name));
+}
+
+// Entry points are the same for every context of a process's GL library.
+const HostGL& Host() {
+    static const HostGL host = [] {
+        HostGL h{};
+        Load(h.GetIntegerv, "glGetIntegerv");
+        Load(h.IsEnabled, "glIsEnabled");
+        Load(h.Enable, "glEnable");
+        Load(h.Disable, "glDisable");
+        Load(h.ActiveTexture, "glActiveTexture");
+        if (!h.ActiveTexture) {
+            Load(h.ActiveTexture, "glActiveTextureARB");
+        }
+        Load(h.GetTexEnviv, "glGetTexEnviv");
+        Load(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
+        Load(h.GetTexParameteriv, "glGetTexParameteriv");
+        Load(h.GetString, "glGetString");
+        Load(h.GenPrograms, "glGenProgramsARB");
+        Load(h.BindProgram, "glBindProgramARB");
+        Load(h.ProgramString, "glProgramStringARB");
+        Load(h.ProgramLocalParameter4fv, "glProgramLocalParameter4fvARB");
+        return h;
+    }();
+    return host;
+}
+
+int Units(const Context& context) {
+    return context.textureUnits < kMaxFragmentUnits ? context.textureUnits : kMaxFragmentUnits;
+}
+
+uint8_t EnableBit(GLenum cap) {
+    switch (cap) {
+    case GL_TEXTURE_1D:
+        return kEnable1D;
+    case GL_TEXTURE_2D:
+        return kEnable2D;
+    case GL_TEXTURE_3D:
+        return kEnable3D;
+    case GL_TEXTURE_CUBE_MAP_ARB:
+        return kEnableCube;
+    case GL_TEXTURE_RECTANGLE_NV:
+        return kEnableRectangle;
+    default:
+        return 0;
+    }
+}
+
+bool IsConventionalEnvMode(GLint mode) {
+    switch (mode) {
+    case GL_MODULATE:
+    case GL_REPLACE:
+    case GL_DECAL:
+    case GL_BLEND:
+    case GL_ADD:
+    case GL_COMBINE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads back what the hooks would have noted, for a context the layer has not watched from the
+// start or whose state a forwarded glPopAttrib restored.
+void SyncConventional(Context& context) {
+    const HostGL& gl = Host();
+    ConventionalState& state = context.fragmentProgram.conventional;
+    const int units = Units(context);
+    if (gl.ActiveTexture && units > 0) {
+        const int active = HostActiveUnit();
+        for (int i = 0; i < units; ++i) {
+            gl.ActiveTexture(GL_TEXTURE0 + i);
+            uint8_t bits = 0;
+            for (GLenum cap : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
+                               GL_TEXTURE_RECTANGLE}) {
+                if (gl.IsEnabled(cap)) {
+                    bits |= EnableBit(cap);
+                }
+            }
+            state.textureEnables[i] = bits;
+            if (state.envMode[i] != GL_NONE) {
+                GLint mode = GL_MODULATE;
+                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+                state.envMode[i] =
+                    IsConventionalEnvMode(mode) ? static_cast<GLenum>(mode) : GL_MODULATE;
+            }
+        }
+        gl.ActiveTexture(GL_TEXTURE0 + active);
+    }
+    state.fog = gl.IsEnabled(GL_FOG);
+    state.colorSum = gl.IsEnabled(GL_COLOR_SUM);
+    context.fragmentProgram.conventionalKnown = true;
+    context.fragmentProgram.dirty = true;
+}
+
+GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
+    const HostGL& gl = Host();
+    const std::string text = GenerateFragmentProgram(key);
+    GLuint id = 0;
+    gl.GenPrograms(1, &id);
+    gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, id);
+    state.bound = id;
+    state.boundKnown = true;
+    gl.ProgramString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                     static_cast<GLsizei>(text.size()), text.data());
+    ++state.compiles;
+    GLint position = -1;
+    gl.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position != -1) {
+        const GLubyte* message = gl.GetString(GL_PROGRAM_ERROR_STRING_ARB);
+        std::fprintf(stderr, "nvemu: host rejected the generated fragment program at %d: %s\n%s",
+                     position, message ? reinterpret_cast<const char*>(message) : "", text.c_str());
+        return 0;
+    }
+    return id;
+}
+
+bool MipmapFilter(GLint filter) {
+    return filter != GL_NEAREST && filter != GL_LINEAR;
+}
+
+bool LevelsComplete(GLenum target, GLenum face) {
+    const HostGL& gl = Host();
+    GLint width = 0, height = 0, depth = 0;
+    gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &width);
+    gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_HEIGHT, &height);
+    gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_DEPTH, &depth);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    GLint filter = GL_NEAREST_MIPMAP_LINEAR;
+    gl.GetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &filter);
+    if (!MipmapFilter(filter)) {
+        return true;
+    }
+    GLint maxLevel = 1000;
+    gl.GetTexParameteriv(target, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    int w = width, h = height;
+    for (int level = 1; level <= maxLevel && (w > 1 || h > 1); ++level) {
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        GLint lw = 0, lh = 0;
+        gl.GetTexLevelParameteriv(face, level, GL_TEXTURE_WIDTH, &lw);
+        gl.GetTexLevelParameteriv(face, level, GL_TEXTURE_HEIGHT, &lh);
+        if (lw != w || (target != GL_TEXTURE_1D && lh != h)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TargetComplete(GLenum target) {
+    if (target != GL_TEXTURE_CUBE_MAP) {
+        return LevelsComplete(target, target);
+    }
+    const HostGL& gl = Host();
+    GLint size = -1;
+    for (int face = 0; face < 6; ++face) {
+        const GLenum faceTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
+        GLint width = 0, height = 0;
+        gl.GetTexLevelParameteriv(faceTarget, 0, GL_TEXTURE_WIDTH, &width);
+        gl.GetTexLevelParameteriv(faceTarget, 0, GL_TEXTURE_HEIGHT, &height);
+        if (width <= 0 || width != height || (size >= 0 && width != size) ||
+            !LevelsComplete(target, faceTarget)) {
+            return false;
+        }
+        size = width;
+    }
+    return true;
+}
+
+} // namespace
+
+int HostActiveUnit() {
+    GLint active = GL_TEXTURE0;
+    Host().GetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    return active - GL_TEXTURE0;
+}
+
+void NoteConventionalEnable(Context& context, GLenum cap, bool enable) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (cap == GL_FOG) {
+        state.conventional.fog = enable;
+        state.dirty = true;
+        return;
+    }
+    if (cap == GL_COLOR_SUM) {
+        state.conventional.colorSum = enable;
+        state.dirty = true;
+        return;
+    }
+    const uint8_t bit = EnableBit(cap);
+    if (!bit) {
+        return;
+    }
+    const int unit = HostActiveUnit();
+    if (unit < 0 || unit >= Units(context)) {
+        return;
+    }
+    uint8_t& bits = state.conventional.textureEnables[unit];
+    bits = static_cast<uint8_t>(enable ? bits | bit : bits & ~bit);
+    state.dirty = true;
+}
+
+bool NoteConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
+                            const void* params) {
+    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE) {
+        return false;
+    }
+    const GLint mode = LoadInteger(type, params);
+    if (mode != GL_NONE && !IsConventionalEnvMode(mode)) {
+        return false; // the host reports the error
+    }
+    const int unit = HostActiveUnit();
+    if (unit < 0 || unit >= Units(context)) {
+        if (mode == GL_NONE) {
+            SetError(GL_INVALID_OPERATION);
+            return true;
+        }
+        return false;
+    }
+    FragmentProgramState& state = context.fragmentProgram;
+    state.conventional.envMode[unit] = static_cast<GLenum>(mode);
+    state.dirty = true;
+    return mode == GL_NONE;
+}
+
+bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
+                             void* params) {
+    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE) {
+        return false;
+    }
+    const int unit = HostActiveUnit();
+    if (unit < 0 || unit >= Units(context) ||
+        context.fragmentProgram.conventional.envMode[unit] != GL_NONE) {
+        return false;
+    }
+    const double none = GL_NONE;
+    StoreValues(type, params, &none, 1, false);
+    return true;
+}
+
+void HostShaderConsistency(Context& context, bool* consistent) {
+    const HostGL& gl = Host();
+    const TextureShaderSettings& settings = context.textureShader.settings;
+    const int units = Units(context);
+    bool complete[kMaxShaderUnits] = {};
+    const int active = HostActiveUnit();
+    for (int i = 0; i < units; ++i) {
+        const GLenum target = OperationTarget(settings.unit[i].operation);
+        if (target == GL_NONE || !IsEmulatedOperation(settings.unit[i].operation)) {
+            continue;
+        }
+        gl.ActiveTexture(GL_TEXTURE0 + i);
+        complete[i] = TargetComplete(target);
+    }
+    gl.ActiveTexture(GL_TEXTURE0 + active);
+    ComputeConsistency(settings, units, complete, consistent);
+}
+
+bool ValidateFragment(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    const bool combinersOn = context.registerCombiners.settings.enabled;
+    const bool shaderOn = context.textureShader.settings.enabled;
+    const HostGL& gl = Host();
+    if (!combinersOn && !shaderOn) {
+        if (state.hostEnable != 0) {
+            gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
+            state.hostEnable = 0;
+        }
+        return true;
+    }
+    if (!state.conventionalKnown) {
+        SyncConventional(context);
+    }
+    if (state.conventional.fog) {
+        // Fog's mode is set through calls the layer does not see.
+        GLint mode = GL_EXP;
+        gl.GetIntegerv(GL_FOG_MODE, &mode);
+        if (static_cast<GLenum>(mode) != state.conventional.fogMode) {
+            state.conventional.fogMode = static_cast<GLenum>(mode);
+            state.dirty = true;
+        }
+    }
+    if (state.dirty) {
+        bool consistent[kMaxShaderUnits];
+        ComputeConsistency(context.textureShader.settings, Units(context), nullptr, consistent);
+        const FragmentKey key = BuildFragmentKey(context.registerCombiners.settings, combinersOn,
+                                                 context.textureShader.settings, shaderOn,
+                                                 consistent, state.conventional, Units(context));
+        if (!state.haveKey || key != state.key) {
+            const auto found = state.cache.find(key);
+            if (found != state.cache.end()) {
+                state.program = found->second;
+            } else {
+                state.program = Compile(state, key);
+                state.cache.emplace(key, state.program);
+            }
+            state.key = key;
+            state.haveKey = true;
+        }
+        state.dirty = false;
+    }
+    if (state.program == 0) {
+        // Already reported; draw with what the host has rather than not at all.
+        if (state.hostEnable != 0) {
+            gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
+            state.hostEnable = 0;
+        }
+        return true;
+    }
+    if (!state.boundKnown || state.bound != state.program) {
+        gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.program);
+        state.bound = state.program;
+        state.boundKnown = true;
+        state.constantsDirty = true;
+    }
+    if (state.constantsDirty) {
+        const CombinerSettings& combiners = context.registerCombiners.settings;
+        gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor0,
+                                    combiners.constantColor[0]);
+        gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1,
+                                    combiners.constantColor[1]);
+        state.constantsDirty = false;
+    }
+    if (state.hostEnable != 1) {
+        gl.Enable(GL_FRAGMENT_PROGRAM_ARB);
+        state.hostEnable = 1;
+    }
+    return true;
+}
+
+void InvalidateFragmentHost(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (state.hostEnable == 1) {
+        state.hostEnable = 2;
+    }
+    state.boundKnown = false;
+    state.conventionalKnown = false;
+    state.constantsDirty = true;
+    state.dirty = true;
+}
+
+} // namespace nvemu

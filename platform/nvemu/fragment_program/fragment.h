@@ -1,0 +1,29 @@
+#pragma once
+
+// The GL side of the fragment emulation, shared by the register combiner and texture shader
+// modules: noting conventional state, draw-time validation, host queries.
+
+#include "../core/context.h"
+#include "../core/module.h"
+
+namespace nvemu {
+
+// Conventional texture enables, fog and colour sum: noted, never handled.
+void NoteConventionalEnable(Context& context, GLenum cap, bool enable);
+// GL_TEXTURE_ENV changes: notes the mode; handles (returns true for) GL_NONE, which the host
+// does not know.
+bool NoteConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
+                            const void* params);
+bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
+                             void* params);
+
+bool ValidateFragment(Context& context);
+void InvalidateFragmentHost(Context& context);
+
+// The host's active texture unit, as an index.
+int HostActiveUnit();
+
+// Per-unit texture shader consistency, including the completeness of the host's texture objects.
+void HostShaderConsistency(Context& context, bool* consistent);
+
+} // namespace nvemu

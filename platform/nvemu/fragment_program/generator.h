@@ -1,0 +1,19 @@
+#pragma once
+
+// Fragment program text for a key: ARB_fragment_program that fetches each unit's texture (from
+// the conventional enables or the texture shader operations), then runs the register combiners
+// or the conventional texture environment. No GL calls.
+
+#include "key.h"
+
+#include <string>
+
+namespace nvemu {
+
+// Program local parameters the generated text reads; uploaded by the layer.
+constexpr int kLocalConstantColor0 = 0;
+constexpr int kLocalConstantColor1 = 1;
+
+std::string GenerateFragmentProgram(const FragmentKey& key);
+
+} // namespace nvemu

@@ -1,0 +1,109 @@
+#include "key.h"
+
+#include <algorithm>
+
+namespace nvemu {
+
+namespace {
+
+KeyInput ToKey(const CombinerInput& input) {
+    return {static_cast<uint16_t>(input.input), static_cast<uint16_t>(input.mapping),
+            static_cast<uint16_t>(input.usage)};
+}
+
+KeyPortion ToKey(const CombinerPortion& portion) {
+    KeyPortion key{};
+    for (int i = 0; i < 4; ++i) {
+        key.variable[i] = ToKey(portion.variable[i]);
+    }
+    key.abOutput = static_cast<uint16_t>(portion.abOutput);
+    key.cdOutput = static_cast<uint16_t>(portion.cdOutput);
+    key.sumOutput = static_cast<uint16_t>(portion.sumOutput);
+    key.scale = static_cast<uint16_t>(portion.scale);
+    key.bias = static_cast<uint16_t>(portion.bias);
+    key.abDotProduct = portion.abDotProduct;
+    key.cdDotProduct = portion.cdDotProduct;
+    key.muxSum = portion.muxSum;
+    return key;
+}
+
+// Fixed-function precedence among the enabled targets of a unit.
+GLenum ConventionalTarget(uint8_t enables) {
+    if (enables & kEnableCube) {
+        return GL_TEXTURE_CUBE_MAP_ARB;
+    }
+    if (enables & kEnable3D) {
+        return GL_TEXTURE_3D;
+    }
+    if (enables & kEnableRectangle) {
+        return GL_TEXTURE_RECTANGLE_NV;
+    }
+    if (enables & kEnable2D) {
+        return GL_TEXTURE_2D;
+    }
+    if (enables & kEnable1D) {
+        return GL_TEXTURE_1D;
+    }
+    return GL_NONE;
+}
+
+} // namespace
+
+FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn,
+                             const TextureShaderSettings& shader, bool shaderOn,
+                             const bool* consistent, const ConventionalState& conventional,
+                             int textureUnits) {
+    FragmentKey key;
+    std::memset(&key, 0, sizeof key);
+    const int units = std::clamp(textureUnits, 0, kMaxFragmentUnits);
+    key.units = static_cast<uint8_t>(units);
+    key.combiners = combinersOn;
+    key.textureShader = shaderOn;
+    key.fogMode = static_cast<uint16_t>(conventional.fog ? conventional.fogMode : GL_NONE);
+
+    for (int i = 0; i < units; ++i) {
+        KeyUnit& unit = key.unit[i];
+        GLenum op = GL_NONE;
+        if (shaderOn) {
+            const TextureShaderUnit& stage = shader.unit[i];
+            op = consistent[i] ? stage.operation : GL_NONE;
+            if (op == GL_CULL_FRAGMENT_NV) {
+                for (int k = 0; k < 4; ++k) {
+                    if (stage.cullModes[k] == GL_LESS) {
+                        unit.cullLess |= static_cast<uint8_t>(1u << k);
+                    }
+                }
+            }
+            if (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV) {
+                unit.previous = static_cast<uint8_t>(stage.previousInput - GL_TEXTURE0_ARB);
+            }
+        } else {
+            op = ConventionalTarget(conventional.textureEnables[i]);
+        }
+        unit.operation = static_cast<uint16_t>(op);
+        unit.projective = op == GL_TEXTURE_1D || op == GL_TEXTURE_2D || op == GL_TEXTURE_3D ||
+                          op == GL_TEXTURE_RECTANGLE_NV;
+        if (!combinersOn) {
+            // Stages that give no colour leave the fragment colour as it is.
+            const bool givesColor = op != GL_NONE && op != GL_CULL_FRAGMENT_NV;
+            unit.envMode = static_cast<uint16_t>(givesColor ? conventional.envMode[i] : GL_NONE);
+        }
+    }
+
+    if (combinersOn) {
+        key.numGeneralCombiners = static_cast<uint8_t>(combiners.numGeneralCombiners);
+        key.colorSumClamp = combiners.colorSumClamp;
+        for (int s = 0; s < combiners.numGeneralCombiners && s < kMaxGeneralCombiners; ++s) {
+            key.general[s].rgb = ToKey(combiners.general[s].rgb);
+            key.general[s].alpha = ToKey(combiners.general[s].alpha);
+        }
+        for (int v = 0; v < 7; ++v) {
+            key.finalInput[v] = ToKey(combiners.finalInput[v]);
+        }
+    } else {
+        key.colorSum = conventional.colorSum;
+    }
+    return key;
+}
+
+} // namespace nvemu

@@ -1,0 +1,112 @@
+#pragma once
+
+// The state that shapes the generated fragment program, as a plain struct compared and hashed
+// bytewise. Every field is a small unsigned integer so the struct has no padding.
+
+#include "../register_combiners/state.h"
+#include "../texture_shader/state.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace nvemu {
+
+constexpr int kMaxFragmentUnits = 8;
+
+struct KeyInput {
+    uint16_t input;
+    uint16_t mapping;
+    uint16_t usage;
+};
+
+struct KeyPortion {
+    KeyInput variable[4];
+    uint16_t abOutput;
+    uint16_t cdOutput;
+    uint16_t sumOutput;
+    uint16_t scale;
+    uint16_t bias;
+    uint8_t abDotProduct;
+    uint8_t cdDotProduct;
+    uint8_t muxSum;
+    uint8_t unused;
+};
+
+struct KeyStage {
+    KeyPortion rgb;
+    KeyPortion alpha;
+};
+
+// How a unit produces its texture register: the target fetched (GL_TEXTURE_1D ... or
+// GL_NONE), or one of the texture shader operations that fetch nothing.
+struct KeyUnit {
+    uint16_t operation; // GL_NONE, a target, GL_PASS_THROUGH_NV, GL_CULL_FRAGMENT_NV, dependent
+    uint16_t envMode;   // conventional texture environment, when the combiners are off
+    uint8_t previous;   // unit read by the dependent operations
+    uint8_t cullLess;   // bit k: component k culls with LESS (else GEQUAL)
+    uint8_t projective; // divide by q before the fetch
+    uint8_t unused;
+};
+
+struct FragmentKey {
+    uint8_t units;
+    uint8_t combiners;
+    uint8_t textureShader;
+    uint8_t numGeneralCombiners;
+    uint8_t colorSumClamp;
+    uint8_t colorSum; // conventional colour sum (GL_COLOR_SUM) when the combiners are off
+    uint16_t fogMode; // GL_NONE when fog is off
+    KeyUnit unit[kMaxFragmentUnits];
+    KeyStage general[kMaxGeneralCombiners];
+    KeyInput finalInput[7];
+};
+
+static_assert(std::has_unique_object_representations_v<FragmentKey>,
+              "the key is compared bytewise and must have no padding");
+
+inline bool operator==(const FragmentKey& a, const FragmentKey& b) {
+    return std::memcmp(&a, &b, sizeof(FragmentKey)) == 0;
+}
+inline bool operator!=(const FragmentKey& a, const FragmentKey& b) {
+    return !(a == b);
+}
+
+struct FragmentKeyHash {
+    size_t operator()(const FragmentKey& key) const {
+        // FNV-1a over the bytes.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t i = 0; i < sizeof(FragmentKey); ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+        }
+        return static_cast<size_t>(hash);
+    }
+};
+
+// Conventional fixed-function state the program reproduces; noted by the layer's hooks.
+struct ConventionalState {
+    uint8_t textureEnables[kMaxFragmentUnits] = {}; // kEnable* bits per unit
+    GLenum envMode[kMaxFragmentUnits] = {GL_MODULATE, GL_MODULATE, GL_MODULATE, GL_MODULATE,
+                                         GL_MODULATE, GL_MODULATE, GL_MODULATE, GL_MODULATE};
+    bool colorSum = false;
+    bool fog = false;
+    GLenum fogMode = GL_EXP;
+};
+
+enum : uint8_t {
+    kEnable1D = 1,
+    kEnable2D = 2,
+    kEnable3D = 4,
+    kEnableCube = 8,
+    kEnableRectangle = 16,
+};
+
+// The key for the current state. `consistent` is the texture shader's per-unit consistency
+// (ComputeConsistency); inconsistent stages become GL_NONE.
+FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn,
+                             const TextureShaderSettings& shader, bool shaderOn,
+                             const bool* consistent, const ConventionalState& conventional,
+                             int textureUnits);
+
+} // namespace nvemu

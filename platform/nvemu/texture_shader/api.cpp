@@ -1,0 +1,301 @@
+#include "api.h"
+
+#include <algorithm>
+
+namespace nvemu {
+
+namespace {
+
+bool IsKnownOperation(GLenum operation) {
+    switch (operation) {
+    case GL_NONE:
+    case GL_TEXTURE_1D:
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_RECTANGLE_NV:
+    case GL_TEXTURE_CUBE_MAP_ARB:
+    case GL_PASS_THROUGH_NV:
+    case GL_CULL_FRAGMENT_NV:
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_NV:
+    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The units an operation may not be placed in: it needs results the earlier units cannot give.
+bool AllowedInUnit(GLenum operation, int unit, int textureUnits) {
+    switch (operation) {
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+        return unit >= 1;
+    case GL_DOT_PRODUCT_NV:
+        return unit >= 1 && unit != textureUnits - 1;
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+        return unit >= 2 && unit != textureUnits - 1;
+    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+        return unit >= 2;
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+        return unit >= 3;
+    default:
+        return true;
+    }
+}
+
+// Operations whose shader result is a valid unsigned RGBA colour, as a dependent fetch needs.
+bool GivesRgbaResult(GLenum operation) {
+    switch (operation) {
+    case GL_TEXTURE_1D:
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_RECTANGLE_NV:
+    case GL_TEXTURE_CUBE_MAP_ARB:
+    case GL_PASS_THROUGH_NV:
+    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ToEnum(double value, GLenum* result) {
+    if (!(value >= 0.0 && value < 4294967296.0)) {
+        return false;
+    }
+    *result = static_cast<GLenum>(value);
+    return static_cast<double>(*result) == value;
+}
+
+} // namespace
+
+bool IsEmulatedOperation(GLenum operation) {
+    switch (operation) {
+    case GL_NONE:
+    case GL_TEXTURE_1D:
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_RECTANGLE_NV:
+    case GL_TEXTURE_CUBE_MAP_ARB:
+    case GL_PASS_THROUGH_NV:
+    case GL_CULL_FRAGMENT_NV:
+    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+GLenum OperationTarget(GLenum operation) {
+    switch (operation) {
+    case GL_TEXTURE_1D:
+        return GL_TEXTURE_1D;
+    case GL_TEXTURE_2D:
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+        return GL_TEXTURE_2D;
+    case GL_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+        return GL_TEXTURE_RECTANGLE_NV;
+    case GL_TEXTURE_CUBE_MAP_ARB:
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+        return GL_TEXTURE_CUBE_MAP_ARB;
+    default:
+        return GL_NONE;
+    }
+}
+
+void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
+                        const bool* targetComplete, bool* consistent) {
+    const int units = std::min(textureUnits, kMaxShaderUnits);
+    for (int i = 0; i < units; ++i) {
+        const TextureShaderUnit& unit = settings.unit[i];
+        const GLenum op = unit.operation;
+        bool ok = IsEmulatedOperation(op);
+        if (ok && OperationTarget(op) != GL_NONE && targetComplete) {
+            ok = targetComplete[i];
+        }
+        if (ok && (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV)) {
+            const int previous = static_cast<int>(unit.previousInput - GL_TEXTURE0_ARB);
+            ok = previous >= 0 && previous < i && consistent[previous] &&
+                 GivesRgbaResult(settings.unit[previous].operation);
+        }
+        consistent[i] = ok;
+    }
+    for (int i = units; i < kMaxShaderUnits; ++i) {
+        consistent[i] = false;
+    }
+}
+
+GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, int activeUnit,
+                           GLenum pname, const double* values, bool vectorForm) {
+    switch (pname) {
+    case GL_SHADER_OPERATION_NV:
+    case GL_CULL_MODES_NV:
+    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
+    case GL_PREVIOUS_TEXTURE_INPUT_NV:
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+    case GL_OFFSET_TEXTURE_SCALE_NV:
+    case GL_OFFSET_TEXTURE_BIAS_NV:
+    case GL_CONST_EYE_NV:
+        break;
+    default:
+        return GL_INVALID_ENUM;
+    }
+    const bool vectorOnly = pname == GL_CULL_MODES_NV || pname == GL_OFFSET_TEXTURE_MATRIX_NV ||
+                            pname == GL_CONST_EYE_NV;
+    if (vectorOnly && !vectorForm) {
+        return GL_INVALID_ENUM;
+    }
+    const int units = std::min(textureUnits, kMaxShaderUnits);
+    if (activeUnit < 0 || activeUnit >= units) {
+        return GL_INVALID_OPERATION;
+    }
+    TextureShaderUnit& unit = settings.unit[activeUnit];
+    switch (pname) {
+    case GL_SHADER_OPERATION_NV: {
+        GLenum op = GL_NONE;
+        if (!ToEnum(values[0], &op) || !IsKnownOperation(op)) {
+            return GL_INVALID_ENUM;
+        }
+        if (!AllowedInUnit(op, activeUnit, units)) {
+            return GL_INVALID_OPERATION;
+        }
+        unit.operation = op;
+        return GL_NO_ERROR;
+    }
+    case GL_CULL_MODES_NV: {
+        GLenum modes[4];
+        for (int i = 0; i < 4; ++i) {
+            if (!ToEnum(values[i], &modes[i]) || (modes[i] != GL_LESS && modes[i] != GL_GEQUAL)) {
+                return GL_INVALID_ENUM;
+            }
+        }
+        std::copy(modes, modes + 4, unit.cullModes);
+        return GL_NO_ERROR;
+    }
+    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV: {
+        GLenum mapping = GL_NONE;
+        if (!ToEnum(values[0], &mapping) ||
+            (mapping != GL_UNSIGNED_IDENTITY_NV && mapping != GL_EXPAND_NORMAL_NV)) {
+            return GL_INVALID_ENUM;
+        }
+        unit.rgbaDotProductMapping = mapping;
+        return GL_NO_ERROR;
+    }
+    case GL_PREVIOUS_TEXTURE_INPUT_NV: {
+        GLenum input = GL_NONE;
+        if (!ToEnum(values[0], &input) || input < GL_TEXTURE0_ARB ||
+            input >= GL_TEXTURE0_ARB + static_cast<GLenum>(units)) {
+            return GL_INVALID_ENUM;
+        }
+        if (static_cast<int>(input - GL_TEXTURE0_ARB) >= activeUnit) {
+            return GL_INVALID_OPERATION;
+        }
+        unit.previousInput = input;
+        return GL_NO_ERROR;
+    }
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+        for (int i = 0; i < 4; ++i) {
+            unit.offsetMatrix[i] = static_cast<float>(values[i]);
+        }
+        return GL_NO_ERROR;
+    case GL_OFFSET_TEXTURE_SCALE_NV:
+        unit.offsetScale = static_cast<float>(values[0]);
+        return GL_NO_ERROR;
+    case GL_OFFSET_TEXTURE_BIAS_NV:
+        unit.offsetBias = static_cast<float>(values[0]);
+        return GL_NO_ERROR;
+    default: // GL_CONST_EYE_NV
+        for (int i = 0; i < 3; ++i) {
+            unit.constEye[i] = static_cast<float>(values[i]);
+        }
+        return GL_NO_ERROR;
+    }
+}
+
+GLenum GetTextureShaderEnv(const TextureShaderSettings& settings, int textureUnits, int activeUnit,
+                           GLenum pname, const bool* consistent, double* values, int* count) {
+    switch (pname) {
+    case GL_SHADER_OPERATION_NV:
+    case GL_CULL_MODES_NV:
+    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
+    case GL_PREVIOUS_TEXTURE_INPUT_NV:
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+    case GL_OFFSET_TEXTURE_SCALE_NV:
+    case GL_OFFSET_TEXTURE_BIAS_NV:
+    case GL_CONST_EYE_NV:
+    case GL_SHADER_CONSISTENT_NV:
+        break;
+    default:
+        return GL_INVALID_ENUM;
+    }
+    const int units = std::min(textureUnits, kMaxShaderUnits);
+    if (activeUnit < 0 || activeUnit >= units) {
+        return GL_INVALID_OPERATION;
+    }
+    const TextureShaderUnit& unit = settings.unit[activeUnit];
+    *count = 1;
+    switch (pname) {
+    case GL_SHADER_OPERATION_NV:
+        values[0] = unit.operation;
+        break;
+    case GL_CULL_MODES_NV:
+        std::copy(unit.cullModes, unit.cullModes + 4, values);
+        *count = 4;
+        break;
+    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
+        values[0] = unit.rgbaDotProductMapping;
+        break;
+    case GL_PREVIOUS_TEXTURE_INPUT_NV:
+        values[0] = unit.previousInput;
+        break;
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+        std::copy(unit.offsetMatrix, unit.offsetMatrix + 4, values);
+        *count = 4;
+        break;
+    case GL_OFFSET_TEXTURE_SCALE_NV:
+        values[0] = unit.offsetScale;
+        break;
+    case GL_OFFSET_TEXTURE_BIAS_NV:
+        values[0] = unit.offsetBias;
+        break;
+    case GL_CONST_EYE_NV:
+        std::copy(unit.constEye, unit.constEye + 3, values);
+        *count = 3;
+        break;
+    default: // GL_SHADER_CONSISTENT_NV
+        values[0] = consistent[activeUnit] ? 1 : 0;
+        break;
+    }
+    return GL_NO_ERROR;
+}
+
+} // namespace nvemu

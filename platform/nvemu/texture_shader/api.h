@@ -1,0 +1,31 @@
+#pragma once
+
+// The texture shader state entry points on a state, free of GL: each returns the error the call
+// raises, GL_NO_ERROR when it took effect; a call that raises an error changes nothing.
+
+#include "state.h"
+
+namespace nvemu {
+
+// glTexEnv*(GL_TEXTURE_SHADER_NV, pname, ...) on unit `activeUnit`. `vectorForm` is false for
+// glTexEnvf/i, which cannot set the vector-valued parameters.
+GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, int activeUnit,
+                           GLenum pname, const double* values, bool vectorForm);
+
+// glGetTexEnv*(GL_TEXTURE_SHADER_NV, pname, ...): fills up to four values and their count.
+// `consistent` is the per-unit consistency (see ComputeConsistency).
+GLenum GetTextureShaderEnv(const TextureShaderSettings& settings, int textureUnits, int activeUnit,
+                           GLenum pname, const bool* consistent, double* values, int* count);
+
+// True for the operations the layer carries out; the others always count as inconsistent.
+bool IsEmulatedOperation(GLenum operation);
+
+// The texture target an operation fetches from, GL_NONE for those that fetch nothing.
+GLenum OperationTarget(GLenum operation);
+
+// Per-unit stage consistency. `targetComplete[i]` tells whether unit i's texture object for
+// OperationTarget(its operation) is complete; pass null to assume every one is.
+void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
+                        const bool* targetComplete, bool* consistent);
+
+} // namespace nvemu
