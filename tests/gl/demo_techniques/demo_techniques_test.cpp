@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../demo_support/working_directory.h"
+#include "demo_process.h"
 #include "demo.h"
 #include "log.h"
 #include "scene_model.h"
@@ -33,29 +33,13 @@ const char* const techniqueNames[4] = {"texture", "pass-through", "3D texture", 
 
 class Techniques : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (directory)
-            return;
-        directory = std::make_unique<WorkingDirectory>(
-            std::vector<std::string>{"decal.tga", "vertex program.txt"});
-        errorLog.Create("Error Log.txt");
-        ASSERT_TRUE(DemoInit());
-        ASSERT_TRUE(GLInit());
-        ASSERT_TRUE(NV_texture_shader_supported && EXT_texture3D_supported)
-            << "every technique must be selectable here";
-        // The light's own sphere would hide the wall at its centre; draw nothing in its place.
-        sphereList = glGenLists(1);
-        glNewList(sphereList, GL_COMPILE);
-        glEndList();
-        decal = new Picture(Picture::ReadTga("decal.tga"));
+    void SetUp() override {
+        StartDemoOnce();
+        decal = StartedDecal();
+        ASSERT_NE(decal, nullptr) << "the demo did not start";
     }
-
-    static std::unique_ptr<WorkingDirectory> directory;
-    static Picture* decal;
+    const Picture* decal = nullptr;
 };
-
-std::unique_ptr<WorkingDirectory> Techniques::directory;
-Picture* Techniques::decal = nullptr;
 
 // Selects the technique the way a user does (its key held for one frame's update), holds the light
 // at a known place and takes the frame's own screenshot.
