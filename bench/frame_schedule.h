@@ -1,0 +1,49 @@
+#pragma once
+
+// The run that both sides of the benchmark perform, frame for frame the same, so that their
+// figures and pictures can be compared: one first frame (start-up ends when it is presented),
+// then for each technique a switch, warm-up frames, an optional snapshot and the timed frames,
+// then a second visit to each technique to count what a switch back costs.
+//
+// Results go to standard output as lines starting with "bench: ", which the driver parses;
+// anything else a side prints is passed through by the driver as unexpected output.
+
+#include <cstdint>
+
+struct RunOptions {
+    int warmupFrames = 60;
+    int timedFrames = 400;
+    int revisitFrames = 20;
+    // Frames per technique, after the timed ones, whose allocations are attributed (slow).
+    int attributedFrames = 30;
+    // Raw RGB snapshots of the window after the warm-up, rows top down: PREFIX<technique>.rgb.
+    const char* snapshotPrefix = nullptr;
+    // Print the call stacks of the first allocations of ours in each technique's attributed frames.
+    int traceAllocations = 0;
+    // Direct side only: "single" (one glBitmap per glyph list), "split" (two per list), "none".
+    const char* textMode = "single";
+};
+
+// Parses --warmup N, --frames N, --revisit N, --attribute N, --snapshot PREFIX, --trace-allocations
+// N and
+// --text MODE; returns false (with a message) on anything else.
+bool ParseRunOptions(int argc, char** argv, RunOptions& options);
+
+class FrameTarget {
+  public:
+    virtual ~FrameTarget() = default;
+    virtual bool Available(int technique) = 0;
+    // Makes `technique` the one the next Frame draws.
+    virtual void Select(int technique) = 0;
+    // One whole frame: events, update, drawing, swap, error check.
+    virtual void Frame() = 0;
+    // Host program compilations so far, or -1 when this side cannot count them.
+    virtual std::int64_t Compilations() = 0;
+};
+
+// Seconds on the system's monotonic clock, shared by all processes (the driver subtracts its own
+// reading taken just before it started the side).
+double MonotonicSeconds();
+
+// Runs the schedule; returns the process exit code.
+int RunSchedule(FrameTarget& target, const RunOptions& options, int width, int height);
