@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,13 @@ class GlxTestWindow {
     std::string Open(int windowWidth, int windowHeight) {
         width = windowWidth;
         height = windowHeight;
-        display = XOpenDisplay(nullptr);
+        // The server here now and then resets or refuses a new connection; a few more tries get
+        // through.
+        for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (!display)
+                usleep(20000);
+        }
         if (!display)
             return "cannot open the X display (is DISPLAY set?)";
         int attributes[] = {
