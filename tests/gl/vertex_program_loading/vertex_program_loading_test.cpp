@@ -1,0 +1,182 @@
+// gtest before the X headers, whose macros (None) collide with its names.
+#include <gtest/gtest.h>
+
+#include "vertex_program_loader.h"
+
+#include "glx_pbuffer_context.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const programFile = "vertex program.txt";
+
+const std::string acceptedProgram = "!!VP1.0\n"
+                                    "DP4 o[HPOS].x, c[0], v[OPOS];\n"
+                                    "DP4 o[HPOS].y, c[1], v[OPOS];\n"
+                                    "DP4 o[HPOS].z, c[2], v[OPOS];\n"
+                                    "DP4 o[HPOS].w, c[3], v[OPOS];\n"
+                                    "MOV o[COL0], v[COL0];\n"
+                                    "MOV o[TEX0], v[TEX0];\n"
+                                    "END";
+
+std::string ReadFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const char* name, const std::string& content) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it)
+        ++count;
+    return count;
+}
+
+// Each case runs in an empty working directory, where the log is written, on a context that has
+// been through the NV_vertex_program set-up the way the program's start-up goes.
+class VertexProgramLoading : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        contextReady = GlxPbufferContext::Shared();
+        if (contextReady)
+            extensionReady = SetUpNV_vertex_program();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(contextReady) << "needs an X display with GLX (DISPLAY)";
+        previous = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "vertex_program_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        fs::current_path(directory);
+        ASSERT_TRUE(extensionReady) << "the layer offers no GL_NV_vertex_program";
+        glGenProgramsNV(1, &program);
+        glBindProgramNV(GL_VERTEX_PROGRAM_NV, program);
+        descriptorsBefore = OpenDescriptors();
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::current_path(previous, ignored);
+        fs::remove_all(directory, ignored);
+    }
+
+    // Loads and returns the result, keeping what went to standard output.
+    bool Load(const char* name) {
+        testing::internal::CaptureStdout();
+        const bool result = LoadNV_vertex_program(name, program);
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(OpenDescriptors(), descriptorsBefore) << "the file was left open";
+        return result;
+    }
+
+    static GLint ErrorPosition() {
+        GLint position = -2;
+        glGetIntegerv(GL_PROGRAM_ERROR_POSITION_NV, &position);
+        return position;
+    }
+
+    static bool contextReady;
+    static bool extensionReady;
+    fs::path previous;
+    fs::path directory;
+    GLuint program = 0;
+    std::size_t descriptorsBefore = 0;
+    std::string output;
+};
+
+bool VertexProgramLoading::contextReady = false;
+bool VertexProgramLoading::extensionReady = false;
+
+TEST_F(VertexProgramLoading, MissingFileIsReportedOnStandardOutputOnly) {
+    EXPECT_FALSE(Load(programFile));
+    EXPECT_EQ(output, "Unable to open vertex program\n");
+    EXPECT_FALSE(fs::exists("Error Log.txt"));
+}
+
+TEST_F(VertexProgramLoading, AcceptedTextIsLoggedAndLoadedWhole) {
+    WriteFile(programFile, acceptedProgram);
+    EXPECT_TRUE(Load(programFile));
+    EXPECT_EQ(ReadFile("Error Log.txt"), "<-> vertex program.txt loaded correctly\n");
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(ErrorPosition(), -1);
+
+    // The driver got exactly the file's bytes, without a terminator of their own.
+    GLint length = 0;
+    glGetProgramivNV(program, GL_PROGRAM_LENGTH_NV, &length);
+    ASSERT_EQ(length, static_cast<GLint>(acceptedProgram.size()));
+    std::vector<GLubyte> text(length);
+    glGetProgramStringNV(program, GL_PROGRAM_STRING_NV, text.data());
+    EXPECT_EQ(std::string(text.begin(), text.end()), acceptedProgram);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(VertexProgramLoading, LineEndsReachTheDriverUntranslated) {
+    std::string crlf;
+    for (char c : acceptedProgram)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteFile(programFile, crlf + "\r\n");
+    EXPECT_TRUE(Load(programFile));
+    GLint length = 0;
+    glGetProgramivNV(program, GL_PROGRAM_LENGTH_NV, &length);
+    EXPECT_EQ(length, static_cast<GLint>(crlf.size() + 2));
+}
+
+TEST_F(VertexProgramLoading, FileNameIsTakenAsGiven) {
+    fs::create_directory("sub dir");
+    WriteFile("sub dir/other name.vp", acceptedProgram);
+    EXPECT_TRUE(Load("sub dir/other name.vp"));
+    EXPECT_EQ(ReadFile("Error Log.txt"), "<-> sub dir/other name.vp loaded correctly\n");
+}
+
+struct RejectedCase {
+    const char* description;
+    std::string text;
+};
+
+void PrintTo(const RejectedCase& c, std::ostream* os) {
+    *os << c.description;
+}
+
+class RejectedText : public VertexProgramLoading,
+                     public testing::WithParamInterface<RejectedCase> {};
+
+TEST_P(RejectedText, LogsTheDriversErrorPosition) {
+    WriteFile(programFile, GetParam().text);
+    EXPECT_FALSE(Load(programFile));
+    const GLint position = ErrorPosition();
+    ASSERT_GE(position, 0);
+    EXPECT_LE(position, static_cast<GLint>(GetParam().text.size()));
+    // The message ends in a newline of its own, so an empty line follows it.
+    const std::string line =
+        "<!> Program error at position " + std::to_string(position) + " in vertex program.txt\n\n";
+    EXPECT_EQ(ReadFile("Error Log.txt"), line);
+    EXPECT_EQ(output, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VertexProgramLoading, RejectedText,
+    testing::Values(
+        // Nothing is added to an empty file: it goes to the driver with length 0.
+        RejectedCase{"EmptyFile", ""},
+        RejectedCase{"UnknownInstruction", "!!VP1.0\nFOO o[HPOS], v[OPOS];\nEND"},
+        RejectedCase{"MissingSemicolon", "!!VP1.0\nMOV o[HPOS], v[OPOS]\nEND"}),
+    [](const testing::TestParamInfo<RejectedCase>& info) {
+        return std::string(info.param.description);
+    });
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "vertex_program_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DriverCall {
+    GLenum target;
+    GLuint id;
+    GLsizei length;
+    std::string text;
+};
+
+std::vector<DriverCall> loads;
+std::vector<std::string> calls;
+GLint reportedPosition = -1;
+
+void APIENTRY RecordLoad(GLenum target, GLuint id, GLsizei length, const GLubyte* text) {
+    calls.push_back("load");
+    loads.push_back({target, id, length, std::string(reinterpret_cast<const char*>(text), length)});
+}
+
+} // namespace
+
+extern "C" void glGetIntegerv(GLenum name, GLint* value) {
+    calls.push_back("position");
+    EXPECT_EQ(name, static_cast<GLenum>(GL_PROGRAM_ERROR_POSITION_NV));
+    *value = reportedPosition;
+}
+
+// The set-ups share an object file with the pointers; the loader must not use them.
+extern "C" const GLubyte* glGetString(GLenum) {
+    ADD_FAILURE() << "glGetString called";
+    return nullptr;
+}
+
+PROC WINAPI wglGetProcAddress(LPCSTR name) {
+    ADD_FAILURE() << "wglGetProcAddress(" << name << ") called";
+    return nullptr;
+}
+
+namespace {
+
+const char* const programFile = "vertex program.txt";
+
+std::string ReadFile(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const char* name, const std::string& content) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it)
+        ++count;
+    return count;
+}
+
+class Loader : public testing::Test {
+  protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "vp_loader_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+        fs::current_path(directory);
+        glLoadProgramNV = RecordLoad;
+        loads.clear();
+        calls.clear();
+        reportedPosition = -1;
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::current_path(previous, ignored);
+        fs::remove_all(directory, ignored);
+    }
+
+    bool Load(const char* name, GLuint id) {
+        const std::size_t descriptors = OpenDescriptors();
+        testing::internal::CaptureStdout();
+        const bool result = LoadNV_vertex_program(name, id);
+        output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(OpenDescriptors(), descriptors) << "the file was left open";
+        return result;
+    }
+
+    fs::path previous;
+    fs::path directory;
+    std::string output;
+};
+
+struct TextCase {
+    const char* description;
+    std::string text;
+    GLint position; // what the driver reports afterwards
+    bool accepted;
+    const char* log;
+    const char* printed;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.description;
+}
+
+class Text : public Loader, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(Text, IsHandedOnWholeAndTheVerdictLogged) {
+    const TextCase& c = GetParam();
+    WriteFile(programFile, c.text);
+    reportedPosition = c.position;
+    EXPECT_EQ(Load(programFile, 42), c.accepted);
+
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].target, static_cast<GLenum>(GL_VERTEX_PROGRAM_NV));
+    EXPECT_EQ(loads[0].id, 42u);
+    EXPECT_EQ(loads[0].length, static_cast<GLsizei>(c.text.size()));
+    EXPECT_EQ(loads[0].text, c.text);
+    // The verdict is asked for after the text was handed over.
+    EXPECT_EQ(calls, (std::vector<std::string>{"load", "position"}));
+    EXPECT_EQ(ReadFile("Error Log.txt"), c.log);
+    EXPECT_EQ(output, c.printed);
+}
+
+const char* const program = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
+const char rawBytes[] = "!!VP1.0\r\nMOV o[HPOS], v[OPOS];\0\r\nEND";
+
+INSTANTIATE_TEST_SUITE_P(
+    VertexProgram, Text,
+    testing::Values(TextCase{"Accepted", program, -1, true,
+                             "<-> vertex program.txt loaded correctly\n", ""},
+                    TextCase{"Rejected", program, 8, false,
+                             "<!> Program error at position 8 in vertex program.txt\n\n",
+                             "<!> Program error at position 8 in vertex program.txt\n\n"},
+                    // Any position but -1 is a rejection, the start of the text included.
+                    TextCase{"RejectedAtTheStart", program, 0, false,
+                             "<!> Program error at position 0 in vertex program.txt\n\n",
+                             "<!> Program error at position 0 in vertex program.txt\n\n"},
+                    TextCase{"EmptyFile", "", 0, false,
+                             "<!> Program error at position 0 in vertex program.txt\n\n",
+                             "<!> Program error at position 0 in vertex program.txt\n\n"},
+                    // Binary read: line ends and a NUL reach the driver as they are in the file.
+                    TextCase{"BytesAsInTheFile", std::string(rawBytes, sizeof rawBytes - 1), -1,
+                             true, "<-> vertex program.txt loaded correctly\n", ""}),
+    [](const testing::TestParamInfo<TextCase>& info) {
+        return std::string(info.param.description);
+    });
+
+TEST_F(Loader, MissingFileIsReportedOnStandardOutputOnly) {
+    EXPECT_FALSE(Load("no such file.txt", 1));
+    EXPECT_EQ(output, "Unable to open vertex program\n");
+    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Loader, FileNameIsOpenedAsGiven) {
+    fs::create_directory("sub dir");
+    WriteFile("sub dir/other.vp", program);
+    EXPECT_TRUE(Load("sub dir/other.vp", 3));
+    EXPECT_EQ(ReadFile("Error Log.txt"), "<-> sub dir/other.vp loaded correctly\n");
+}
+
+TEST_F(Loader, UnmeasurableStreamIsReportedLikeAFailedAllocation) {
+    // A pipe opens but cannot seek, so the position at its end reads as -1.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], program, 8), 8);
+    const std::string name = "/proc/self/fd/" + std::to_string(ends[0]);
+    EXPECT_FALSE(Load(name.c_str(), 1));
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_EQ(output, "Unable to allocate space for vertex program text\n");
+    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Loader, TextLongerThanALengthCanSayIsReportedLikeAFailedAllocation) {
+    // 2 GiB, sparse: one byte more than a GLsizei counts.
+    WriteFile(programFile, "");
+    fs::resize_file(programFile, 2147483648ull);
+    EXPECT_FALSE(Load(programFile, 1));
+    EXPECT_EQ(output, "Unable to allocate space for vertex program text\n");
+    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    EXPECT_TRUE(calls.empty());
+}
+
+} // namespace
