@@ -4,11 +4,18 @@
 // stacks and program objects, without a window.
 
 #include <GL/glx.h>
+#include <unistd.h>
 
 class GlxPbufferContext {
   public:
     bool Create() {
-        display = XOpenDisplay(nullptr);
+        // A server that resets when its last client leaves refuses connections for a moment; a
+        // test process that starts just then gets in on a later try.
+        for (int attempt = 0; attempt < 50 && !display; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (!display)
+                usleep(20000);
+        }
         if (!display)
             return false;
         const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
