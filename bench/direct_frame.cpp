@@ -439,6 +439,9 @@ class DirectFrame : public FrameTarget {
             !Fetch(programString, "glProgramStringARB"))
             return false;
 
+        std::printf("bench: renderer %s, OpenGL %s\n",
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         LoadDecal("decal.tga", decal_);
         lookups_ = MakeLookups();
         vertexProgram_ = CompileProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);

@@ -1,0 +1,453 @@
+// attenuation_bench: runs the demo's frame (attenuation_bench_demo: the real demo code on our
+// platform and extension layers) and the same frame written directly on the host
+// (attenuation_direct), alternately, as separate processes under the current display, and
+// prints per technique the frame rates of both and their ratio with the spread over repeats,
+// the time from process start to the first presented frame, heap allocations and program
+// compilations per frame in steady state.
+//
+// Each side is a fresh process per repeat so that start-up is measured from a real process
+// start; the order of the two alternates from one repeat to the next so that a slow drift of
+// the machine does not favour either.
+//
+// Usage: attenuation_bench [--repeats N] [--frames N] [--warmup N] [--attribute N]
+//                          [--assets DIR] [--text single|split|none] [--check-pictures]
+//                          [--trace-allocations N]
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const kNames[4] = {"texture", "pass-through", "3D texture", "gaussian"};
+
+struct Options {
+    int repeats = 5;
+    std::string frames = "400";
+    std::string warmup = "60";
+    std::string attribute = "30";
+    std::string text = "single";
+    std::string traceAllocations = "0";
+    std::string assets = BENCH_ASSETS_DIR;
+    bool checkPictures = false;
+};
+
+struct Technique {
+    bool available = false;
+    int frames = 0;
+    double seconds = 0;
+    double mainAllocs = 0, otherAllocs = 0;
+    long long compiles = -1;
+    int attributedFrames = 0;
+    double ours = 0, host = 0;
+};
+
+struct RunResult {
+    bool ok = false;
+    double startup = 0;
+    bool mallocCounted = false;
+    Technique techniques[4];
+    int revisitFrames = 0;
+    double revisitMainAllocs = 0;
+    long long revisitCompiles = -1;
+    std::vector<std::string> unexpected;
+    std::string renderer;
+};
+
+// The clock the sides report their first frame on.
+double MonotonicSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+std::string Directory(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string SelfDirectory() {
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return ".";
+    buffer[length] = '\0';
+    return Directory(buffer);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    if (!in || !out)
+        return false;
+    out << in.rdbuf();
+    return static_cast<bool>(out);
+}
+
+// Runs `program` with `arguments` in `directory`, its standard output captured and parsed.
+RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& directory) {
+    RunResult result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        result.unexpected.push_back("pipe failed");
+        return result;
+    }
+    double start = MonotonicSeconds();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+        if (count > 0)
+            output.append(buffer, static_cast<size_t>(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    bool sawFirstFrame = false, sawRevisit = false;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("bench: ", 0) != 0) {
+            result.unexpected.push_back(line);
+            continue;
+        }
+        std::istringstream in(line.substr(7));
+        std::string kind, word;
+        in >> kind;
+        if (kind == "first-frame") {
+            double at = 0;
+            in >> at;
+            result.startup = at - start;
+            sawFirstFrame = true;
+        } else if (kind == "malloc-counted") {
+            int value = 0;
+            in >> value;
+            result.mallocCounted = value != 0;
+        } else if (kind == "timed") {
+            int t = -1;
+            in >> t;
+            if (t < 0 || t > 3)
+                continue;
+            Technique& technique = result.techniques[t];
+            technique.available = true;
+            in >> word >> technique.frames >> word >> technique.seconds >> word >>
+                technique.mainAllocs >> word >> technique.otherAllocs >> word >> technique.compiles;
+        } else if (kind == "attributed") {
+            int t = -1;
+            in >> t;
+            if (t < 0 || t > 3)
+                continue;
+            Technique& technique = result.techniques[t];
+            in >> word >> technique.attributedFrames >> word >> technique.ours >> word >>
+                technique.host;
+        } else if (kind == "revisit") {
+            in >> word >> result.revisitFrames >> word >> result.revisitMainAllocs >> word >>
+                word >> word >> result.revisitCompiles;
+            sawRevisit = true;
+        } else if (kind == "renderer") {
+            std::getline(in, result.renderer);
+        } else if (kind == "unavailable") {
+        } else {
+            result.unexpected.push_back(line);
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        result.unexpected.push_back(WIFSIGNALED(status)
+                                        ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                        : "exit code " + std::to_string(WEXITSTATUS(status)));
+        return result;
+    }
+    result.ok = sawFirstFrame && sawRevisit;
+    return result;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    spread.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    spread.low = values.front();
+    spread.high = values.back();
+    return spread;
+}
+
+std::string Format(const char* format, double a, double b, double c) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    return buffer;
+}
+
+std::vector<unsigned char> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
+}
+
+// Compares the two sides' pictures of each technique below the text lines; true when they agree
+// within the tolerance of two independently generated programs.
+bool ComparePictures(const std::string& directory) {
+    const int width = 640, height = 480, textRows = 56, tolerance = 6;
+    const double allowedFraction = 0.005;
+    bool allAgree = true;
+    for (int t = 0; t < 4; ++t) {
+        std::vector<unsigned char> demo =
+            ReadAll(directory + "/demo-" + std::to_string(t) + ".rgb");
+        std::vector<unsigned char> direct =
+            ReadAll(directory + "/direct-" + std::to_string(t) + ".rgb");
+        if (demo.empty() && direct.empty())
+            continue;
+        if (demo.size() != direct.size() || demo.size() != size_t(width) * height * 3) {
+            std::printf("picture %-12s missing on one side\n", kNames[t]);
+            allAgree = false;
+            continue;
+        }
+        long differing = 0, lit = 0;
+        int worst = 0;
+        for (int y = textRows; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                size_t i = (size_t(y) * width + x) * 3;
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference = std::max(difference, std::abs(demo[i + c] - direct[i + c]));
+                worst = std::max(worst, difference);
+                if (difference > tolerance)
+                    ++differing;
+                if (direct[i] + direct[i + 1] + direct[i + 2] > 30)
+                    ++lit;
+            }
+        double fraction = double(differing) / (double(width) * (height - textRows));
+        bool agree = fraction <= allowedFraction && lit > 1000;
+        std::printf("picture %-12s %6ld pixels differ by more than %d (%.3f%%), largest "
+                    "difference %d, %ld lit pixels: %s\n",
+                    kNames[t], differing, tolerance, 100 * fraction, worst, lit,
+                    agree ? "same" : "DIFFERENT");
+        allAgree = allAgree && agree;
+    }
+    return allAgree;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--check-pictures") {
+            options.checkPictures = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "missing value after %s\n", arg.c_str());
+            return false;
+        }
+        std::string value = argv[++i];
+        if (arg == "--repeats")
+            options.repeats = std::max(1, std::atoi(value.c_str()));
+        else if (arg == "--frames")
+            options.frames = value;
+        else if (arg == "--warmup")
+            options.warmup = value;
+        else if (arg == "--attribute")
+            options.attribute = value;
+        else if (arg == "--text")
+            options.text = value;
+        else if (arg == "--trace-allocations")
+            options.traceAllocations = value;
+        else if (arg == "--assets")
+            options.assets = value;
+        else {
+            std::fprintf(stderr, "unknown option %s\n", arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintUnexpected(const char* side, const RunResult& result) {
+    for (const std::string& line : result.unexpected)
+        std::printf("  unexpected from %s: %s\n", side, line.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    std::string self = SelfDirectory();
+    std::string demoProgram = self + "/attenuation_bench_demo";
+    std::string directProgram = self + "/attenuation_direct";
+
+    char directoryTemplate[] = "/tmp/attenuation-bench-XXXXXX";
+    if (mkdtemp(directoryTemplate) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    std::string directory = directoryTemplate;
+    for (const char* asset : {"decal.tga", "vertex program.txt"})
+        if (!CopyFile(options.assets + "/" + asset, directory + "/" + asset)) {
+            std::fprintf(stderr, "cannot copy %s/%s\n", options.assets.c_str(), asset);
+            return 1;
+        }
+
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("attenuation_bench: %d repeats, %s timed frames per technique after %s warm-up "
+                "frames, LP_NUM_THREADS=%s, %ld cores online\n",
+                options.repeats, options.frames.c_str(), options.warmup.c_str(),
+                threads ? threads : "(unset: the driver's default)", sysconf(_SC_NPROCESSORS_ONLN));
+
+    std::vector<std::string> common{"--frames",
+                                    options.frames,
+                                    "--warmup",
+                                    options.warmup,
+                                    "--attribute",
+                                    options.attribute,
+                                    "--trace-allocations",
+                                    options.traceAllocations};
+    std::vector<std::string> directArguments = common;
+    directArguments.push_back("--text");
+    directArguments.push_back(options.text);
+
+    std::vector<RunResult> demoRuns, directRuns;
+    bool failed = false;
+    for (int r = 0; r < options.repeats && !failed; ++r) {
+        for (int turn = 0; turn < 2; ++turn) {
+            bool demoTurn = (turn == 0) == (r % 2 == 0);
+            RunResult result = demoTurn ? Run(demoProgram, common, directory)
+                                        : Run(directProgram, directArguments, directory);
+            const char* side = demoTurn ? "demo" : "direct";
+            PrintUnexpected(side, result);
+            if (!result.ok) {
+                std::printf("%s side failed in repeat %d\n", side, r + 1);
+                failed = true;
+                break;
+            }
+            (demoTurn ? demoRuns : directRuns).push_back(result);
+        }
+    }
+    if (failed)
+        return 1;
+
+    std::printf("host:%s\n", directRuns.back().renderer.c_str());
+    std::printf("\n%-13s %-26s %-26s %-22s\n", "technique", "demo fps (median, range)",
+                "direct fps (median, range)", "ratio (median, range)");
+    for (int t = 0; t < 4; ++t) {
+        std::vector<double> demoFps, directFps, ratios;
+        for (size_t r = 0; r < demoRuns.size(); ++r) {
+            const Technique& a = demoRuns[r].techniques[t];
+            const Technique& b = directRuns[r].techniques[t];
+            if (!a.available || !b.available || a.seconds <= 0 || b.seconds <= 0)
+                continue;
+            demoFps.push_back(a.frames / a.seconds);
+            directFps.push_back(b.frames / b.seconds);
+            ratios.push_back(demoFps.back() / directFps.back());
+        }
+        if (ratios.empty()) {
+            std::printf("%-13s not available on this host\n", kNames[t]);
+            continue;
+        }
+        Spread a = SpreadOf(demoFps), b = SpreadOf(directFps), c = SpreadOf(ratios);
+        std::printf("%-13s %-26s %-26s %-22s\n", kNames[t],
+                    Format("%.0f (%.0f-%.0f)", a.median, a.low, a.high).c_str(),
+                    Format("%.0f (%.0f-%.0f)", b.median, b.low, b.high).c_str(),
+                    Format("%.3f (%.3f-%.3f)", c.median, c.low, c.high).c_str());
+    }
+
+    std::vector<double> demoStartup, directStartup;
+    for (const RunResult& run : demoRuns)
+        demoStartup.push_back(run.startup * 1000);
+    for (const RunResult& run : directRuns)
+        directStartup.push_back(run.startup * 1000);
+    Spread a = SpreadOf(demoStartup), b = SpreadOf(directStartup);
+    std::printf("\nstart-up to first presented frame, ms (median, range): demo %.1f (%.1f-%.1f), "
+                "direct %.1f (%.1f-%.1f), ratio %.2f\n",
+                a.median, a.low, a.high, b.median, b.low, b.high, a.median / b.median);
+
+    // Steady state: the last repeat's counts (each repeat's are printed for the demo).
+    const RunResult& demo = demoRuns.back();
+    const RunResult& direct = directRuns.back();
+    std::printf("\nper frame in steady state (each technique drawn once before):\n");
+    std::printf("  heap allocations counted: %s, on the rendering thread; \"ours\" = made by "
+                "code of this build tree (demo, framework, platform, layer), \"host\" = by the "
+                "GL driver and X libraries\n",
+                demo.mallocCounted ? "malloc, calloc, realloc, aligned allocators, operator new"
+                                   : "operator new only (sanitizer build)");
+    std::printf("  %-13s %-34s %-34s %s\n", "technique", "demo: all / ours / host",
+                "direct: all / ours / host", "demo compilations");
+    for (int t = 0; t < 4; ++t) {
+        const Technique& x = demo.techniques[t];
+        const Technique& y = direct.techniques[t];
+        if (!x.available)
+            continue;
+        double xf = std::max(1, x.attributedFrames), yf = std::max(1, y.attributedFrames);
+        std::string compiles = x.compiles < 0 ? "not counted (no layer statistics)"
+                                              : Format("%.3f", double(x.compiles) / x.frames, 0, 0);
+        std::printf(
+            "  %-13s %-34s %-34s %s\n", kNames[t],
+            Format("%.1f / %.2f / %.1f", x.mainAllocs / x.frames, x.ours / xf, x.host / xf).c_str(),
+            Format("%.1f / %.2f / %.1f", y.mainAllocs / y.frames, y.ours / yf, y.host / yf).c_str(),
+            compiles.c_str());
+    }
+    std::printf("  switching back to each technique (%d frames): demo %.1f allocations per frame, "
+                "%s compilations\n",
+                demo.revisitFrames, demo.revisitMainAllocs / std::max(1, demo.revisitFrames),
+                demo.revisitCompiles < 0 ? "uncounted"
+                                         : std::to_string(demo.revisitCompiles).c_str());
+
+    int code = 0;
+    if (options.checkPictures) {
+        std::printf("\npictures after the warm-up, demo against direct:\n");
+        std::vector<std::string> snapshot = common;
+        snapshot.push_back("--snapshot");
+        snapshot.push_back(directory + "/demo-");
+        RunResult x = Run(demoProgram, snapshot, directory);
+        snapshot.back() = directory + "/direct-";
+        RunResult y = Run(directProgram, snapshot, directory);
+        PrintUnexpected("demo", x);
+        PrintUnexpected("direct", y);
+        if (!x.ok || !y.ok || !ComparePictures(directory))
+            code = 1;
+    }
+
+    std::ifstream log(directory + "/Error Log.txt");
+    std::string line;
+    while (std::getline(log, line))
+        if (line.rfind("<!> ", 0) == 0) {
+            std::printf("demo logged an error: %s\n", line.c_str());
+            code = 1;
+        }
+    std::printf("\nworking directory: %s\n", directory.c_str());
+    return code;
+}

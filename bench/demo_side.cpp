@@ -1,0 +1,88 @@
+// The demo's side of the benchmark: the real start-up (DemoInit, GLInit), the real message pump
+// and frame (UpdateFrame, RenderFrame) on our platform and extension layers, in a working
+// directory holding the assets. A technique is switched as the user does it: its digit key is
+// held for one UpdateFrame.
+//
+// The platform's main hands WinMain the arguments joined by blanks; the driver passes only
+// options without blanks in them.
+
+#include "alloc_counter.h"
+#include "frame_schedule.h"
+#include "layer_statistics.h"
+
+#include "demo.h"
+#include "log.h"
+#include "window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class DemoFrame : public FrameTarget {
+  public:
+    bool Available(int technique) override {
+        if (technique == PASS_THROUGH_ATTENUATION)
+            return NV_texture_shader_supported;
+        if (technique == TEXTURE_3D_ATTENUATION)
+            return EXT_texture3D_supported;
+        return true;
+    }
+
+    void Select(int technique) override { pending_ = technique; }
+
+    void Frame() override {
+        if (!window.ProcessMessages()) {
+            std::printf("bench: error the demo's window was closed\n");
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        int key = pending_ >= 0 ? '1' + pending_ : 0;
+        if (key != 0)
+            window.keys[key] = true;
+        UpdateFrame();
+        if (key != 0) {
+            window.keys[key] = false;
+            pending_ = -1;
+        }
+        RenderFrame();
+    }
+
+    std::int64_t Compilations() override { return LayerCompilations(); }
+
+  private:
+    int pending_ = -1;
+};
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+    std::vector<char*> arguments{const_cast<char*>("attenuation_bench_demo")};
+    for (char* token = std::strtok(commandLine, " "); token != nullptr;
+         token = std::strtok(nullptr, " "))
+        arguments.push_back(token);
+    RunOptions options;
+    if (!ParseRunOptions(static_cast<int>(arguments.size()), arguments.data(), options))
+        return 2;
+
+    errorLog.Create("Error Log.txt");
+    if (!DemoInit()) {
+        errorLog.Error("Demo Initiation failed");
+        std::printf("bench: error the demo could not start\n");
+        return 1;
+    }
+    errorLog.Info("Demo Initiation Successful");
+    if (!GLInit()) {
+        errorLog.Error("OpenGL Initiation failed");
+        std::printf("bench: error the demo could not start\n");
+        return 1;
+    }
+    errorLog.Info("OpenGL Initiation Successful");
+
+    static DemoFrame frame;
+    int code = RunSchedule(frame, options, window.width, window.height);
+    DemoShutdown();
+    errorLog.Info("Exiting...");
+    return code;
+}
