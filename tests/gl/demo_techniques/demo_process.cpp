@@ -14,7 +14,7 @@
 
 namespace {
 std::unique_ptr<WorkingDirectory> directory;
-std::unique_ptr<scene_model::Picture> decal;
+std::unique_ptr<Picture> decal;
 } // namespace
 
 void StartDemoOnce() {
@@ -30,10 +30,10 @@ void StartDemoOnce() {
     sphereList = glGenLists(1);
     glNewList(sphereList, GL_COMPILE);
     glEndList();
-    decal = std::make_unique<scene_model::Picture>(scene_model::Picture::ReadTga("decal.tga"));
+    decal = std::make_unique<Picture>(Picture::ReadTga("decal.tga"));
 }
 
-const scene_model::Picture* StartedDecal() {
+const Picture* StartedDecal() {
     return decal.get();
 }
 

@@ -9,7 +9,7 @@
 void StartDemoOnce();
 
 // The decal as the demo read it; null when the start failed.
-const scene_model::Picture* StartedDecal();
+const Picture* StartedDecal();
 
 // Everything the run has logged so far.
 std::string LogText();

@@ -104,11 +104,13 @@ TEST_P(TechniqueKeys, SwitchOnlyToAnotherTechnique) {
     // What unit 1 samples follows the technique drawn.
     const GLint unit1[4] = {static_cast<GLint>(attenuation2DTexture), -1, -1,
                             static_cast<GLint>(gaussian2DTexture)};
-    if (c.setUpRuns && unit1[c.expected] >= 0)
+    if (c.setUpRuns && unit1[c.expected] >= 0) {
         EXPECT_EQ(UnitBinding(GL_TEXTURE1_ARB, GL_TEXTURE_BINDING_2D), unit1[c.expected]);
-    if (c.setUpRuns && c.expected == TEXTURE_3D_ATTENUATION)
+    }
+    if (c.setUpRuns && c.expected == TEXTURE_3D_ATTENUATION) {
         EXPECT_EQ(UnitBinding(GL_TEXTURE1_ARB, GL_TEXTURE_BINDING_3D),
                   static_cast<GLint>(attenuation3DTexture));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
