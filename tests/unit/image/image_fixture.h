@@ -1,0 +1,98 @@
+#pragma once
+
+// A fixture that runs each test in a fresh temporary working directory (the readers log to
+// "Error Log.txt" there), with helpers to write files and read back the log.
+
+#include "image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    if (bytes.size() < at + 2)
+        bytes.resize(at + 2);
+    bytes[at] = value & 0xFF;
+    bytes[at + 1] = (value >> 8) & 0xFF;
+}
+
+inline void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    Put16(bytes, at, value & 0xFFFF);
+    Put16(bytes, at + 2, value >> 16);
+}
+
+inline void Append(Bytes& bytes, const Bytes& more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
+class ImageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = std::filesystem::current_path();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "imagetest.XXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        directory = pattern;
+        std::filesystem::current_path(directory);
+    }
+
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(directory);
+    }
+
+    static void WriteFile(const std::string& name, const Bytes& bytes) {
+        std::ofstream out(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    static Bytes ReadFile(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static std::vector<std::string> LogLines() {
+        std::ifstream in("Error Log.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static void ClearLog() { std::filesystem::remove("Error Log.txt"); }
+
+    static Bytes Pixels(const IMAGE& image, std::size_t size) {
+        return image.pixels ? Bytes(image.pixels, image.pixels + size) : Bytes();
+    }
+
+    std::filesystem::path home;
+    std::filesystem::path directory;
+};
+
+// The record's members, for comparing a whole state at once.
+struct Record {
+    bool hasPixels;
+    std::uint32_t bitsPerPixel, width, height, format;
+    bool operator==(const Record& other) const {
+        return hasPixels == other.hasPixels && bitsPerPixel == other.bitsPerPixel &&
+               width == other.width && height == other.height && format == other.format;
+    }
+};
+
+inline Record RecordOf(const IMAGE& image) {
+    return {image.pixels != nullptr, image.bitsPerPixel, image.width, image.height, image.format};
+}
+
+inline std::ostream& operator<<(std::ostream& out, const Record& record) {
+    return out << "{pixels " << (record.hasPixels ? "set" : "null") << ", bpp "
+               << record.bitsPerPixel << ", " << record.width << " x " << record.height
+               << ", format " << record.format << "}";
+}

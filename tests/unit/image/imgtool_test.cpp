@@ -1,0 +1,171 @@
+// The image tool, run as a program in a temporary working directory.
+
+#include "image_fixture.h"
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string output;
+};
+
+ToolRun Tool(const std::string& arguments) {
+    std::string command = std::string(IMGTOOL_PATH) + " " + arguments + " 2>&1";
+    ToolRun run{-1, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[256];
+    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, got);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Bytes TgaHeader(std::uint16_t width, std::uint16_t height) {
+    return {0,
+            0,
+            2,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            std::uint8_t(width),
+            std::uint8_t(width >> 8),
+            std::uint8_t(height),
+            std::uint8_t(height >> 8),
+            32,
+            0};
+}
+
+Bytes Bmp(std::uint16_t bitCount, std::uint32_t width, std::uint32_t height, const Bytes& palette,
+          const Bytes& data) {
+    Bytes file = {'B', 'M'};
+    Put32(file, 10, 54 + palette.size());
+    Put32(file, 14, 40);
+    Put32(file, 18, width);
+    Put32(file, 22, height);
+    Put16(file, 26, 1);
+    Put16(file, 28, bitCount);
+    file.resize(54, 0);
+    Append(file, palette);
+    Append(file, data);
+    return file;
+}
+
+struct Conversion {
+    const char* what;
+    const char* name;
+    Bytes input;
+    Bytes output; // the whole TGA expected
+};
+
+void PrintTo(const Conversion& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ToTgaTest : public ImageTest, public ::testing::WithParamInterface<Conversion> {};
+
+TEST_P(ToTgaTest, WritesExactlyWidthByHeightBgraPixels) {
+    const Conversion& c = GetParam();
+    WriteFile(c.name, c.input);
+    ToolRun run = Tool(std::string("totga ") + c.name + " out.tga");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadFile("out.tga"), c.output);
+    EXPECT_FALSE(std::filesystem::exists("Error Log.txt"));
+
+    IMAGE image;
+    ASSERT_TRUE(image.Load("out.tga"));
+    EXPECT_EQ(RecordOf(image), (Record{true, 32, image.width, image.height, 0x1908}));
+}
+
+Bytes With(Bytes a, const Bytes& b) {
+    Append(a, b);
+    return a;
+}
+
+Bytes EightBitPalette() {
+    Bytes palette(1024, 0);
+    for (int i = 0; i < 256; ++i) {
+        palette[4 * i] = std::uint8_t(i);         // blue
+        palette[4 * i + 1] = std::uint8_t(i + 1); // green
+        palette[4 * i + 2] = std::uint8_t(i + 2); // red
+    }
+    return palette;
+}
+
+Bytes Pcx() {
+    Bytes file(128, 0);
+    file[0] = 10, file[1] = 5, file[2] = 1, file[3] = 8;
+    Put16(file, 8, 1);  // xmax: width 2
+    Put16(file, 10, 1); // ymax: height 2
+    Append(file, {1, 2, 3, 4});
+    file.push_back(12);
+    for (int i = 0; i < 256; ++i)
+        Append(file, {std::uint8_t(10 * i), std::uint8_t(i), std::uint8_t(255 - i)});
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ToTgaTest,
+    ::testing::Values(
+        // 24-bit, width 5: each file row has one pad byte, which must not reach the output.
+        Conversion{
+            "bmp24", "in.bmp",
+            Bmp(24, 5, 2, {}, {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 0xEE,
+                               21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 0xEE}),
+            With(TgaHeader(5, 2), {1,  2,   3,  255, 4,  5,   6,  255, 7,  8,   9,  255, 10, 11,
+                                   12, 255, 13, 14,  15, 255, 21, 22,  23, 255, 24, 25,  26, 255,
+                                   27, 28,  29, 255, 30, 31,  32, 255, 33, 34,  35, 255})},
+        // 8-bit, width 5: the three pad indices of each row make pixels that are dropped.
+        Conversion{
+            "bmp8", "in.bmp",
+            Bmp(8, 5, 2, EightBitPalette(), {1, 2, 3, 4, 5, 9, 9, 9, 6, 7, 8, 9, 10, 9, 9, 9}),
+            With(TgaHeader(5, 2),
+                 {1, 2, 3, 255, 2, 3, 4, 255, 3, 4, 5,  255, 4, 5,  6,  255, 5,  6,  7,  255,
+                  6, 7, 8, 255, 7, 8, 9, 255, 8, 9, 10, 255, 9, 10, 11, 255, 10, 11, 12, 255})},
+        // PCX: the top row comes first in the file and last in the output.
+        Conversion{"pcx", "in.pcx", Pcx(),
+                   With(TgaHeader(2, 2),
+                        {252, 3, 30, 255, 251, 4, 40, 255, 254, 1, 10, 255, 253, 2, 20, 255})},
+        // 32-bit TGA: alpha kept.
+        Conversion{
+            "tga32", "in.tga",
+            With({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 8}, {1, 2, 3, 4, 5, 6, 7, 8}),
+            With(TgaHeader(2, 1), {1, 2, 3, 4, 5, 6, 7, 8})}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ImageTest, InfoPrintsTheRecord) {
+    WriteFile("in.bmp", Bmp(24, 5, 2, {}, Bytes(32, 0)));
+    ToolRun run = Tool("info in.bmp");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output,
+              "width: 5\nheight: 2\nbits per pixel: 24\nformat: GL_RGB (6407)\nbytes: 32\n");
+    EXPECT_FALSE(std::filesystem::exists("Error Log.txt"));
+}
+
+TEST_F(ImageTest, FailedLoadPrintsTheReadersErrorsAndFails) {
+    const std::string absolute = (directory / "missing.pcx").string();
+    for (const char* arguments : {"info missing.pcx", "totga missing.pcx out.tga"}) {
+        SCOPED_TRACE(arguments);
+        ToolRun run = Tool(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output, "<!> Unable to open " + absolute + "\n");
+        EXPECT_FALSE(std::filesystem::exists("out.tga"));
+        EXPECT_FALSE(std::filesystem::exists("Error Log.txt"));
+    }
+    ToolRun usage = Tool("convert a b");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.output.find("usage: imgtool info FILE"), std::string::npos);
+}
+
+} // namespace
