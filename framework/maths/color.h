@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// An RGBA colour whose four floats lie contiguously, so a COLOR can be handed to glColor4fv.
+// An RGBA colour whose four floats lie contiguously, so &color.r can be handed to glColor4fv.
 class COLOR {
   public:
     float r = 0.0f;
@@ -12,9 +12,6 @@ class COLOR {
 
     COLOR() = default;
     COLOR(float newR, float newG, float newB, float newA) : r(newR), g(newG), b(newB), a(newA) {}
-
-    operator const float*() const { return &r; }
-    operator float*() { return &r; }
 };
 
 static_assert(sizeof(COLOR) == 4 * sizeof(float) && offsetof(COLOR, g) == sizeof(float) &&

@@ -143,14 +143,4 @@ TEST(Color, ArrayElementsStartAtZero) {
     }
 }
 
-TEST(Color, ConvertsToItsFourComponentsInOrder) {
-    // What glColor4fv reads from a COLOR.
-    const COLOR color(0.25f, 0.5f, 0.75f, 1.0f);
-    const float* components = color;
-    EXPECT_EQ(components[0], 0.25f);
-    EXPECT_EQ(components[1], 0.5f);
-    EXPECT_EQ(components[2], 0.75f);
-    EXPECT_EQ(components[3], 1.0f);
-}
-
 } // namespace
