@@ -23,13 +23,7 @@ class GlxTestWindow {
     std::string Open(int windowWidth, int windowHeight) {
         width = windowWidth;
         height = windowHeight;
-        // The server here now and then resets or refuses a new connection; a few more tries get
-        // through.
-        for (int attempt = 0; attempt < 50 && !display; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (!display)
-                usleep(20000);
-        }
+        display = SharedDisplay();
         if (!display)
             return "cannot open the X display (is DISPLAY set?)";
         int attributes[] = {
@@ -70,7 +64,7 @@ class GlxTestWindow {
             XDestroyWindow(display, window);
         if (colormap)
             XFreeColormap(display, colormap);
-        XCloseDisplay(display);
+        XSync(display, False);
         display = nullptr;
         context = nullptr;
         window = 0;
@@ -90,6 +84,22 @@ class GlxTestWindow {
     int height = 0;
 
   private:
+    // One connection for the whole test program: the driver then stays loaded until exit, so what
+    // it keeps is attributed to it, and the server, which now and then resets or refuses a new
+    // connection, is asked only once.
+    static Display* SharedDisplay() {
+        static Display* shared = [] {
+            Display* opened = nullptr;
+            for (int attempt = 0; attempt < 50 && !opened; ++attempt) {
+                opened = XOpenDisplay(nullptr);
+                if (!opened)
+                    usleep(20000);
+            }
+            return opened;
+        }();
+        return shared;
+    }
+
     Display* display = nullptr;
     Window window = 0;
     Colormap colormap = 0;
