@@ -133,7 +133,7 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     state.boundKnown = true;
     gl.ProgramString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
                      static_cast<GLsizei>(text.size()), text.data());
-    ++state.compiles;
+    CountCompilation();
     GLint position = -1;
     gl.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position != -1) {
@@ -319,13 +319,8 @@ bool ValidateFragment(Context& context) {
                                                  context.textureShader.settings, shaderOn,
                                                  consistent, state.conventional, Units(context));
         if (!state.haveKey || key != state.key) {
-            const auto found = state.cache.find(key);
-            if (found != state.cache.end()) {
-                state.program = found->second;
-            } else {
-                state.program = Compile(state, key);
-                state.cache.emplace(key, state.program);
-            }
+            const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
+            state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));
             state.key = key;
             state.haveKey = true;
         }

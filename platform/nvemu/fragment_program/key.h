@@ -72,18 +72,6 @@ inline bool operator!=(const FragmentKey& a, const FragmentKey& b) {
     return !(a == b);
 }
 
-struct FragmentKeyHash {
-    size_t operator()(const FragmentKey& key) const {
-        // FNV-1a over the bytes.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&key);
-        uint64_t hash = 1469598103934665603ull;
-        for (size_t i = 0; i < sizeof(FragmentKey); ++i) {
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-        }
-        return static_cast<size_t>(hash);
-    }
-};
-
 // Conventional fixed-function state the program reproduces; noted by the layer's hooks.
 struct ConventionalState {
     uint8_t textureEnables[kMaxFragmentUnits] = {}; // kEnable* bits per unit

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "key.h"
+#include "../core/program_cache.h"
 
 #include <GL/gl.h>
-
-#include <unordered_map>
 
 namespace nvemu {
 
@@ -30,9 +29,7 @@ struct FragmentProgramState {
     bool boundKnown = false;
     GLuint bound = 0;
 
-    std::unordered_map<FragmentKey, GLuint, FragmentKeyHash> cache;
-    // Host compiles so far; a state seen before adds none.
-    unsigned compiles = 0;
+    ProgramCache<FragmentKey> cache;
 };
 
 } // namespace nvemu

@@ -2,7 +2,7 @@
 
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
-#include "../fragment_program/modules.h"
+#include "../core/modules.h"
 #include "../fragment_program/values.h"
 
 namespace nvemu {

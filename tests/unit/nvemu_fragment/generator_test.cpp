@@ -1,0 +1,506 @@
+#include "arbfp_interpreter.h"
+#include "combiner_reference.h"
+
+#include "fragment_program/generator.h"
+#include "register_combiners/api.h"
+#include "texture_shader/api.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+using nvemu::CombinerSettings;
+using nvemu_test::Color;
+
+constexpr int kUnits = 4;
+
+// Deterministic pseudo-random values in [0, 1].
+struct Random {
+    uint32_t state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777215.0f;
+    }
+    Color NextColor() { return {Next(), Next(), Next(), Next()}; }
+};
+
+void Check(GLenum error) {
+    ASSERT_EQ(error, GLenum(GL_NO_ERROR));
+}
+
+void In(CombinerSettings& s, int stage, GLenum portion, GLenum variable, GLenum input,
+        GLenum mapping, GLenum usage) {
+    Check(nvemu::SetCombinerInput(s, kUnits, GL_COMBINER0_NV + stage, portion, variable, input,
+                                  mapping, usage));
+}
+
+void Out(CombinerSettings& s, int stage, GLenum portion, GLenum ab, GLenum cd, GLenum sum,
+         GLenum scale = GL_NONE, GLenum bias = GL_NONE, bool abDot = false, bool cdDot = false,
+         bool mux = false) {
+    Check(nvemu::SetCombinerOutput(s, kUnits, GL_COMBINER0_NV + stage, portion, ab, cd, sum, scale,
+                                   bias, abDot, cdDot, mux));
+}
+
+void Fin(CombinerSettings& s, GLenum variable, GLenum input,
+         GLenum mapping = GL_UNSIGNED_IDENTITY_NV, GLenum usage = GL_RGB) {
+    Check(nvemu::SetFinalCombinerInput(s, kUnits, variable, input, mapping, usage));
+}
+
+void Stages(CombinerSettings& s, int count) {
+    const double v = count;
+    Check(nvemu::SetCombinerParameter(s, GL_NUM_GENERAL_COMBINERS_NV, &v, false, false));
+}
+
+// The final combiner passing spare0 straight out: A = 0, D = spare0 (rgb), G = spare0 alpha.
+void ShowSpare0(CombinerSettings& s) {
+    Fin(s, GL_VARIABLE_A_NV, GL_ZERO);
+    Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
+    Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
+    Fin(s, GL_VARIABLE_D_NV, GL_SPARE0_NV);
+    Fin(s, GL_VARIABLE_G_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+}
+
+nvemu::FragmentKey CombinerKey(const CombinerSettings& s, const nvemu::ConventionalState& conv) {
+    const nvemu::TextureShaderSettings shader;
+    bool consistent[nvemu::kMaxShaderUnits] = {};
+    return nvemu::BuildFragmentKey(s, true, shader, false, consistent, conv, kUnits);
+}
+
+struct CombinerCase {
+    const char* what;
+    std::function<void(CombinerSettings&)> set;
+};
+
+// Signed intermediate values are what the mappings and clamps act on, so the final output is
+// spare0 expanded back into [0, 1] where a case needs to show negative values.
+const CombinerCase kCombinerCases[] = {
+    {"initial state", [](CombinerSettings&) {}},
+    {"each input mapping on the RGB portion",
+     [](CombinerSettings& s) {
+         const GLenum mappings[] = {GL_UNSIGNED_IDENTITY_NV, GL_UNSIGNED_INVERT_NV,
+                                    GL_EXPAND_NORMAL_NV,     GL_EXPAND_NEGATE_NV,
+                                    GL_HALF_BIAS_NORMAL_NV,  GL_HALF_BIAS_NEGATE_NV,
+                                    GL_SIGNED_IDENTITY_NV,   GL_SIGNED_NEGATE_NV};
+         Stages(s, 8);
+         for (int i = 0; i < 8; ++i) {
+             In(s, i, GL_RGB, GL_VARIABLE_A_NV, i % 2 ? GL_TEXTURE1_ARB : GL_SPARE0_NV, mappings[i],
+                GL_RGB);
+             In(s, i, GL_RGB, GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, mappings[(i + 3) % 8], GL_RGB);
+             In(s, i, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE0_ARB, mappings[(i + 5) % 8], GL_ALPHA);
+             In(s, i, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         }
+         ShowSpare0(s);
+     }},
+    {"each input mapping on the alpha portion",
+     [](CombinerSettings& s) {
+         const GLenum mappings[] = {GL_UNSIGNED_IDENTITY_NV, GL_UNSIGNED_INVERT_NV,
+                                    GL_EXPAND_NORMAL_NV,     GL_EXPAND_NEGATE_NV,
+                                    GL_HALF_BIAS_NORMAL_NV,  GL_HALF_BIAS_NEGATE_NV,
+                                    GL_SIGNED_IDENTITY_NV,   GL_SIGNED_NEGATE_NV};
+         Stages(s, 8);
+         for (int i = 0; i < 8; ++i) {
+             In(s, i, GL_ALPHA, GL_VARIABLE_A_NV, GL_SPARE0_NV, mappings[i], GL_ALPHA);
+             In(s, i, GL_ALPHA, GL_VARIABLE_B_NV, GL_TEXTURE2_ARB, mappings[(i + 1) % 8], GL_BLUE);
+             In(s, i, GL_ALPHA, GL_VARIABLE_C_NV, GL_SECONDARY_COLOR_NV, mappings[(i + 6) % 8],
+                GL_ALPHA);
+             In(s, i, GL_ALPHA, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+         }
+         ShowSpare0(s);
+     }},
+    {"scales and biases",
+     [](CombinerSettings& s) {
+         Stages(s, 4);
+         const GLenum scales[] = {GL_SCALE_BY_TWO_NV, GL_SCALE_BY_FOUR_NV, GL_SCALE_BY_ONE_HALF_NV,
+                                  GL_NONE};
+         for (int i = 0; i < 4; ++i) {
+             In(s, i, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB + i, GL_SIGNED_IDENTITY_NV, GL_RGB);
+             In(s, i, GL_RGB, GL_VARIABLE_C_NV, GL_SPARE0_NV, GL_SIGNED_IDENTITY_NV, GL_RGB);
+             In(s, i, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+             const GLenum bias = (scales[i] == GL_SCALE_BY_TWO_NV || scales[i] == GL_NONE)
+                                     ? GL_BIAS_BY_NEGATIVE_ONE_HALF_NV
+                                     : GL_NONE;
+             Out(s, i, GL_RGB, GL_SPARE1_NV, GL_DISCARD_NV, GL_SPARE0_NV, scales[i], bias);
+             Out(s, i, GL_ALPHA, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV, scales[3 - i],
+                 (3 - i) == 0 ? GL_BIAS_BY_NEGATIVE_ONE_HALF_NV : GL_NONE);
+         }
+         ShowSpare0(s);
+         Fin(s, GL_VARIABLE_A_NV, GL_SPARE1_NV, GL_UNSIGNED_INVERT_NV);
+     }},
+    {"both dot products and their sum",
+     [](CombinerSettings& s) {
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, GL_EXPAND_NORMAL_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_SECONDARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         Out(s, 0, GL_RGB, GL_TEXTURE3_ARB, GL_SPARE1_NV, GL_SPARE0_NV, GL_NONE, GL_NONE, true,
+             true);
+         Fin(s, GL_VARIABLE_A_NV, GL_TEXTURE3_ARB);
+         Fin(s, GL_VARIABLE_B_NV, GL_SPARE1_NV);
+         Fin(s, GL_VARIABLE_C_NV, GL_SPARE0_NV);
+         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
+     }},
+    {"mux on both portions, spare0 alpha from texture 0",
+     [](CombinerSettings& s) {
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         In(s, 0, GL_ALPHA, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+         In(s, 0, GL_ALPHA, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+         In(s, 0, GL_ALPHA, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV, GL_NONE, GL_NONE, false,
+             false, true);
+         Out(s, 0, GL_ALPHA, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV, GL_NONE, GL_NONE, false,
+             false, true);
+         ShowSpare0(s);
+     }},
+    {"constant colours, fog colour and written primary and texture registers over two stages",
+     [](CombinerSettings& s) {
+         const double c0[4] = {0.2, 0.4, 0.6, 0.8}, c1[4] = {0.9, 0.1, 0.5, 0.3};
+         Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR0_NV, c0, true, false));
+         Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR1_NV, c1, true, false));
+         Stages(s, 2);
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV,
+            GL_ALPHA);
+         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_FOG, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         Out(s, 0, GL_RGB, GL_PRIMARY_COLOR_NV, GL_TEXTURE1_ARB, GL_DISCARD_NV);
+         In(s, 0, GL_ALPHA, GL_VARIABLE_A_NV, GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV,
+            GL_BLUE);
+         Out(s, 0, GL_ALPHA, GL_SECONDARY_COLOR_NV, GL_DISCARD_NV, GL_DISCARD_NV);
+         In(s, 1, GL_RGB, GL_VARIABLE_A_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 1, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         In(s, 1, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 1, GL_RGB, GL_VARIABLE_D_NV, GL_SECONDARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV,
+            GL_ALPHA);
+         Out(s, 1, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
+         ShowSpare0(s);
+     }},
+    {"final combiner products, colour sum without clamp",
+     [](CombinerSettings& s) {
+         const double off = 0;
+         Check(nvemu::SetCombinerParameter(s, GL_COLOR_SUM_CLAMP_NV, &off, false, false));
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_INVERT_NV);
+         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
+         Fin(s, GL_VARIABLE_A_NV, GL_TEXTURE2_ARB);
+         Fin(s, GL_VARIABLE_B_NV, GL_E_TIMES_F_NV);
+         Fin(s, GL_VARIABLE_C_NV, GL_SPARE0_PLUS_SECONDARY_COLOR_NV, GL_UNSIGNED_INVERT_NV);
+         Fin(s, GL_VARIABLE_D_NV, GL_SPARE0_PLUS_SECONDARY_COLOR_NV);
+         Fin(s, GL_VARIABLE_G_NV, GL_TEXTURE3_ARB, GL_UNSIGNED_INVERT_NV, GL_BLUE);
+     }},
+    {"colour sum clamped before it is halved",
+     [](CombinerSettings& s) {
+         const double half[4] = {0.5, 0.5, 0.5, 0.5};
+         Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR0_NV, half, true, false));
+         Fin(s, GL_VARIABLE_A_NV, GL_CONSTANT_COLOR0_NV);
+         Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
+     }},
+    {"texture attenuation set-up",
+     [](CombinerSettings& s) {
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
+         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
+         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
+         Fin(s, GL_VARIABLE_A_NV, GL_SPARE0_NV);
+         Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
+         Fin(s, GL_VARIABLE_C_NV, GL_E_TIMES_F_NV);
+         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
+     }},
+};
+
+TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
+    for (const CombinerCase& c : kCombinerCases) {
+        CombinerSettings s;
+        c.set(s);
+        nvemu::ConventionalState conv;
+        conv.textureEnables[0] = nvemu::kEnable2D;
+        conv.textureEnables[1] = nvemu::kEnable3D;
+        conv.textureEnables[2] = nvemu::kEnable1D;
+        conv.textureEnables[3] = nvemu::kEnableCube;
+        const std::string text = nvemu::GenerateFragmentProgram(CombinerKey(s, conv));
+        Random random{12345};
+        for (int sample = 0; sample < 64; ++sample) {
+            nvemu_test::FragmentInputs in;
+            in.primary = random.NextColor();
+            in.secondary = random.NextColor();
+            for (int i = 0; i < kUnits; ++i) {
+                in.texture[i] = random.NextColor();
+            }
+            in.texture0Enabled = true;
+            in.fogColor = random.NextColor();
+            // Edge values where the clamps and the mux switch over.
+            if (sample % 4 == 0) {
+                in.texture[0][3] = sample % 8 == 0 ? 0.5f : 0.4999f;
+                in.texture[1] = {1, 0, 1, 0};
+                in.primary = {0, 1, 0.5f, 1};
+            }
+            nvemu_test::ProgramInputs program;
+            program.primary = in.primary;
+            program.secondary = in.secondary;
+            program.fogColor = in.fogColor;
+            for (int i = 0; i < 2; ++i) {
+                for (int k = 0; k < 4; ++k) {
+                    program.local[i][k] = s.constantColor[i][k];
+                }
+            }
+            program.sample = [&](int unit, const std::string&, const Color&) {
+                return in.texture[unit];
+            };
+            const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
+            ASSERT_TRUE(result.ok) << c.what << ": " << result.error << "\n" << text;
+            const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
+            for (int k = 0; k < 4; ++k) {
+                // The framebuffer keeps [0, 1].
+                const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
+                EXPECT_NEAR(result.color[k], want, 1e-5)
+                    << c.what << " sample " << sample << " component " << k << "\n"
+                    << text;
+            }
+        }
+    }
+}
+
+TEST(GeneratedCombiners, FogFactorFeedsTheFogRegister) {
+    CombinerSettings s; // the initial final combiner applies fog: A = fog factor, C = fog colour
+    const struct {
+        GLenum mode;
+        float expected; // fog factor at distance 2, density 0.5, start 1, end 5
+    } cases[] = {
+        {GL_NONE, 1.0f}, {GL_LINEAR, 0.75f}, {GL_EXP, std::exp(-1.0f)}, {GL_EXP2, std::exp(-1.0f)}};
+    for (const auto& c : cases) {
+        nvemu::ConventionalState conv;
+        conv.fog = c.mode != GL_NONE;
+        conv.fogMode = c.mode;
+        const std::string text = nvemu::GenerateFragmentProgram(CombinerKey(s, conv));
+        nvemu_test::ProgramInputs program;
+        program.primary = {0.8f, 0.4f, 0.2f, 1};
+        program.fogColor = {0, 0, 1, 0};
+        program.fogcoord = 2;
+        program.fogParams = {0.5f, 1, 5, 0.25f};
+        const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
+        ASSERT_TRUE(result.ok) << result.error << "\n" << text;
+        const float f = c.expected;
+        EXPECT_NEAR(result.color[0], 0.8f * f, 1e-5) << std::hex << c.mode;
+        EXPECT_NEAR(result.color[2], 0.2f * f + (1 - f), 1e-5) << std::hex << c.mode;
+    }
+}
+
+TEST(FragmentKey, HoldsOnlyTheStateThatShapesTheProgram) {
+    const nvemu::ConventionalState conv;
+    CombinerSettings a, b;
+    // Stages past the active count and the constant colours' values do not shape the program.
+    In(b, 5, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
+    const double c0[4] = {0.5, 0.5, 0.5, 0.5};
+    Check(nvemu::SetCombinerParameter(b, GL_CONSTANT_COLOR0_NV, c0, true, false));
+    EXPECT_TRUE(CombinerKey(a, conv) == CombinerKey(b, conv));
+    // Active stages, the final combiner and the enables do.
+    const std::function<void(CombinerSettings&)> changes[] = {
+        [](CombinerSettings& s) { Stages(s, 2); },
+        [](CombinerSettings& s) {
+            In(s, 0, GL_ALPHA, GL_VARIABLE_D_NV, GL_ZERO, GL_SIGNED_NEGATE_NV, GL_ALPHA);
+        },
+        [](CombinerSettings& s) { Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE1_NV); },
+        [](CombinerSettings& s) {
+            Fin(s, GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+        },
+        [](CombinerSettings& s) {
+            const double off = 0;
+            Check(nvemu::SetCombinerParameter(s, GL_COLOR_SUM_CLAMP_NV, &off, false, false));
+        },
+    };
+    for (const auto& change : changes) {
+        CombinerSettings c;
+        change(c);
+        EXPECT_FALSE(CombinerKey(a, conv) == CombinerKey(c, conv));
+    }
+    nvemu::ConventionalState textured;
+    textured.textureEnables[2] = nvemu::kEnable1D;
+    EXPECT_FALSE(CombinerKey(a, conv) == CombinerKey(a, textured));
+}
+
+// Texture shader stages feeding the conventional environment (combiners off).
+struct ShaderRun {
+    nvemu_test::ProgramResult result;
+    std::vector<std::string> fetches; // "unit:target:s,t" per texture access
+};
+
+ShaderRun RunShader(const nvemu::TextureShaderSettings& shader,
+                    const nvemu::ConventionalState& conv, const nvemu_test::ProgramInputs& base,
+                    bool shaderOn = true) {
+    bool consistent[nvemu::kMaxShaderUnits];
+    nvemu::ComputeConsistency(shader, kUnits, nullptr, consistent);
+    const CombinerSettings combiners;
+    const nvemu::FragmentKey key =
+        nvemu::BuildFragmentKey(combiners, false, shader, shaderOn, consistent, conv, kUnits);
+    const std::string text = nvemu::GenerateFragmentProgram(key);
+    ShaderRun run;
+    nvemu_test::ProgramInputs program = base;
+    program.sample = [&](int unit, const std::string& target, const Color& coord) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d:%s:%.3f,%.3f", unit, target.c_str(), coord[0],
+                      coord[1]);
+        run.fetches.push_back(line);
+        // A texel that shows where it was read.
+        return Color{coord[0], coord[1], 0.5f, 0.25f};
+    };
+    run.result = nvemu_test::RunProgram(text, program);
+    EXPECT_TRUE(run.result.ok) << run.result.error << "\n" << text;
+    return run;
+}
+
+void Op(nvemu::TextureShaderSettings& s, int unit, GLenum op) {
+    const double v = op;
+    Check(nvemu::SetTextureShaderEnv(s, kUnits, unit, GL_SHADER_OPERATION_NV, &v, false));
+}
+
+TEST(GeneratedTextureShader, PassThroughClampsTheCoordinates) {
+    nvemu::TextureShaderSettings s;
+    Op(s, 0, GL_PASS_THROUGH_NV);
+    nvemu::ConventionalState conv;
+    conv.envMode[0] = GL_REPLACE;
+    nvemu_test::ProgramInputs in;
+    in.primary = {0.3f, 0.3f, 0.3f, 0.3f};
+    in.texcoord[0] = {-0.5f, 0.25f, 1.5f, 0.75f};
+    const ShaderRun run = RunShader(s, conv, in);
+    const Color expected = {0, 0.25f, 1, 0.75f};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(run.result.color[k], expected[k]) << k;
+    }
+    EXPECT_TRUE(run.fetches.empty());
+}
+
+TEST(GeneratedTextureShader, CullFragmentComparesEachComponent) {
+    struct Case {
+        GLenum modes[4];
+        Color coord;
+        bool killed;
+    };
+    const GLenum L = GL_LESS, G = GL_GEQUAL;
+    const Case cases[] = {
+        {{G, G, G, G}, {0, 0.5f, 1, 2}, false},   {{G, G, G, G}, {0, 0.5f, -0.01f, 2}, true},
+        {{L, G, L, G}, {-1, 0, -0.5f, 0}, false}, {{L, G, L, G}, {0, 0, -0.5f, 0}, true},
+        {{L, L, L, L}, {-1, -1, -1, -1}, false},  {{L, L, L, L}, {-1, -1, -1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        nvemu::TextureShaderSettings s;
+        Op(s, 1, GL_CULL_FRAGMENT_NV);
+        const double modes[4] = {double(c.modes[0]), double(c.modes[1]), double(c.modes[2]),
+                                 double(c.modes[3])};
+        Check(nvemu::SetTextureShaderEnv(s, kUnits, 1, GL_CULL_MODES_NV, modes, true));
+        nvemu::ConventionalState conv;
+        nvemu_test::ProgramInputs in;
+        in.primary = {0.2f, 0.4f, 0.6f, 0.8f};
+        in.texcoord[1] = c.coord;
+        const ShaderRun run = RunShader(s, conv, in);
+        EXPECT_EQ(run.result.killed, c.killed) << c.coord[0] << " " << c.coord[3];
+        // The cull stage gives no colour: the environment passes the primary colour.
+        EXPECT_FLOAT_EQ(run.result.color[1], 0.4f);
+    }
+}
+
+TEST(GeneratedTextureShader, OperationsFetchTheirTargetsAndDependentCoordinates) {
+    struct Case {
+        const char* what;
+        GLenum ops[kUnits];
+        GLenum previous3;
+        std::vector<std::string> fetches;
+    };
+    const Case cases[] = {
+        {"plain targets",
+         {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_NV, GL_TEXTURE_CUBE_MAP_ARB},
+         GL_TEXTURE0_ARB,
+         {"0:1D:0.250,0.500", "1:2D:0.250,0.500", "2:RECT:0.250,0.500", "3:CUBE:0.500,1.000"}},
+        {"dependent alpha-red of a pass-through",
+         {GL_PASS_THROUGH_NV, GL_NONE, GL_NONE, GL_DEPENDENT_AR_TEXTURE_2D_NV},
+         GL_TEXTURE0_ARB,
+         {"3:2D:0.700,0.100"}},
+        {"dependent green-blue of a fetch",
+         {GL_NONE, GL_NONE, GL_TEXTURE_2D, GL_DEPENDENT_GB_TEXTURE_2D_NV},
+         GL_TEXTURE2_ARB,
+         {"2:2D:0.250,0.500", "3:2D:0.500,0.500"}},
+        {"inconsistent stages fetch nothing",
+         {GL_NONE, GL_OFFSET_TEXTURE_2D_NV, GL_NONE, GL_DEPENDENT_GB_TEXTURE_2D_NV},
+         GL_TEXTURE0_ARB,
+         {}},
+    };
+    for (const Case& c : cases) {
+        nvemu::TextureShaderSettings s;
+        const double previous = c.previous3;
+        Check(nvemu::SetTextureShaderEnv(s, kUnits, 3, GL_PREVIOUS_TEXTURE_INPUT_NV, &previous,
+                                         false));
+        for (int unit = 0; unit < kUnits; ++unit) {
+            Op(s, unit, c.ops[unit]);
+        }
+        nvemu::ConventionalState conv;
+        nvemu_test::ProgramInputs in;
+        for (int unit = 0; unit < kUnits; ++unit) {
+            // q = 2: the projective targets divide, cube maps do not.
+            in.texcoord[unit] = {0.5f, 1, 0, 2};
+        }
+        in.texcoord[0] = {0.1f, 0.2f, 0.3f, 0.7f};
+        if (c.ops[0] != GL_PASS_THROUGH_NV) {
+            in.texcoord[0] = {0.5f, 1, 0, 2};
+        }
+        const ShaderRun run = RunShader(s, conv, in);
+        EXPECT_EQ(run.fetches, c.fetches) << c.what;
+    }
+}
+
+TEST(GeneratedConventional, TargetPrecedenceAndTheTextureEnvironment) {
+    struct Case {
+        const char* what;
+        uint8_t enables;
+        GLenum env;
+        std::string target;
+        Color expected; // with primary (0.5, 0.5, 0.5, 0.5), texel (s, t, 0.5, 0.25), env colour 1
+    };
+    const Case cases[] = {
+        {"cube over 3D",
+         nvemu::kEnableCube | nvemu::kEnable3D | nvemu::kEnable2D,
+         GL_REPLACE,
+         "CUBE",
+         {0.2f, 0.4f, 0.5f, 0.25f}},
+        {"3D over rectangle",
+         nvemu::kEnable3D | nvemu::kEnableRectangle,
+         GL_MODULATE,
+         "3D",
+         {0.1f, 0.2f, 0.25f, 0.125f}},
+        {"rectangle over 2D",
+         nvemu::kEnableRectangle | nvemu::kEnable2D,
+         GL_DECAL,
+         "RECT",
+         {0.5f * 0.75f + 0.05f, 0.5f * 0.75f + 0.1f, 0.5f, 0.5f}},
+        {"2D over 1D",
+         nvemu::kEnable2D | nvemu::kEnable1D,
+         GL_BLEND,
+         "2D",
+         {0.6f, 0.7f, 0.75f, 0.125f}},
+        {"1D alone", nvemu::kEnable1D, GL_ADD, "1D", {0.7f, 0.9f, 1, 0.125f}},
+    };
+    for (const Case& c : cases) {
+        nvemu::ConventionalState conv;
+        conv.textureEnables[1] = c.enables;
+        conv.envMode[1] = c.env;
+        nvemu::TextureShaderSettings unused;
+        nvemu_test::ProgramInputs in;
+        in.primary = {0.5f, 0.5f, 0.5f, 0.5f};
+        in.texcoord[1] = {0.2f, 0.4f, 0, 1};
+        in.texenvColor[1] = {1, 1, 1, 1};
+        const ShaderRun run = RunShader(unused, conv, in, false);
+        ASSERT_EQ(run.fetches.size(), 1u) << c.what;
+        EXPECT_NE(run.fetches[0].find(":" + c.target + ":"), std::string::npos) << c.what;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(run.result.color[k], c.expected[k], 1e-5) << c.what << " " << k;
+        }
+    }
+}
+
+} // namespace
