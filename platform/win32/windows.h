@@ -85,6 +85,21 @@ struct MSG {
     POINT pt;
 };
 
+struct CREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
 struct WNDCLASSA {
     UINT style;
     WNDPROC lpfnWndProc;
@@ -206,6 +221,12 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
 #define SC_CLOSE 0xF060
 #define SC_KEYMENU 0xF100
 #define SC_SCREENSAVE 0xF140
@@ -266,6 +287,7 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define WS_CLIPCHILDREN 0x02000000L
 #define WS_CAPTION 0x00C00000L
 #define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
 #define WS_SYSMENU 0x00080000L
 #define WS_THICKFRAME 0x00040000L
 #define WS_MINIMIZEBOX 0x00020000L
@@ -284,6 +306,9 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDI_WINLOGO MAKEINTRESOURCEA(32517)
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
 
 // Message boxes
 #define MB_OK 0x00000000L
@@ -294,9 +319,19 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define MB_ICONQUESTION 0x00000020L
 #define MB_ICONWARNING 0x00000030L
 #define MB_ICONINFORMATION 0x00000040L
+#define MB_ABORTRETRYIGNORE 0x00000002L
+#define MB_RETRYCANCEL 0x00000005L
+#define MB_DEFBUTTON1 0x00000000L
+#define MB_DEFBUTTON2 0x00000100L
+#define MB_DEFBUTTON3 0x00000200L
+#define MB_TYPEMASK 0x0000000FL
+#define MB_DEFMASK 0x00000F00L
 #define IDOK 1
 #define IDCANCEL 2
 #define IDYES 6
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
 #define IDNO 7
 
 // Display modes
@@ -304,6 +339,8 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define DISP_CHANGE_RESTART 1
 #define DISP_CHANGE_FAILED (-1)
 #define DISP_CHANGE_BADMODE (-2)
+#define CDS_UPDATEREGISTRY 0x00000001
+#define CDS_TEST 0x00000002
 #define CDS_FULLSCREEN 0x00000004
 #define DM_BITSPERPEL 0x00040000L
 #define DM_PELSWIDTH 0x00080000L
@@ -315,6 +352,9 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define PFD_STEREO 0x00000002
 #define PFD_DRAW_TO_WINDOW 0x00000004
 #define PFD_SUPPORT_OPENGL 0x00000020
+#define PFD_DEPTH_DONTCARE 0x20000000
+#define PFD_DOUBLEBUFFER_DONTCARE 0x40000000
+#define PFD_STEREO_DONTCARE 0x80000000
 #define PFD_TYPE_RGBA 0
 #define PFD_TYPE_COLORINDEX 1
 #define PFD_MAIN_PLANE 0
@@ -359,6 +399,8 @@ BOOL WINAPI TranslateMessage(const MSG* msg);
 LRESULT WINAPI DispatchMessageA(const MSG* msg);
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);
+BOOL WINAPI PostMessageA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // user32: input
 SHORT WINAPI GetAsyncKeyState(int virtualKey);
