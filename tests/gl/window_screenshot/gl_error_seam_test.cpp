@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -33,6 +34,10 @@ struct Code {
     GLenum code;
     const char* lines;
 };
+
+void PrintTo(const Code& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ErrorReportTest : public testing::TestWithParam<Code> {
   protected:

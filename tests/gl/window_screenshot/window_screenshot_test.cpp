@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ struct Taken {
     int expected;
 };
 
+void PrintTo(const Taken& t, std::ostream* os) {
+    *os << t.name;
+}
+
 std::vector<int> Numbers(int first, int last) {
     std::vector<int> numbers;
     for (int n = first; n <= last; ++n)
@@ -118,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Names, FirstFreeTest,
                          });
 
 enum class Existing { UnreadableFile, DanglingLink, Directory };
+
+void PrintTo(Existing e, std::ostream* os) {
+    const char* names[] = {"UnreadableFile", "DanglingLink", "Directory"};
+    *os << names[static_cast<int>(e)];
+}
 
 class ExistingTest : public ScreenshotTest, public testing::WithParamInterface<Existing> {};
 
@@ -166,6 +176,10 @@ struct Size {
     int width, height;
     uint8_t sizeBytes[4];
 };
+
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.width << "x" << s.height;
+}
 
 class LayoutTest : public ScreenshotTest, public testing::WithParamInterface<Size> {};
 
@@ -312,6 +326,10 @@ struct RaisedError {
     void (*raise)();
     const char* lines;
 };
+
+void PrintTo(const RaisedError& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class RaisedErrorTest : public ScreenshotTest, public testing::WithParamInterface<RaisedError> {};
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,10 @@ struct PlacedLine {
     Colour expected;
 };
 
+void PrintTo(const PlacedLine& p, std::ostream* os) {
+    *os << p.x << "," << p.y << " " << p.text;
+}
+
 class PlacedLineTest : public TextModeTest, public testing::WithParamInterface<PlacedLine> {};
 
 TEST_P(PlacedLineTest, StandsOnTheBaselineFromTheGivenColumnInTheCurrentColour) {
@@ -148,6 +154,10 @@ struct Position {
     int x, y;
 };
 
+void PrintTo(const Position& p, std::ostream* os) {
+    *os << p.x << "," << p.y;
+}
+
 class OutsideTest : public TextModeTest, public testing::WithParamInterface<Position> {};
 
 TEST_P(OutsideTest, RasterPositionOutsideTheWindowSkipsTheLine) {
@@ -168,6 +178,12 @@ struct ByteCase {
     std::string printed;
     std::string drawn;
 };
+
+void PrintTo(const ByteCase& c, std::ostream* os) {
+    *os << "bytes" << std::hex << std::uppercase;
+    for (unsigned char byte : c.printed)
+        *os << " " << int(byte);
+}
 
 class ByteTest : public TextModeTest, public testing::WithParamInterface<ByteCase> {};
 
@@ -260,6 +276,10 @@ struct SceneState {
     GLenum blendSrc, blendDst;
     GLuint listBase;
 };
+
+void PrintTo(const SceneState& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class RestoreTest : public TextModeTest, public testing::WithParamInterface<SceneState> {
   protected:
