@@ -7,6 +7,7 @@
 #include "../texture_shader/state.h"
 #include "../vertex_program/state.h"
 #include "../fragment_program/state.h"
+#include "core_state.h"
 
 #include <GL/gl.h>
 
@@ -23,6 +24,8 @@ struct Context {
     RegisterCombinersState registerCombiners;
     TextureShaderState textureShader;
     FragmentProgramState fragmentProgram;
+    // The core's bookkeeping: active modules, attribute stacks, Begin/End and display lists.
+    CoreState core;
 };
 
 // The context current on the calling thread, or null.

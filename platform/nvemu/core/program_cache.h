@@ -89,6 +89,20 @@ template <typename Key> class ProgramCache {
                 function(entry.key, entry.program);
     }
 
+    // Drops every entry for which `predicate(key, program)` is true (the caller deletes the
+    // host programs). Rebuilds the table; meant for rare events such as a program reload.
+    template <typename Predicate> void RemoveIf(Predicate predicate) {
+        std::vector<Entry> old;
+        old.swap(slots_);
+        slots_.assign(old.size(), Entry{});
+        count_ = 0;
+        for (const Entry& entry : old)
+            if (entry.used && !predicate(entry.key, entry.program)) {
+                *Slot(entry.key, entry.hash) = entry;
+                ++count_;
+            }
+    }
+
     void Clear() {
         slots_.clear();
         count_ = 0;

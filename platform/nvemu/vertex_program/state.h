@@ -1,8 +1,83 @@
 #pragma once
 
+// Per-context state of the NV_vertex_program emulation.
+
+#include "../core/program_cache.h"
+#include "program.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace nvemu {
 
-// Placeholder until the module defines its state.
-struct VertexProgramState {};
+// What shapes the generated ARB program: which loaded program, and which attributes come from
+// their own arrays rather than the conventional state they alias.
+struct VertexProgramKey {
+    std::uint32_t serial;
+    std::uint16_t genericAttributes;
+    std::uint8_t textureCoordinates;
+    std::uint8_t unused;
+};
+
+struct VertexProgramObject {
+    GLenum target = 0; // GL_VERTEX_PROGRAM_NV or GL_VERTEX_STATE_PROGRAM_NV
+    std::string text;
+    vp::Program program;
+    std::uint32_t serial = 0;
+};
+
+struct VertexAttribArray {
+    bool enabled = false;
+    GLint size = 4;
+    GLenum type = GL_FLOAT;
+    GLsizei stride = 0;
+    const void* pointer = nullptr;
+};
+
+struct TrackedMatrix {
+    GLenum matrix = GL_NONE;
+    GLenum transform = GL_IDENTITY_NV;
+};
+
+constexpr int kTrackedMatrices = vp::kParameters / 4;
+constexpr int kVertexAttribStackDepth = 64;
+
+struct VertexProgramState {
+    bool enabled = false;
+    GLuint bound = 0;
+    std::unordered_map<GLuint, VertexProgramObject> programs;
+    std::unordered_set<GLuint> reservedNames; // handed out by glGenProgramsNV
+    GLint errorPosition = -1;
+
+    float parameters[vp::kParameters][4] = {};
+    std::uint64_t parametersDirty[2] = {~0ull, ~0ull};
+    TrackedMatrix tracked[kTrackedMatrices];
+    bool anyTracked = false;
+    unsigned trackedSerial = 0; // matrix serial the tracked registers were computed at
+
+    VertexAttribArray arrays[vp::kAttributes];
+    std::uint16_t arraysEnabled = 0;
+
+    bool savedEnabled[kVertexAttribStackDepth] = {};
+    int depth = 0;
+    VertexAttribArray savedArrays[kVertexAttribStackDepth][vp::kAttributes];
+    GLbitfield savedClientMask[kVertexAttribStackDepth] = {};
+    int clientDepth = 0;
+
+    // What the layer believes the host has; hostValid false means "unknown, set it all again".
+    bool hostValid = false;
+    bool hostEnabled = false;
+    std::uint16_t hostGeneric = 0;
+    VertexProgramKey hostKey = {};
+
+    ProgramCache<VertexProgramKey> cache;
+    int textureCoordinates = 8;
+    bool colorMatrix = false;
+};
 
 } // namespace nvemu

@@ -1,0 +1,32 @@
+#pragma once
+
+// The core's own per-context bookkeeping, a member of Context.
+
+#include <GL/gl.h>
+
+#include <string>
+
+namespace nvemu {
+
+constexpr int kModuleSlots = 3;
+constexpr int kCoreAttribStackDepth = 64;
+
+struct CoreState {
+    bool active[kModuleSlots] = {};
+    bool extensionsComposed = false;
+    std::string extensions;
+    int maxAttribDepth = 16;
+    int maxClientAttribDepth = 16;
+    GLbitfield attribMasks[kCoreAttribStackDepth] = {};
+    int attribDepth = 0;
+    GLbitfield clientAttribMasks[kCoreAttribStackDepth] = {};
+    int clientAttribDepth = 0;
+    bool inBeginEnd = false;
+    bool beginSkipped = false;
+    // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is being built, else 0.
+    GLenum listMode = 0;
+    // Bumped by every call that may change a matrix; the vertex stage compares it.
+    unsigned matrixSerial = 1;
+};
+
+} // namespace nvemu

@@ -1,0 +1,642 @@
+#include "layer.h"
+
+#include "modules.h"
+#include "program_cache.h"
+#include "../vertex_program/module.h"
+
+#include <dlfcn.h>
+
+#include <GL/glx.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace nvemu {
+
+const Module* const kModules[] = {&vertexProgramModule, &registerCombinersModule,
+                                  &textureShaderModule};
+const int kModuleCount = 3;
+static_assert(sizeof kModules / sizeof kModules[0] == kModuleSlots, "module slots");
+
+namespace {
+
+thread_local Context* tCurrent = nullptr;
+thread_local Context* tPendingDestroy = nullptr;
+
+std::mutex& ContextsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<void*, std::unique_ptr<Context>>& Contexts() {
+    static std::map<void*, std::unique_ptr<Context>> contexts;
+    return contexts;
+}
+
+std::atomic<unsigned long> gCompilations{0};
+
+// NVEMU_HIDE_EXTENSIONS: comma-separated emulated extension names to leave out.
+bool HiddenByKnob(const char* extension) {
+    const char* hidden = std::getenv("NVEMU_HIDE_EXTENSIONS");
+    if (hidden == nullptr)
+        return false;
+    std::size_t n = std::strlen(extension);
+    const char* p = hidden;
+    while (*p) {
+        while (*p == ',' || *p == ' ')
+            ++p;
+        const char* end = p;
+        while (*end && *end != ',' && *end != ' ')
+            ++end;
+        if (static_cast<std::size_t>(end - p) == n && std::strncmp(p, extension, n) == 0)
+            return true;
+        p = end;
+    }
+    return false;
+}
+
+bool HasToken(const char* list, const char* token) {
+    if (list == nullptr)
+        return false;
+    std::size_t n = std::strlen(token);
+    for (const char* p = list; (p = std::strstr(p, token)) != nullptr; p += n) {
+        bool startOk = p == list || p[-1] == ' ';
+        bool endOk = p[n] == ' ' || p[n] == '\0';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
+using GetStringFn = const GLubyte* (*)(GLenum);
+using GetIntegervFn = void (*)(GLenum, GLint*);
+
+GetStringFn gHostGetString = nullptr;
+GetIntegervFn gHostGetIntegerv = nullptr;
+
+void InitialiseContext(Context& context) {
+    const char* extensions = reinterpret_cast<const char*>(
+        HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
+    for (int i = 0; i < kModuleCount; ++i)
+        context.core.active[i] =
+            !HasToken(extensions, kModules[i]->extension) && !HiddenByKnob(kModules[i]->extension);
+    GLint units = 1;
+    HostFunction(gHostGetIntegerv, "glGetIntegerv")(GL_MAX_TEXTURE_UNITS, &units);
+    if (const char* cap = std::getenv("NVEMU_MAX_TEXTURE_UNITS")) {
+        int value = std::atoi(cap);
+        if (value > 0 && value < units)
+            units = value;
+    }
+    context.textureUnits = units;
+    GLint depth = 16;
+    gHostGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
+    context.core.maxAttribDepth = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+    depth = 16;
+    gHostGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    context.core.maxClientAttribDepth =
+        depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+    if (context.core.active[0])
+        VertexProgramInitialise(context);
+}
+
+} // namespace
+
+Context* CurrentContext() { return tCurrent; }
+
+void SetError(GLenum error) {
+    Context* context = tCurrent;
+    if (context != nullptr && context->error == GL_NO_ERROR)
+        context->error = error;
+}
+
+void (*HostProc(const char* name))() {
+    void* symbol = dlsym(RTLD_NEXT, name);
+    if (symbol != nullptr)
+        return reinterpret_cast<void (*)()>(symbol);
+    using GetProc = __GLXextFuncPtr (*)(const GLubyte*);
+    static GetProc hostGetProc =
+        reinterpret_cast<GetProc>(dlsym(RTLD_NEXT, "glXGetProcAddressARB"));
+    if (hostGetProc == nullptr)
+        return nullptr;
+    return hostGetProc(reinterpret_cast<const GLubyte*>(name));
+}
+
+bool ExtensionActive(const char* extension) {
+    Context* context = tCurrent;
+    if (context == nullptr)
+        return false;
+    for (int i = 0; i < kModuleCount; ++i)
+        if (std::strcmp(kModules[i]->extension, extension) == 0)
+            return context->core.active[i];
+    return false;
+}
+
+void CountCompilation() { ++gCompilations; }
+
+void StoreIntegers(ValueType type, void* params, const GLint* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        switch (type) {
+        case ValueType::Boolean:
+            static_cast<GLboolean*>(params)[i] = values[i] != 0 ? GL_TRUE : GL_FALSE;
+            break;
+        case ValueType::Integer:
+            static_cast<GLint*>(params)[i] = values[i];
+            break;
+        case ValueType::Float:
+            static_cast<GLfloat*>(params)[i] = static_cast<GLfloat>(values[i]);
+            break;
+        case ValueType::Double:
+            static_cast<GLdouble*>(params)[i] = values[i];
+            break;
+        }
+    }
+}
+
+void StoreFloats(ValueType type, void* params, const GLfloat* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        switch (type) {
+        case ValueType::Boolean:
+            static_cast<GLboolean*>(params)[i] = values[i] != 0.0f ? GL_TRUE : GL_FALSE;
+            break;
+        case ValueType::Integer:
+            static_cast<GLint*>(params)[i] = static_cast<GLint>(values[i] + (values[i] < 0 ? -0.5f : 0.5f));
+            break;
+        case ValueType::Float:
+            static_cast<GLfloat*>(params)[i] = values[i];
+            break;
+        case ValueType::Double:
+            static_cast<GLdouble*>(params)[i] = values[i];
+            break;
+        }
+    }
+}
+
+void StoreBooleans(ValueType type, void* params, const bool* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        GLint value = values[i] ? 1 : 0;
+        switch (type) {
+        case ValueType::Boolean:
+            static_cast<GLboolean*>(params)[i] = values[i] ? GL_TRUE : GL_FALSE;
+            break;
+        case ValueType::Integer:
+            static_cast<GLint*>(params)[i] = value;
+            break;
+        case ValueType::Float:
+            static_cast<GLfloat*>(params)[i] = static_cast<GLfloat>(value);
+            break;
+        case ValueType::Double:
+            static_cast<GLdouble*>(params)[i] = value;
+            break;
+        }
+    }
+}
+
+bool ValidateDraw(Context& context) {
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context.core.active[i] && kModules[i]->validate != nullptr &&
+            !kModules[i]->validate(context))
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host pointers and the intercepted entry points, generated from entry_points.def.
+
+namespace host {
+#define NVEMU_HOOK(ret, name, params, args) ret(*name) params = nullptr;
+#define NVEMU_DRAW(name, params, args) void(*name) params = nullptr;
+#define NVEMU_MATRIX(name, params, args) void(*name) params = nullptr;
+#include "entry_points.def"
+} // namespace host
+
+#define NVEMU_HOST(name) (HostFunction(host::name, #name))
+
+namespace hooks {
+
+namespace {
+
+bool Drawable(Context* context) {
+    return context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE;
+}
+
+void MatrixChanged() {
+    if (Context* context = tCurrent)
+        ++context->core.matrixSerial;
+}
+
+template <typename T> void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*),
+                               const char* name) {
+    Context* context = tCurrent;
+    if (context != nullptr && !context->core.inBeginEnd) {
+        if (pname == GL_MAX_TEXTURE_UNITS) {
+            GLint units = context->textureUnits;
+            StoreIntegers(type, params, &units, 1);
+            return;
+        }
+        for (int i = 0; i < kModuleCount; ++i)
+            if (context->core.active[i] && kModules[i]->get != nullptr &&
+                kModules[i]->get(*context, pname, type, params))
+                return;
+    }
+    HostFunction(slot, name)(pname, params);
+}
+
+void Enable(GLenum cap, bool enable) {
+    Context* context = tCurrent;
+    if (context != nullptr && !context->core.inBeginEnd)
+        for (int i = 0; i < kModuleCount; ++i)
+            if (context->core.active[i] && kModules[i]->enable != nullptr &&
+                kModules[i]->enable(*context, cap, enable))
+                return;
+    if (enable)
+        NVEMU_HOST(glEnable)(cap);
+    else
+        NVEMU_HOST(glDisable)(cap);
+}
+
+bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params) {
+    Context* context = tCurrent;
+    if (context == nullptr || context->core.inBeginEnd)
+        return false;
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context->core.active[i] && kModules[i]->texEnv != nullptr &&
+            kModules[i]->texEnv(*context, target, pname, type, params))
+            return true;
+    return false;
+}
+
+bool GetTexEnv(GLenum target, GLenum pname, ValueType type, void* params) {
+    Context* context = tCurrent;
+    if (context == nullptr || context->core.inBeginEnd)
+        return false;
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context->core.active[i] && kModules[i]->getTexEnv != nullptr &&
+            kModules[i]->getTexEnv(*context, target, pname, type, params))
+            return true;
+    return false;
+}
+
+void InvalidateHost(Context& context) {
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context.core.active[i] && kModules[i]->invalidateHost != nullptr)
+            kModules[i]->invalidateHost(context);
+}
+
+void MadeCurrent(GLXContext glx) {
+    Context* previous = tCurrent;
+    if (glx == nullptr) {
+        tCurrent = nullptr;
+    } else {
+        std::lock_guard<std::mutex> lock(ContextsMutex());
+        std::unique_ptr<Context>& slot = Contexts()[glx];
+        bool created = false;
+        if (!slot) {
+            slot.reset(new Context);
+            slot->glxContext = glx;
+            created = true;
+        }
+        tCurrent = slot.get();
+        if (created)
+            InitialiseContext(*tCurrent);
+    }
+    if (tPendingDestroy != nullptr && tPendingDestroy != tCurrent && tPendingDestroy == previous) {
+        delete tPendingDestroy;
+        tPendingDestroy = nullptr;
+    }
+    if (tCurrent != nullptr && tCurrent != previous)
+        InvalidateHost(*tCurrent);
+}
+
+} // namespace
+
+const GLubyte* glGetString(GLenum name) {
+    Context* context = tCurrent;
+    const GLubyte* hostString = NVEMU_HOST(glGetString)(name);
+    if (context == nullptr || name != GL_EXTENSIONS || hostString == nullptr)
+        return hostString;
+    if (!context->core.extensionsComposed) {
+        std::string composed = reinterpret_cast<const char*>(hostString);
+        for (int i = 0; i < kModuleCount; ++i)
+            if (context->core.active[i]) {
+                if (!composed.empty() && composed.back() != ' ')
+                    composed += ' ';
+                composed += kModules[i]->extension;
+            }
+        context->core.extensions = composed;
+        context->core.extensionsComposed = true;
+    }
+    return reinterpret_cast<const GLubyte*>(context->core.extensions.c_str());
+}
+
+void glGetBooleanv(GLenum pname, GLboolean* params) {
+    Get(pname, params, ValueType::Boolean, host::glGetBooleanv, "glGetBooleanv");
+}
+void glGetIntegerv(GLenum pname, GLint* params) {
+    Get(pname, params, ValueType::Integer, host::glGetIntegerv, "glGetIntegerv");
+}
+void glGetFloatv(GLenum pname, GLfloat* params) {
+    Get(pname, params, ValueType::Float, host::glGetFloatv, "glGetFloatv");
+}
+void glGetDoublev(GLenum pname, GLdouble* params) {
+    Get(pname, params, ValueType::Double, host::glGetDoublev, "glGetDoublev");
+}
+
+void glEnable(GLenum cap) { Enable(cap, true); }
+void glDisable(GLenum cap) { Enable(cap, false); }
+
+GLboolean glIsEnabled(GLenum cap) {
+    Context* context = tCurrent;
+    if (context != nullptr && !context->core.inBeginEnd)
+        for (int i = 0; i < kModuleCount; ++i) {
+            GLboolean result = GL_FALSE;
+            if (context->core.active[i] && kModules[i]->isEnabled != nullptr &&
+                kModules[i]->isEnabled(*context, cap, &result))
+                return result;
+        }
+    return NVEMU_HOST(glIsEnabled)(cap);
+}
+
+void glEnableClientState(GLenum array) {
+    Context* context = tCurrent;
+    if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&
+        VertexProgramClientState(*context, array, true))
+        return;
+    NVEMU_HOST(glEnableClientState)(array);
+}
+
+void glDisableClientState(GLenum array) {
+    Context* context = tCurrent;
+    if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&
+        VertexProgramClientState(*context, array, false))
+        return;
+    NVEMU_HOST(glDisableClientState)(array);
+}
+
+void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+    if (!TexEnv(target, pname, ValueType::Float, &param))
+        NVEMU_HOST(glTexEnvf)(target, pname, param);
+}
+void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    if (!TexEnv(target, pname, ValueType::Float, params))
+        NVEMU_HOST(glTexEnvfv)(target, pname, params);
+}
+void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    if (!TexEnv(target, pname, ValueType::Integer, &param))
+        NVEMU_HOST(glTexEnvi)(target, pname, param);
+}
+void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
+    if (!TexEnv(target, pname, ValueType::Integer, params))
+        NVEMU_HOST(glTexEnviv)(target, pname, params);
+}
+void glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
+    if (!GetTexEnv(target, pname, ValueType::Float, params))
+        NVEMU_HOST(glGetTexEnvfv)(target, pname, params);
+}
+void glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
+    if (!GetTexEnv(target, pname, ValueType::Integer, params))
+        NVEMU_HOST(glGetTexEnviv)(target, pname, params);
+}
+
+GLenum glGetError() {
+    Context* context = tCurrent;
+    if (context != nullptr && context->error != GL_NO_ERROR) {
+        GLenum error = context->error;
+        context->error = GL_NO_ERROR;
+        return error;
+    }
+    return NVEMU_HOST(glGetError)();
+}
+
+void glPushAttrib(GLbitfield mask) {
+    Context* context = tCurrent;
+    // Overflow, Begin/End and list compilation are the host's to report; only pushes that
+    // happen now are mirrored.
+    if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
+        context->core.attribDepth < context->core.maxAttribDepth) {
+        context->core.attribMasks[context->core.attribDepth++] = mask;
+        for (int i = 0; i < kModuleCount; ++i)
+            if (context->core.active[i] && kModules[i]->pushAttrib != nullptr)
+                kModules[i]->pushAttrib(*context, mask);
+    }
+    NVEMU_HOST(glPushAttrib)(mask);
+}
+
+void glPopAttrib() {
+    Context* context = tCurrent;
+    bool mirrored = context != nullptr && !context->core.inBeginEnd &&
+                    context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
+    if (mirrored) {
+        GLbitfield mask = context->core.attribMasks[--context->core.attribDepth];
+        for (int i = 0; i < kModuleCount; ++i)
+            if (context->core.active[i] && kModules[i]->popAttrib != nullptr)
+                kModules[i]->popAttrib(*context, mask);
+    }
+    NVEMU_HOST(glPopAttrib)();
+    if (mirrored)
+        InvalidateHost(*context);
+}
+
+void glPushClientAttrib(GLbitfield mask) {
+    Context* context = tCurrent;
+    if (context != nullptr && !context->core.inBeginEnd &&
+        context->core.clientAttribDepth < context->core.maxClientAttribDepth) {
+        context->core.clientAttribMasks[context->core.clientAttribDepth++] = mask;
+        if (context->core.active[0])
+            VertexProgramPushClientAttrib(*context, mask);
+    }
+    NVEMU_HOST(glPushClientAttrib)(mask);
+}
+
+void glPopClientAttrib() {
+    Context* context = tCurrent;
+    bool mirrored =
+        context != nullptr && !context->core.inBeginEnd && context->core.clientAttribDepth > 0;
+    if (mirrored) {
+        GLbitfield mask = context->core.clientAttribMasks[--context->core.clientAttribDepth];
+        if (context->core.active[0])
+            VertexProgramPopClientAttrib(*context, mask);
+    }
+    NVEMU_HOST(glPopClientAttrib)();
+    if (mirrored)
+        InvalidateHost(*context);
+}
+
+void glBegin(GLenum mode) {
+    Context* context = tCurrent;
+    if (Drawable(context)) {
+        if (!ValidateDraw(*context)) {
+            context->core.beginSkipped = true;
+            return;
+        }
+        context->core.inBeginEnd = true;
+    } else if (context != nullptr && context->core.listMode == GL_COMPILE) {
+        context->core.inBeginEnd = true;
+    }
+    NVEMU_HOST(glBegin)(mode);
+}
+
+void glEnd() {
+    Context* context = tCurrent;
+    if (context != nullptr) {
+        if (context->core.beginSkipped) {
+            context->core.beginSkipped = false;
+            return;
+        }
+        context->core.inBeginEnd = false;
+    }
+    NVEMU_HOST(glEnd)();
+}
+
+void glArrayElement(GLint i) {
+    Context* context = tCurrent;
+    if (context != nullptr && context->core.beginSkipped)
+        return;
+    if (Drawable(context) && !ValidateDraw(*context))
+        return;
+    NVEMU_HOST(glArrayElement)(i);
+}
+
+void glCallList(GLuint list) {
+    Context* context = tCurrent;
+    if (Drawable(context) && !ValidateDraw(*context))
+        return;
+    NVEMU_HOST(glCallList)(list);
+    MatrixChanged();
+}
+
+void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
+    Context* context = tCurrent;
+    if (Drawable(context) && !ValidateDraw(*context))
+        return;
+    NVEMU_HOST(glCallLists)(n, type, lists);
+    MatrixChanged();
+}
+
+void glNewList(GLuint list, GLenum mode) {
+    NVEMU_HOST(glNewList)(list, mode);
+    Context* context = tCurrent;
+    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE))
+        context->core.listMode = mode;
+}
+
+void glEndList() {
+    NVEMU_HOST(glEndList)();
+    if (Context* context = tCurrent)
+        context->core.listMode = 0;
+}
+
+void glMatrixMode(GLenum mode) {
+    Context* context = tCurrent;
+    if (context != nullptr && context->core.active[0])
+        mode = VertexProgramMatrixMode(*context, mode);
+    NVEMU_HOST(glMatrixMode)(mode);
+}
+
+__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name);
+
+__GLXextFuncPtr glXGetProcAddress(const GLubyte* name) { return glXGetProcAddressARB(name); }
+
+Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
+    Bool ok = NVEMU_HOST(glXMakeCurrent)(display, drawable, context);
+    if (ok)
+        MadeCurrent(context);
+    return ok;
+}
+
+Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
+                           GLXContext context) {
+    Bool ok = NVEMU_HOST(glXMakeContextCurrent)(display, draw, read, context);
+    if (ok)
+        MadeCurrent(context);
+    return ok;
+}
+
+void glXDestroyContext(Display* display, GLXContext glx) {
+    NVEMU_HOST(glXDestroyContext)(display, glx);
+    std::unique_ptr<Context> owned;
+    {
+        std::lock_guard<std::mutex> lock(ContextsMutex());
+        auto found = Contexts().find(glx);
+        if (found == Contexts().end())
+            return;
+        owned = std::move(found->second);
+        Contexts().erase(found);
+    }
+    // GLX keeps a current context alive until it is released.
+    if (owned.get() == tCurrent)
+        tPendingDestroy = owned.release();
+}
+
+} // namespace hooks
+
+} // namespace nvemu
+
+// The exported entry points.
+#define NVEMU_HOOK(ret, name, params, args)                                                        \
+    NVEMU_EXPORT ret name params { return nvemu::hooks::name args; }
+#define NVEMU_DRAW(name, params, args)                                                             \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && !context->core.inBeginEnd &&                                     \
+            context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
+            return;                                                                                \
+        NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_MATRIX(name, params, args)                                                           \
+    NVEMU_EXPORT void name params {                                                                \
+        NVEMU_HOST(name) args;                                                                     \
+        if (nvemu::Context* context = nvemu::CurrentContext())                                     \
+            ++context->core.matrixSerial;                                                          \
+    }
+using nvemu::HostFunction;
+namespace host = nvemu::host;
+#include "entry_points.def"
+
+namespace nvemu {
+namespace {
+
+const ProcEntry kLayerProcs[] = {
+#define NVEMU_HOOK(ret, name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#define NVEMU_DRAW(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#define NVEMU_MATRIX(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#include "entry_points.def"
+    {nullptr, nullptr}};
+
+} // namespace
+
+namespace hooks {
+
+__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
+    const char* text = reinterpret_cast<const char*>(name);
+    if (text == nullptr)
+        return nullptr;
+    Context* context = tCurrent;
+    for (int i = 0; i < kModuleCount; ++i) {
+        bool active = context != nullptr ? context->core.active[i]
+                                         : !HiddenByKnob(kModules[i]->extension);
+        if (!active)
+            continue;
+        for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
+            if (std::strcmp(entry->name, text) == 0)
+                return entry->function;
+    }
+    for (const ProcEntry* entry = kLayerProcs; entry->name != nullptr; ++entry)
+        if (std::strcmp(entry->name, text) == 0)
+            return entry->function;
+    return NVEMU_HOST(glXGetProcAddressARB)(name);
+}
+
+} // namespace hooks
+} // namespace nvemu
+
+NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
+    if (counter != nullptr && std::strcmp(counter, "compilations") == 0)
+        return nvemu::gCompilations.load();
+    return 0;
+}

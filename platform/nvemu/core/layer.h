@@ -1,0 +1,27 @@
+#pragma once
+
+// Internals shared by the core's files.
+
+#include "context.h"
+#include "module.h"
+
+#include <GL/glx.h>
+
+namespace nvemu {
+
+// The host's entry point `name`, resolved once into `slot`.
+template <typename F> F HostFunction(F& slot, const char* name) {
+    if (slot == nullptr)
+        slot = reinterpret_cast<F>(HostProc(name));
+    return slot;
+}
+
+// Stores `count` values into a glGet*v result array of `type`.
+void StoreIntegers(ValueType type, void* params, const GLint* values, int count);
+void StoreFloats(ValueType type, void* params, const GLfloat* values, int count);
+void StoreBooleans(ValueType type, void* params, const bool* values, int count);
+
+// Runs every active module's validate hook in order; false when the draw must be skipped.
+bool ValidateDraw(Context& context);
+
+} // namespace nvemu

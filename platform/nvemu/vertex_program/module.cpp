@@ -1,0 +1,1126 @@
+#include "module.h"
+
+#include "../core/layer.h"
+#include "../core/modules.h"
+#include "interpreter.h"
+#include "matrix.h"
+#include "translator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace nvemu {
+
+namespace {
+
+// The host functions the emulation drives, resolved once per process.
+struct Host {
+    PFNGLGENPROGRAMSARBPROC genPrograms = nullptr;
+    PFNGLDELETEPROGRAMSARBPROC deletePrograms = nullptr;
+    PFNGLBINDPROGRAMARBPROC bindProgram = nullptr;
+    PFNGLPROGRAMSTRINGARBPROC programString = nullptr;
+    PFNGLPROGRAMENVPARAMETER4FVARBPROC envParameter = nullptr;
+    PFNGLVERTEXATTRIB4FARBPROC vertexAttrib4f = nullptr;
+    PFNGLGETVERTEXATTRIBFVARBPROC getVertexAttribfv = nullptr;
+    PFNGLVERTEXATTRIBPOINTERARBPROC vertexAttribPointer = nullptr;
+    PFNGLENABLEVERTEXATTRIBARRAYARBPROC enableArray = nullptr;
+    PFNGLDISABLEVERTEXATTRIBARRAYARBPROC disableArray = nullptr;
+    PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
+    PFNGLMULTITEXCOORD4FARBPROC multiTexCoord4f = nullptr;
+    PFNGLSECONDARYCOLOR3FPROC secondaryColor3f = nullptr;
+    PFNGLFOGCOORDFPROC fogCoordf = nullptr;
+    void (*enable)(GLenum) = nullptr;
+    void (*disable)(GLenum) = nullptr;
+    void (*getIntegerv)(GLenum, GLint*) = nullptr;
+    void (*getFloatv)(GLenum, GLfloat*) = nullptr;
+    const GLubyte* (*getString)(GLenum) = nullptr;
+    GLenum (*getError)() = nullptr;
+    void (*matrixMode)(GLenum) = nullptr;
+    void (*vertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+    void (*normal3f)(GLfloat, GLfloat, GLfloat) = nullptr;
+    void (*color4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+};
+
+template <typename F> void Resolve(F& slot, const char* name) {
+    slot = reinterpret_cast<F>(HostProc(name));
+}
+
+const Host& H() {
+    static const Host host = [] {
+        Host h;
+        Resolve(h.genPrograms, "glGenProgramsARB");
+        Resolve(h.deletePrograms, "glDeleteProgramsARB");
+        Resolve(h.bindProgram, "glBindProgramARB");
+        Resolve(h.programString, "glProgramStringARB");
+        Resolve(h.envParameter, "glProgramEnvParameter4fvARB");
+        Resolve(h.vertexAttrib4f, "glVertexAttrib4fARB");
+        Resolve(h.getVertexAttribfv, "glGetVertexAttribfvARB");
+        Resolve(h.vertexAttribPointer, "glVertexAttribPointerARB");
+        Resolve(h.enableArray, "glEnableVertexAttribArrayARB");
+        Resolve(h.disableArray, "glDisableVertexAttribArrayARB");
+        Resolve(h.activeTexture, "glActiveTexture");
+        Resolve(h.multiTexCoord4f, "glMultiTexCoord4f");
+        Resolve(h.secondaryColor3f, "glSecondaryColor3f");
+        Resolve(h.fogCoordf, "glFogCoordf");
+        Resolve(h.enable, "glEnable");
+        Resolve(h.disable, "glDisable");
+        Resolve(h.getIntegerv, "glGetIntegerv");
+        Resolve(h.getFloatv, "glGetFloatv");
+        Resolve(h.getString, "glGetString");
+        Resolve(h.getError, "glGetError");
+        Resolve(h.matrixMode, "glMatrixMode");
+        Resolve(h.vertex4f, "glVertex4f");
+        Resolve(h.normal3f, "glNormal3f");
+        Resolve(h.color4f, "glColor4f");
+        return h;
+    }();
+    return host;
+}
+
+// Serial numbers of loaded programs, unique across contexts so that keys never collide.
+std::uint32_t NextSerial() {
+    static std::uint32_t serial = 0;
+    return __atomic_add_fetch(&serial, 1, __ATOMIC_RELAXED);
+}
+
+// The current context with the emulation active, or null (the caller then does nothing).
+Context* Active() {
+    Context* context = CurrentContext();
+    if (context == nullptr || !context->core.active[0])
+        return nullptr;
+    return context;
+}
+
+// The current context for a call that is not allowed between Begin and End.
+Context* OutsideBeginEnd() {
+    Context* context = Active();
+    if (context != nullptr && context->core.inBeginEnd) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    return context;
+}
+
+VertexProgramState& S(Context& context) { return context.vertexProgram; }
+
+void MarkDirty(VertexProgramState& s, int index) {
+    s.parametersDirty[index / 64] |= 1ull << (index % 64);
+}
+
+bool Tracked(const VertexProgramState& s, int index) {
+    return s.tracked[index / 4].matrix != GL_NONE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tracked matrices
+
+void ReadHostMatrix(Context& context, GLenum matrix, float* out) {
+    const Host& h = H();
+    if (matrix == GL_MODELVIEW) {
+        h.getFloatv(GL_MODELVIEW_MATRIX, out);
+    } else if (matrix == GL_PROJECTION) {
+        h.getFloatv(GL_PROJECTION_MATRIX, out);
+    } else if (matrix == GL_MODELVIEW_PROJECTION_NV) {
+        float mv[16], p[16];
+        h.getFloatv(GL_MODELVIEW_MATRIX, mv);
+        h.getFloatv(GL_PROJECTION_MATRIX, p);
+        vp::MultiplyMatrix(p, mv, out);
+    } else if (matrix == GL_COLOR) {
+        h.getFloatv(GL_COLOR_MATRIX, out);
+    } else if (matrix >= GL_TEXTURE0 && matrix < GL_TEXTURE0 + 32u) {
+        GLint active = GL_TEXTURE0;
+        h.getIntegerv(GL_ACTIVE_TEXTURE, &active);
+        if (static_cast<GLenum>(active) != matrix)
+            h.activeTexture(matrix);
+        h.getFloatv(GL_TEXTURE_MATRIX, out);
+        if (static_cast<GLenum>(active) != matrix)
+            h.activeTexture(static_cast<GLenum>(active));
+    } else if (matrix >= GL_MATRIX0_NV && matrix <= GL_MATRIX7_NV) {
+        GLint mode = GL_MODELVIEW;
+        h.getIntegerv(GL_MATRIX_MODE, &mode);
+        h.matrixMode(GL_MATRIX0_ARB + (matrix - GL_MATRIX0_NV));
+        h.getFloatv(GL_CURRENT_MATRIX_ARB, out);
+        h.matrixMode(static_cast<GLenum>(mode));
+    }
+    (void)context;
+}
+
+void RefreshTracked(Context& context) {
+    VertexProgramState& s = S(context);
+    if (!s.anyTracked || s.trackedSerial == context.core.matrixSerial)
+        return;
+    s.trackedSerial = context.core.matrixSerial;
+    for (int slot = 0; slot < kTrackedMatrices; ++slot) {
+        const TrackedMatrix& t = s.tracked[slot];
+        if (t.matrix == GL_NONE)
+            continue;
+        float m[16];
+        ReadHostMatrix(context, t.matrix, m);
+        if (t.transform == GL_INVERSE_NV || t.transform == GL_INVERSE_TRANSPOSE_NV)
+            vp::InvertMatrix(m, m);
+        if (t.transform == GL_TRANSPOSE_NV || t.transform == GL_INVERSE_TRANSPOSE_NV)
+            vp::TransposeMatrix(m, m);
+        float rows[16];
+        vp::MatrixRows(m, rows);
+        float* target = s.parameters[slot * 4];
+        if (std::memcmp(target, rows, sizeof rows) != 0) {
+            std::memcpy(target, rows, sizeof rows);
+            for (int i = 0; i < 4; ++i)
+                MarkDirty(s, slot * 4 + i);
+        }
+    }
+}
+
+void UploadParameters(VertexProgramState& s) {
+    for (int word = 0; word < 2; ++word) {
+        std::uint64_t bits = s.parametersDirty[word];
+        while (bits != 0) {
+            int bit = __builtin_ctzll(bits);
+            bits &= bits - 1;
+            int index = word * 64 + bit;
+            if (index < vp::kParameters)
+                H().envParameter(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index),
+                                 s.parameters[index]);
+        }
+        s.parametersDirty[word] = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draw-time validation
+
+GLuint Compile(const std::string& text) {
+    const Host& h = H();
+    GLuint name = 0;
+    h.genPrograms(1, &name);
+    h.bindProgram(GL_VERTEX_PROGRAM_ARB, name);
+    h.programString(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                    static_cast<GLsizei>(text.size()), text.data());
+    CountCompilation();
+    GLint position = -1;
+    h.getIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position != -1) {
+        // A failure here is the layer's own fault: say so once, and keep the host's error out
+        // of the application's way.
+        std::fprintf(stderr, "nvemu: the host rejected a translated vertex program at %d: %s\n",
+                     position, h.getString(GL_PROGRAM_ERROR_STRING_ARB));
+        h.getError();
+        h.deletePrograms(1, &name);
+        return 0;
+    }
+    return name;
+}
+
+void DisableOnHost(VertexProgramState& s) {
+    const Host& h = H();
+    if (!s.hostValid || s.hostEnabled)
+        h.disable(GL_VERTEX_PROGRAM_ARB);
+    std::uint16_t generic = s.hostValid ? s.hostGeneric : 0xFFFF;
+    for (int i = 0; i < vp::kAttributes; ++i)
+        if (generic & (1u << i))
+            h.disableArray(static_cast<GLuint>(i));
+    s.hostEnabled = false;
+    s.hostGeneric = 0;
+    s.hostValid = true;
+}
+
+bool Validate(Context& context) {
+    VertexProgramState& s = S(context);
+    if (!s.enabled) {
+        if (!s.hostValid || s.hostEnabled || s.hostGeneric != 0)
+            DisableOnHost(s);
+        return true;
+    }
+    auto found = s.programs.find(s.bound);
+    if (found == s.programs.end() || found->second.target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_OPERATION);
+        return false;
+    }
+    const VertexProgramObject& object = found->second;
+    const Host& h = H();
+    bool known = s.hostValid;
+
+    std::uint16_t generic = s.arraysEnabled;
+    std::uint16_t current = known ? s.hostGeneric : static_cast<std::uint16_t>(~generic);
+    if (current != generic) {
+        for (int i = 0; i < vp::kAttributes; ++i) {
+            std::uint16_t bit = static_cast<std::uint16_t>(1u << i);
+            if ((current ^ generic) & bit) {
+                if (generic & bit)
+                    h.enableArray(static_cast<GLuint>(i));
+                else
+                    h.disableArray(static_cast<GLuint>(i));
+            }
+        }
+        s.hostGeneric = generic;
+    }
+
+    VertexProgramKey key;
+    std::memset(&key, 0, sizeof key);
+    key.serial = object.serial;
+    // Only attributes whose name differs between the two readings shape the text.
+    key.genericAttributes =
+        static_cast<std::uint16_t>(generic & object.program.attributesRead & 0xFF3C);
+    key.textureCoordinates = static_cast<std::uint8_t>(s.textureCoordinates);
+    if (!known || std::memcmp(&key, &s.hostKey, sizeof key) != 0) {
+        const ProgramCache<VertexProgramKey>::Entry* entry = s.cache.Lookup(key);
+        GLuint name;
+        if (entry != nullptr) {
+            name = entry->program;
+            if (name != 0)
+                h.bindProgram(GL_VERTEX_PROGRAM_ARB, name);
+        } else {
+            vp::TranslateOptions options;
+            options.textureCoordinates = s.textureCoordinates;
+            options.genericAttributes = key.genericAttributes;
+            name = s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
+        }
+        if (name == 0) {
+            s.hostValid = false;
+            SetError(GL_INVALID_OPERATION);
+            return false;
+        }
+        s.hostKey = key;
+    }
+    if (!known || !s.hostEnabled)
+        h.enable(GL_VERTEX_PROGRAM_ARB);
+    s.hostEnabled = true;
+    s.hostValid = true;
+
+    RefreshTracked(context);
+    if (s.parametersDirty[0] | s.parametersDirty[1])
+        UploadParameters(s);
+    return true;
+}
+
+void InvalidateHost(Context& context) {
+    VertexProgramState& s = S(context);
+    s.hostValid = false;
+    s.trackedSerial = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enables, queries, attribute stacks
+
+bool EnableHook(Context& context, GLenum cap, bool enable) {
+    if (cap != GL_VERTEX_PROGRAM_NV)
+        return false;
+    S(context).enabled = enable;
+    return true;
+}
+
+bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
+    VertexProgramState& s = S(context);
+    if (cap == GL_VERTEX_PROGRAM_NV) {
+        *result = s.enabled ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    if (cap >= GL_VERTEX_ATTRIB_ARRAY0_NV && cap <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
+        *result = s.arrays[cap - GL_VERTEX_ATTRIB_ARRAY0_NV].enabled ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    return false;
+}
+
+bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
+    VertexProgramState& s = S(context);
+    GLint value;
+    switch (pname) {
+    case GL_VERTEX_PROGRAM_NV:
+        value = s.enabled;
+        break;
+    case GL_VERTEX_PROGRAM_BINDING_NV:
+        value = static_cast<GLint>(s.bound);
+        break;
+    case GL_PROGRAM_ERROR_POSITION_NV:
+        value = s.errorPosition;
+        break;
+    case GL_MATRIX_MODE:
+        H().getIntegerv(GL_MATRIX_MODE, &value);
+        if (value >= static_cast<GLint>(GL_MATRIX0_ARB) &&
+            value <= static_cast<GLint>(GL_MATRIX7_ARB))
+            value = static_cast<GLint>(GL_MATRIX0_NV + (value - GL_MATRIX0_ARB));
+        break;
+    default:
+        if (pname >= GL_VERTEX_ATTRIB_ARRAY0_NV && pname <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
+            value = s.arrays[pname - GL_VERTEX_ATTRIB_ARRAY0_NV].enabled;
+            break;
+        }
+        return false;
+    }
+    StoreIntegers(type, params, &value, 1);
+    return true;
+}
+
+void PushAttribHook(Context& context, GLbitfield mask) {
+    VertexProgramState& s = S(context);
+    (void)mask;
+    if (s.depth < kVertexAttribStackDepth)
+        s.savedEnabled[s.depth] = s.enabled;
+    ++s.depth;
+}
+
+void PopAttribHook(Context& context, GLbitfield mask) {
+    VertexProgramState& s = S(context);
+    if (s.depth == 0)
+        return;
+    --s.depth;
+    if ((mask & GL_ENABLE_BIT) && s.depth < kVertexAttribStackDepth)
+        s.enabled = s.savedEnabled[s.depth];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Current attributes
+
+void SetAttribute(Context& context, GLuint index, float x, float y, float z, float w) {
+    const Host& h = H();
+    int units = S(context).textureCoordinates;
+    switch (index) {
+    case 0:
+        h.vertex4f(x, y, z, w);
+        return;
+    case 2:
+        h.normal3f(x, y, z);
+        return;
+    case 3:
+        h.color4f(x, y, z, w);
+        return;
+    case 4:
+        h.secondaryColor3f(x, y, z);
+        return;
+    case 5:
+        h.fogCoordf(x);
+        return;
+    default:
+        if (index >= 8 && static_cast<int>(index - 8) < units) {
+            h.multiTexCoord4f(GL_TEXTURE0 + (index - 8), x, y, z, w);
+            return;
+        }
+        h.vertexAttrib4f(index, x, y, z, w);
+    }
+}
+
+void CurrentAttribute(Context& context, GLuint index, float* out) {
+    const Host& h = H();
+    int units = S(context).textureCoordinates;
+    out[0] = out[1] = out[2] = 0.0f;
+    out[3] = 1.0f;
+    switch (index) {
+    case 2:
+        h.getFloatv(GL_CURRENT_NORMAL, out);
+        out[3] = 1.0f;
+        return;
+    case 3:
+        h.getFloatv(GL_CURRENT_COLOR, out);
+        return;
+    case 4:
+        h.getFloatv(GL_CURRENT_SECONDARY_COLOR, out);
+        out[3] = 1.0f;
+        return;
+    case 5:
+        h.getFloatv(GL_CURRENT_FOG_COORD, out);
+        return;
+    default:
+        if (index >= 8 && static_cast<int>(index - 8) < units) {
+            GLint active = GL_TEXTURE0;
+            GLenum unit = GL_TEXTURE0 + (index - 8);
+            h.getIntegerv(GL_ACTIVE_TEXTURE, &active);
+            h.activeTexture(unit);
+            h.getFloatv(GL_CURRENT_TEXTURE_COORDS, out);
+            h.activeTexture(static_cast<GLenum>(active));
+            return;
+        }
+        h.getVertexAttribfv(index, GL_CURRENT_VERTEX_ATTRIB_ARB, out);
+    }
+}
+
+template <typename T> float Convert(T value) { return static_cast<float>(value); }
+template <> float Convert<GLubyte>(GLubyte value) { return value / 255.0f; }
+
+template <int N, typename T> void Attrib(GLuint index, const T* v) {
+    Context* context = Active();
+    if (context == nullptr)
+        return;
+    if (index >= vp::kAttributes) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    float c[4] = {0, 0, 0, 1};
+    for (int i = 0; i < N; ++i)
+        c[i] = Convert<T>(v[i]);
+    SetAttribute(*context, index, c[0], c[1], c[2], c[3]);
+}
+
+template <int N, typename T> void Attribs(GLuint index, GLsizei n, const T* v) {
+    Context* context = Active();
+    if (context == nullptr)
+        return;
+    if (n < 0 || index >= vp::kAttributes) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    GLuint last = index + static_cast<GLuint>(n);
+    if (last > static_cast<GLuint>(vp::kAttributes)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    for (GLsizei i = n - 1; i >= 0; --i)
+        Attrib<N, T>(index + static_cast<GLuint>(i), v + i * N);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The NV entry points
+
+void APIENTRY BindProgramNV(GLenum target, GLuint id) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    auto found = s.programs.find(id);
+    if (found != s.programs.end() && found->second.target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    s.bound = id;
+}
+
+void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
+    s.cache.RemoveIf([serial](const VertexProgramKey& key, GLuint program) {
+        if (key.serial != serial)
+            return false;
+        if (program != 0)
+            H().deletePrograms(1, &program);
+        return true;
+    });
+    if (s.hostKey.serial == serial)
+        s.hostValid = false;
+}
+
+void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    for (GLsizei i = 0; i < n; ++i) {
+        GLuint id = ids[i];
+        if (id == 0)
+            continue;
+        auto found = s.programs.find(id);
+        if (found != s.programs.end()) {
+            ForgetCompiled(s, found->second.serial);
+            s.programs.erase(found);
+        }
+        s.reservedNames.erase(id);
+        if (s.bound == id)
+            s.bound = 0;
+    }
+}
+
+void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    GLuint candidate = 1;
+    for (GLsizei i = 0; i < n; ++i) {
+        while (s.reservedNames.count(candidate) != 0 || s.programs.count(candidate) != 0)
+            ++candidate;
+        s.reservedNames.insert(candidate);
+        ids[i] = candidate;
+    }
+}
+
+GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean* residences) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return GL_FALSE;
+    VertexProgramState& s = S(*context);
+    if (n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return GL_FALSE;
+    }
+    for (GLsizei i = 0; i < n; ++i)
+        if (ids[i] == 0 || s.programs.count(ids[i]) == 0) {
+            SetError(GL_INVALID_VALUE);
+            return GL_FALSE;
+        }
+    // Every loaded program is resident: the layer keeps no working set.
+    (void)residences;
+    return GL_TRUE;
+}
+
+void APIENTRY RequestResidentProgramsNV(GLsizei n, const GLuint* ids) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    (void)ids;
+    if (n < 0)
+        SetError(GL_INVALID_VALUE);
+}
+
+void APIENTRY LoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (id == 0 || len < 0 || (program == nullptr && len > 0)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    auto found = s.programs.find(id);
+    if (found != s.programs.end() && found->second.target != target) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    vp::ParseResult parsed =
+        vp::Parse(program, static_cast<std::size_t>(len),
+                  target == GL_VERTEX_PROGRAM_NV ? vp::Kind::Vertex : vp::Kind::State);
+    s.errorPosition = parsed.errorPosition;
+    if (!parsed.ok) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    VertexProgramObject& object = s.programs[id];
+    if (object.serial != 0)
+        ForgetCompiled(s, object.serial);
+    object.target = target;
+    object.text.assign(reinterpret_cast<const char*>(program), static_cast<std::size_t>(len));
+    object.program = std::move(parsed.program);
+    object.serial = NextSerial();
+    s.reservedNames.insert(id);
+}
+
+GLboolean APIENTRY IsProgramNV(GLuint id) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return GL_FALSE;
+    return id != 0 && S(*context).programs.count(id) != 0 ? GL_TRUE : GL_FALSE;
+}
+
+void APIENTRY GetProgramivNV(GLuint id, GLenum pname, GLint* params) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (pname != GL_PROGRAM_TARGET_NV && pname != GL_PROGRAM_LENGTH_NV &&
+        pname != GL_PROGRAM_RESIDENT_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    auto found = s.programs.find(id);
+    if (found == s.programs.end()) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    if (pname == GL_PROGRAM_TARGET_NV)
+        *params = static_cast<GLint>(found->second.target);
+    else if (pname == GL_PROGRAM_LENGTH_NV)
+        *params = static_cast<GLint>(found->second.text.size());
+    else
+        *params = GL_TRUE;
+}
+
+void APIENTRY GetProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (pname != GL_PROGRAM_STRING_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    auto found = s.programs.find(id);
+    if (found == s.programs.end()) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    if (!found->second.text.empty())
+        std::memcpy(program, found->second.text.data(), found->second.text.size());
+}
+
+void APIENTRY ExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    auto found = s.programs.find(id);
+    if (target != GL_VERTEX_STATE_PROGRAM_NV || found == s.programs.end() ||
+        found->second.target != GL_VERTEX_STATE_PROGRAM_NV) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    const vp::Program& program = found->second.program;
+    for (int i = 0; i < vp::kParameters; ++i)
+        if ((program.parametersWritten[i / 64] & (1ull << (i % 64))) && Tracked(s, i)) {
+            SetError(GL_INVALID_OPERATION);
+            return;
+        }
+    RefreshTracked(*context);
+    vp::Machine machine;
+    for (int c = 0; c < 4; ++c)
+        machine.attributes[0][c] = params != nullptr ? params[c] : 0.0f;
+    machine.parameters = s.parameters;
+    vp::Execute(program, machine);
+    s.parametersDirty[0] |= program.parametersWritten[0];
+    s.parametersDirty[1] |= program.parametersWritten[1];
+}
+
+template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei num, const T* v) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (num < 0 || index >= static_cast<GLuint>(vp::kParameters) ||
+        static_cast<GLuint>(num) > static_cast<GLuint>(vp::kParameters) - index) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    for (GLsizei i = 0; i < num; ++i)
+        if (Tracked(s, static_cast<int>(index) + i)) {
+            SetError(GL_INVALID_OPERATION);
+            return;
+        }
+    for (GLsizei i = 0; i < num; ++i) {
+        int r = static_cast<int>(index) + i;
+        for (int c = 0; c < 4; ++c)
+            s.parameters[r][c] = static_cast<float>(v[i * 4 + c]);
+        MarkDirty(s, r);
+    }
+}
+
+void APIENTRY ProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z,
+                                   GLfloat w) {
+    const GLfloat v[4] = {x, y, z, w};
+    SetParameters(target, index, 1, v);
+}
+void APIENTRY ProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y,
+                                   GLdouble z, GLdouble w) {
+    const GLdouble v[4] = {x, y, z, w};
+    SetParameters(target, index, 1, v);
+}
+void APIENTRY ProgramParameter4fvNV(GLenum target, GLuint index, const GLfloat* v) {
+    SetParameters(target, index, 1, v);
+}
+void APIENTRY ProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble* v) {
+    SetParameters(target, index, 1, v);
+}
+void APIENTRY ProgramParameters4fvNV(GLenum target, GLuint index, GLsizei num, const GLfloat* v) {
+    SetParameters(target, index, num, v);
+}
+void APIENTRY ProgramParameters4dvNV(GLenum target, GLuint index, GLsizei num,
+                                     const GLdouble* v) {
+    SetParameters(target, index, num, v);
+}
+
+template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pname, T* params) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV || pname != GL_PROGRAM_PARAMETER_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (index >= static_cast<GLuint>(vp::kParameters)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    RefreshTracked(*context);
+    for (int c = 0; c < 4; ++c)
+        params[c] = static_cast<T>(s.parameters[index][c]);
+}
+
+void APIENTRY GetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname,
+                                      GLfloat* params) {
+    GetParameter(target, index, pname, params);
+}
+void APIENTRY GetProgramParameterdvNV(GLenum target, GLuint index, GLenum pname,
+                                      GLdouble* params) {
+    GetParameter(target, index, pname, params);
+}
+
+bool ValidTrackMatrix(Context& context, GLenum matrix) {
+    switch (matrix) {
+    case GL_NONE:
+    case GL_MODELVIEW:
+    case GL_PROJECTION:
+    case GL_TEXTURE:
+    case GL_MODELVIEW_PROJECTION_NV:
+        return true;
+    case GL_COLOR:
+        return S(context).colorMatrix;
+    default:
+        if (matrix >= GL_MATRIX0_NV && matrix <= GL_MATRIX7_NV)
+            return true;
+        return matrix >= GL_TEXTURE0 &&
+               matrix < GL_TEXTURE0 + static_cast<GLenum>(context.textureUnits);
+    }
+}
+
+void APIENTRY TrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GLenum transform) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    if (!ValidTrackMatrix(*context, matrix) ||
+        (transform != GL_IDENTITY_NV && transform != GL_INVERSE_NV &&
+         transform != GL_TRANSPOSE_NV && transform != GL_INVERSE_TRANSPOSE_NV)) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (matrix == GL_TEXTURE) {
+        // The unit active now, not at draw time.
+        GLint active = GL_TEXTURE0;
+        H().getIntegerv(GL_ACTIVE_TEXTURE, &active);
+        matrix = static_cast<GLenum>(active);
+    }
+    // Untracked registers keep the values last tracked into them.
+    RefreshTracked(*context);
+    TrackedMatrix& t = s.tracked[address / 4];
+    t.matrix = matrix;
+    t.transform = transform;
+    s.anyTracked = false;
+    for (const TrackedMatrix& other : s.tracked)
+        if (other.matrix != GL_NONE)
+            s.anyTracked = true;
+    s.trackedSerial = 0;
+}
+
+void APIENTRY GetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname, GLint* params) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    const TrackedMatrix& t = s.tracked[address / 4];
+    if (pname == GL_TRACK_MATRIX_NV)
+        *params = static_cast<GLint>(t.matrix);
+    else if (pname == GL_TRACK_MATRIX_TRANSFORM_NV)
+        *params = static_cast<GLint>(t.transform);
+    else
+        SetError(GL_INVALID_ENUM);
+}
+
+template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (pname != GL_ATTRIB_ARRAY_SIZE_NV && pname != GL_ATTRIB_ARRAY_STRIDE_NV &&
+        pname != GL_ATTRIB_ARRAY_TYPE_NV && pname != GL_CURRENT_ATTRIB_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (index >= static_cast<GLuint>(vp::kAttributes) ||
+        (index == 0 && pname == GL_CURRENT_ATTRIB_NV)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    const VertexAttribArray& a = s.arrays[index];
+    if (pname == GL_ATTRIB_ARRAY_SIZE_NV) {
+        params[0] = static_cast<T>(a.size);
+    } else if (pname == GL_ATTRIB_ARRAY_STRIDE_NV) {
+        params[0] = static_cast<T>(a.stride);
+    } else if (pname == GL_ATTRIB_ARRAY_TYPE_NV) {
+        params[0] = static_cast<T>(a.type);
+    } else {
+        float v[4];
+        CurrentAttribute(*context, index, v);
+        for (int c = 0; c < 4; ++c)
+            params[c] = static_cast<T>(v[c]);
+    }
+}
+
+void APIENTRY GetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
+    GetAttrib(index, pname, params);
+}
+void APIENTRY GetVertexAttribfvNV(GLuint index, GLenum pname, GLfloat* params) {
+    GetAttrib(index, pname, params);
+}
+void APIENTRY GetVertexAttribivNV(GLuint index, GLenum pname, GLint* params) {
+    GetAttrib(index, pname, params);
+}
+
+void APIENTRY GetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** pointer) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    if (pname != GL_ATTRIB_ARRAY_POINTER_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (index >= static_cast<GLuint>(vp::kAttributes)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    *pointer = const_cast<GLvoid*>(S(*context).arrays[index].pointer);
+}
+
+void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsizei stride,
+                                    const GLvoid* pointer) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    if (index >= static_cast<GLuint>(vp::kAttributes) || size < 1 || size > 4 || stride < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    if (type != GL_SHORT && type != GL_FLOAT && type != GL_DOUBLE && type != GL_UNSIGNED_BYTE) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (type == GL_UNSIGNED_BYTE && size != 4) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    VertexAttribArray& a = S(*context).arrays[index];
+    a.size = size;
+    a.type = type;
+    a.stride = stride;
+    a.pointer = pointer;
+    // Set now, so that the array buffer bound at this call is the one used.
+    H().vertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
+                            stride, pointer);
+}
+
+// The immediate attribute calls.
+void APIENTRY VertexAttrib1sNV(GLuint index, GLshort x) { Attrib<1, GLshort>(index, &x); }
+void APIENTRY VertexAttrib1fNV(GLuint index, GLfloat x) { Attrib<1, GLfloat>(index, &x); }
+void APIENTRY VertexAttrib1dNV(GLuint index, GLdouble x) { Attrib<1, GLdouble>(index, &x); }
+void APIENTRY VertexAttrib2sNV(GLuint index, GLshort x, GLshort y) {
+    const GLshort v[] = {x, y};
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2fNV(GLuint index, GLfloat x, GLfloat y) {
+    const GLfloat v[] = {x, y};
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2dNV(GLuint index, GLdouble x, GLdouble y) {
+    const GLdouble v[] = {x, y};
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib3sNV(GLuint index, GLshort x, GLshort y, GLshort z) {
+    const GLshort v[] = {x, y, z};
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3fNV(GLuint index, GLfloat x, GLfloat y, GLfloat z) {
+    const GLfloat v[] = {x, y, z};
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3dNV(GLuint index, GLdouble x, GLdouble y, GLdouble z) {
+    const GLdouble v[] = {x, y, z};
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib4sNV(GLuint index, GLshort x, GLshort y, GLshort z, GLshort w) {
+    const GLshort v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4fNV(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    const GLfloat v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4dNV(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w) {
+    const GLdouble v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4ubNV(GLuint index, GLubyte x, GLubyte y, GLubyte z, GLubyte w) {
+    const GLubyte v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib1svNV(GLuint index, const GLshort* v) { Attrib<1>(index, v); }
+void APIENTRY VertexAttrib1fvNV(GLuint index, const GLfloat* v) { Attrib<1>(index, v); }
+void APIENTRY VertexAttrib1dvNV(GLuint index, const GLdouble* v) { Attrib<1>(index, v); }
+void APIENTRY VertexAttrib2svNV(GLuint index, const GLshort* v) { Attrib<2>(index, v); }
+void APIENTRY VertexAttrib2fvNV(GLuint index, const GLfloat* v) { Attrib<2>(index, v); }
+void APIENTRY VertexAttrib2dvNV(GLuint index, const GLdouble* v) { Attrib<2>(index, v); }
+void APIENTRY VertexAttrib3svNV(GLuint index, const GLshort* v) { Attrib<3>(index, v); }
+void APIENTRY VertexAttrib3fvNV(GLuint index, const GLfloat* v) { Attrib<3>(index, v); }
+void APIENTRY VertexAttrib3dvNV(GLuint index, const GLdouble* v) { Attrib<3>(index, v); }
+void APIENTRY VertexAttrib4svNV(GLuint index, const GLshort* v) { Attrib<4>(index, v); }
+void APIENTRY VertexAttrib4fvNV(GLuint index, const GLfloat* v) { Attrib<4>(index, v); }
+void APIENTRY VertexAttrib4dvNV(GLuint index, const GLdouble* v) { Attrib<4>(index, v); }
+void APIENTRY VertexAttrib4ubvNV(GLuint index, const GLubyte* v) { Attrib<4>(index, v); }
+void APIENTRY VertexAttribs1svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<1>(index, n, v);
+}
+void APIENTRY VertexAttribs1fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<1>(index, n, v);
+}
+void APIENTRY VertexAttribs1dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<1>(index, n, v);
+}
+void APIENTRY VertexAttribs2svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<2>(index, n, v);
+}
+void APIENTRY VertexAttribs2fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<2>(index, n, v);
+}
+void APIENTRY VertexAttribs2dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<2>(index, n, v);
+}
+void APIENTRY VertexAttribs3svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<3>(index, n, v);
+}
+void APIENTRY VertexAttribs3fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<3>(index, n, v);
+}
+void APIENTRY VertexAttribs3dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<3>(index, n, v);
+}
+void APIENTRY VertexAttribs4svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<4>(index, n, v);
+}
+void APIENTRY VertexAttribs4fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<4>(index, n, v);
+}
+void APIENTRY VertexAttribs4dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<4>(index, n, v);
+}
+void APIENTRY VertexAttribs4ubvNV(GLuint index, GLsizei n, const GLubyte* v) {
+    Attribs<4>(index, n, v);
+}
+
+#define NVEMU_PROC(name) {"gl" #name, reinterpret_cast<void (*)()>(&name)}
+const ProcEntry kProcs[] = {
+    NVEMU_PROC(AreProgramsResidentNV),   NVEMU_PROC(BindProgramNV),
+    NVEMU_PROC(DeleteProgramsNV),        NVEMU_PROC(ExecuteProgramNV),
+    NVEMU_PROC(GenProgramsNV),           NVEMU_PROC(GetProgramParameterdvNV),
+    NVEMU_PROC(GetProgramParameterfvNV), NVEMU_PROC(GetProgramivNV),
+    NVEMU_PROC(GetProgramStringNV),      NVEMU_PROC(GetTrackMatrixivNV),
+    NVEMU_PROC(GetVertexAttribdvNV),     NVEMU_PROC(GetVertexAttribfvNV),
+    NVEMU_PROC(GetVertexAttribivNV),     NVEMU_PROC(GetVertexAttribPointervNV),
+    NVEMU_PROC(IsProgramNV),             NVEMU_PROC(LoadProgramNV),
+    NVEMU_PROC(ProgramParameter4dNV),    NVEMU_PROC(ProgramParameter4dvNV),
+    NVEMU_PROC(ProgramParameter4fNV),    NVEMU_PROC(ProgramParameter4fvNV),
+    NVEMU_PROC(ProgramParameters4dvNV),  NVEMU_PROC(ProgramParameters4fvNV),
+    NVEMU_PROC(RequestResidentProgramsNV), NVEMU_PROC(TrackMatrixNV),
+    NVEMU_PROC(VertexAttribPointerNV),   NVEMU_PROC(VertexAttrib1dNV),
+    NVEMU_PROC(VertexAttrib1dvNV),       NVEMU_PROC(VertexAttrib1fNV),
+    NVEMU_PROC(VertexAttrib1fvNV),       NVEMU_PROC(VertexAttrib1sNV),
+    NVEMU_PROC(VertexAttrib1svNV),       NVEMU_PROC(VertexAttrib2dNV),
+    NVEMU_PROC(VertexAttrib2dvNV),       NVEMU_PROC(VertexAttrib2fNV),
+    NVEMU_PROC(VertexAttrib2fvNV),       NVEMU_PROC(VertexAttrib2sNV),
+    NVEMU_PROC(VertexAttrib2svNV),       NVEMU_PROC(VertexAttrib3dNV),
+    NVEMU_PROC(VertexAttrib3dvNV),       NVEMU_PROC(VertexAttrib3fNV),
+    NVEMU_PROC(VertexAttrib3fvNV),       NVEMU_PROC(VertexAttrib3sNV),
+    NVEMU_PROC(VertexAttrib3svNV),       NVEMU_PROC(VertexAttrib4dNV),
+    NVEMU_PROC(VertexAttrib4dvNV),       NVEMU_PROC(VertexAttrib4fNV),
+    NVEMU_PROC(VertexAttrib4fvNV),       NVEMU_PROC(VertexAttrib4sNV),
+    NVEMU_PROC(VertexAttrib4svNV),       NVEMU_PROC(VertexAttrib4ubNV),
+    NVEMU_PROC(VertexAttrib4ubvNV),      NVEMU_PROC(VertexAttribs1dvNV),
+    NVEMU_PROC(VertexAttribs1fvNV),      NVEMU_PROC(VertexAttribs1svNV),
+    NVEMU_PROC(VertexAttribs2dvNV),      NVEMU_PROC(VertexAttribs2fvNV),
+    NVEMU_PROC(VertexAttribs2svNV),      NVEMU_PROC(VertexAttribs3dvNV),
+    NVEMU_PROC(VertexAttribs3fvNV),      NVEMU_PROC(VertexAttribs3svNV),
+    NVEMU_PROC(VertexAttribs4dvNV),      NVEMU_PROC(VertexAttribs4fvNV),
+    NVEMU_PROC(VertexAttribs4svNV),      NVEMU_PROC(VertexAttribs4ubvNV),
+    {nullptr, nullptr}};
+#undef NVEMU_PROC
+
+} // namespace
+
+void VertexProgramInitialise(Context& context) {
+    VertexProgramState& s = S(context);
+    GLint coords = 8;
+    H().getIntegerv(GL_MAX_TEXTURE_COORDS, &coords);
+    s.textureCoordinates = coords < 8 ? coords : 8;
+    const char* extensions = reinterpret_cast<const char*>(H().getString(GL_EXTENSIONS));
+    s.colorMatrix = extensions != nullptr && std::strstr(extensions, "GL_ARB_imaging ") != nullptr;
+}
+
+bool VertexProgramClientState(Context& context, GLenum array, bool enable) {
+    if (array < GL_VERTEX_ATTRIB_ARRAY0_NV || array > GL_VERTEX_ATTRIB_ARRAY15_NV)
+        return false;
+    VertexProgramState& s = S(context);
+    int index = static_cast<int>(array - GL_VERTEX_ATTRIB_ARRAY0_NV);
+    s.arrays[index].enabled = enable;
+    if (enable)
+        s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled | (1u << index));
+    else
+        s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled & ~(1u << index));
+    return true;
+}
+
+void VertexProgramPushClientAttrib(Context& context, GLbitfield mask) {
+    VertexProgramState& s = S(context);
+    if (s.clientDepth < kVertexAttribStackDepth) {
+        std::memcpy(s.savedArrays[s.clientDepth], s.arrays, sizeof s.arrays);
+        s.savedClientMask[s.clientDepth] = mask;
+    }
+    ++s.clientDepth;
+}
+
+void VertexProgramPopClientAttrib(Context& context, GLbitfield mask) {
+    VertexProgramState& s = S(context);
+    if (s.clientDepth == 0)
+        return;
+    --s.clientDepth;
+    if (!(mask & GL_CLIENT_VERTEX_ARRAY_BIT) || s.clientDepth >= kVertexAttribStackDepth)
+        return;
+    std::memcpy(s.arrays, s.savedArrays[s.clientDepth], sizeof s.arrays);
+    s.arraysEnabled = 0;
+    for (int i = 0; i < vp::kAttributes; ++i)
+        if (s.arrays[i].enabled)
+            s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled | (1u << i));
+}
+
+GLenum VertexProgramMatrixMode(Context& context, GLenum mode) {
+    (void)context;
+    if (mode >= GL_MATRIX0_NV && mode <= GL_MATRIX7_NV)
+        return GL_MATRIX0_ARB + (mode - GL_MATRIX0_NV);
+    return mode;
+}
+
+const Module vertexProgramModule = {"GL_NV_vertex_program",
+                                    kProcs,
+                                    EnableHook,
+                                    IsEnabledHook,
+                                    GetHook,
+                                    nullptr,
+                                    nullptr,
+                                    PushAttribHook,
+                                    PopAttribHook,
+                                    Validate,
+                                    InvalidateHost};
+
+} // namespace nvemu

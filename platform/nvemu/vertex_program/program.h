@@ -1,0 +1,79 @@
+#pragma once
+
+// A parsed vertex program or vertex state program: what the parser produces and what the
+// translator and the interpreter consume. Plain data, no GL calls.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace nvemu {
+namespace vp {
+
+enum class Opcode : std::uint8_t {
+    ARL, MOV, MUL, ADD, MAD, RCP, RSQ, DP3, DP4, DST, MIN, MAX, SLT, SGE, EXP, LOG, LIT
+};
+
+enum class File : std::uint8_t { None, Attribute, Parameter, Temporary, Result, Address };
+
+enum ResultRegister : std::uint8_t {
+    kHpos, kCol0, kCol1, kBfc0, kBfc1, kFogc, kPsiz, kTex0, kResultCount = kTex0 + 8
+};
+
+constexpr int kAttributes = 16;
+constexpr int kParameters = 96;
+constexpr int kTemporaries = 12;
+constexpr int kMaxInstructions = 128;
+
+struct Source {
+    File file = File::None;
+    std::uint8_t index = 0;   // absolute register number, or the base of a relative read
+    bool relative = false;    // c[A0.x + offset]
+    std::int8_t offset = 0;   // -64..63
+    bool negate = false;
+    std::uint8_t swizzle[4] = {0, 1, 2, 3};
+};
+
+struct Destination {
+    File file = File::None;
+    std::uint8_t index = 0;
+    std::uint8_t mask = 0xF; // bit 0 = x ... bit 3 = w
+};
+
+struct Instruction {
+    Opcode opcode = Opcode::MOV;
+    Destination destination;
+    Source source[3];
+    std::uint8_t sourceCount = 0;
+};
+
+enum class Kind : std::uint8_t { Vertex, State };
+
+struct Program {
+    Kind kind = Kind::Vertex;
+    std::vector<Instruction> instructions;
+    std::uint32_t resultsWritten = 0;     // bit per ResultRegister
+    std::uint8_t resultMasks[kResultCount] = {};
+    std::uint16_t temporariesUsed = 0;    // bit per R register
+    std::uint32_t attributesRead = 0;     // bit per v register
+    std::uint64_t parametersWritten[2] = {0, 0}; // vertex state programs: bit per c register
+    bool relativeAddressing = false;
+};
+
+struct ParseResult {
+    bool ok = false;
+    // Byte offset of the first error, or -1 on success.
+    int errorPosition = -1;
+    Program program;
+};
+
+// Parses `length` bytes of `text` (which need not be NUL-terminated and are never read past
+// `length`) as a vertex program (Kind::Vertex, "!!VP1.0") or vertex state program
+// (Kind::State, "!!VSP1.0").
+ParseResult Parse(const unsigned char* text, std::size_t length, Kind kind);
+
+// The components an instruction reads from each of its sources (bit per swizzled position).
+std::uint8_t ComponentsRead(Opcode opcode, int source);
+
+} // namespace vp
+} // namespace nvemu

@@ -1,0 +1,258 @@
+#include "translator.h"
+
+#include <cstdio>
+
+namespace nvemu {
+namespace vp {
+
+namespace {
+
+const char* const kComponents = "xyzw";
+
+class Writer {
+  public:
+    Writer(const Program& program, const TranslateOptions& options)
+        : program_(program), options_(options) {}
+
+    std::string Run() {
+        out_.reserve(256 + program_.instructions.size() * 48);
+        out_ += "!!ARBvp1.0\n";
+        Declarations();
+        InitialValues();
+        for (const Instruction& instruction : program_.instructions)
+            Emit(instruction);
+        out_ += "END\n";
+        return out_;
+    }
+
+  private:
+    bool UsesParameters() const {
+        for (const Instruction& instruction : program_.instructions)
+            for (int i = 0; i < instruction.sourceCount; ++i)
+                if (instruction.source[i].file == File::Parameter)
+                    return true;
+        return false;
+    }
+
+    void Declarations() {
+        char line[160];
+        if (UsesParameters()) {
+            // Relative reads outside 0..95 must read zero: pad the array at both ends and clamp
+            // the index into the padding.
+            if (program_.relativeAddressing)
+                out_ += "PARAM c[98] = { {0,0,0,0}, program.env[0..95], {0,0,0,0} };\n";
+            else
+                out_ += "PARAM c[96] = { program.env[0..95] };\n";
+        }
+        for (int i = 0; i < kTemporaries; ++i)
+            if (program_.temporariesUsed & (1u << i)) {
+                std::snprintf(line, sizeof line, "TEMP R%d;\n", i);
+                out_ += line;
+            }
+        bool arl = false;
+        for (const Instruction& instruction : program_.instructions)
+            if (instruction.opcode == Opcode::ARL)
+                arl = true;
+        if (arl || program_.relativeAddressing)
+            out_ += "TEMP nvA0;\n";
+        if (program_.relativeAddressing)
+            out_ += "TEMP nvAi;\nADDRESS A0;\n";
+    }
+
+    void InitialValues() {
+        // Temporaries (and the address register) read before they are written start at zero.
+        std::uint8_t written[kTemporaries] = {};
+        std::uint16_t needZero = 0;
+        bool addressWritten = false, addressNeedsZero = false;
+        for (const Instruction& instruction : program_.instructions) {
+            for (int i = 0; i < instruction.sourceCount; ++i) {
+                const Source& s = instruction.source[i];
+                if (s.relative && !addressWritten)
+                    addressNeedsZero = true;
+                if (s.file != File::Temporary)
+                    continue;
+                std::uint8_t used = ComponentsRead(instruction.opcode, i);
+                for (int c = 0; c < 4; ++c)
+                    if ((used & (1u << c)) && !(written[s.index] & (1u << s.swizzle[c])))
+                        needZero |= 1u << s.index;
+            }
+            if (instruction.destination.file == File::Temporary)
+                written[instruction.destination.index] |= instruction.destination.mask;
+            if (instruction.opcode == Opcode::ARL)
+                addressWritten = true;
+        }
+        char line[96];
+        for (int i = 0; i < kTemporaries; ++i)
+            if (needZero & (1u << i)) {
+                std::snprintf(line, sizeof line, "MOV R%d, {0,0,0,0};\n", i);
+                out_ += line;
+            }
+        if (addressNeedsZero)
+            out_ += "MOV nvA0, {0,0,0,0};\n";
+
+        // Results start at (0,0,0,1). Fog coordinate and point size are left alone when not
+        // written, so that the host's own fallbacks apply.
+        for (int r = kCol0; r < kResultCount; ++r) {
+            if (!ResultExists(r))
+                continue;
+            std::uint8_t mask = program_.resultMasks[r];
+            if ((r == kFogc || r == kPsiz) && mask == 0)
+                continue;
+            std::uint8_t missing = static_cast<std::uint8_t>(~mask & 0xF);
+            if (missing == 0)
+                continue;
+            out_ += "MOV ";
+            out_ += ResultName(r);
+            AppendMask(missing);
+            out_ += ", {0,0,0,1};\n";
+        }
+    }
+
+    bool ResultExists(int r) const { return r < kTex0 || r - kTex0 < options_.textureCoordinates; }
+
+    static const char* ResultName(int r) {
+        static const char* const kNames[kResultCount] = {
+            "result.position",
+            "result.color.front.primary",
+            "result.color.front.secondary",
+            "result.color.back.primary",
+            "result.color.back.secondary",
+            "result.fogcoord",
+            "result.pointsize",
+            "result.texcoord[0]",
+            "result.texcoord[1]",
+            "result.texcoord[2]",
+            "result.texcoord[3]",
+            "result.texcoord[4]",
+            "result.texcoord[5]",
+            "result.texcoord[6]",
+            "result.texcoord[7]"};
+        return kNames[r];
+    }
+
+    void AppendMask(std::uint8_t mask) {
+        if (mask == 0xF)
+            return;
+        out_ += '.';
+        for (int c = 0; c < 4; ++c)
+            if (mask & (1u << c))
+                out_ += kComponents[c];
+    }
+
+    void AttributeName(int index) {
+        char name[40];
+        bool generic = (options_.genericAttributes & (1u << index)) != 0;
+        if (index == 0) {
+            std::snprintf(name, sizeof name, "vertex.position");
+        } else if (generic || index == 1 || index == 6 || index == 7 ||
+                   (index >= 8 && index - 8 >= options_.textureCoordinates)) {
+            std::snprintf(name, sizeof name, "vertex.attrib[%d]", index);
+        } else if (index == 2) {
+            std::snprintf(name, sizeof name, "vertex.normal");
+        } else if (index == 3) {
+            std::snprintf(name, sizeof name, "vertex.color");
+        } else if (index == 4) {
+            std::snprintf(name, sizeof name, "vertex.color.secondary");
+        } else if (index == 5) {
+            std::snprintf(name, sizeof name, "vertex.fogcoord");
+        } else {
+            std::snprintf(name, sizeof name, "vertex.texcoord[%d]", index - 8);
+        }
+        out_ += name;
+    }
+
+    void SourceText(const Source& source, bool scalar) {
+        char text[32];
+        if (source.negate)
+            out_ += '-';
+        switch (source.file) {
+        case File::Attribute:
+            AttributeName(source.index);
+            break;
+        case File::Parameter:
+            if (source.relative) {
+                out_ += "c[A0.x]";
+            } else {
+                std::snprintf(text, sizeof text, "c[%d]",
+                              source.index + (program_.relativeAddressing ? 1 : 0));
+                out_ += text;
+            }
+            break;
+        case File::Temporary:
+            std::snprintf(text, sizeof text, "R%d", source.index);
+            out_ += text;
+            break;
+        default:
+            break;
+        }
+        const std::uint8_t* s = source.swizzle;
+        if (scalar) {
+            out_ += '.';
+            out_ += kComponents[s[0]];
+        } else if (!(s[0] == 0 && s[1] == 1 && s[2] == 2 && s[3] == 3)) {
+            out_ += '.';
+            for (int c = 0; c < 4; ++c)
+                out_ += kComponents[s[c]];
+        }
+    }
+
+    void Emit(const Instruction& instruction) {
+        static const char* const kNames[] = {"ARL", "MOV", "MUL", "ADD", "MAD", "RCP",
+                                             "RSQ", "DP3", "DP4", "DST", "MIN", "MAX",
+                                             "SLT", "SGE", "EXP", "LOG", "LIT"};
+        bool scalar = instruction.opcode == Opcode::RCP || instruction.opcode == Opcode::RSQ ||
+                      instruction.opcode == Opcode::EXP || instruction.opcode == Opcode::LOG ||
+                      instruction.opcode == Opcode::ARL;
+        char line[128];
+        for (int i = 0; i < instruction.sourceCount; ++i) {
+            const Source& s = instruction.source[i];
+            if (!s.relative)
+                continue;
+            // Index into the padded array, clamped into its zero ends.
+            std::snprintf(line, sizeof line,
+                          "ADD nvAi.x, nvA0.x, {%d,0,0,0}.x;\nMAX nvAi.x, nvAi.x, {0,0,0,0}.x;\n"
+                          "MIN nvAi.x, nvAi.x, {97,0,0,0}.x;\nARL A0.x, nvAi.x;\n",
+                          s.offset + 1);
+            out_ += line;
+            break; // one distinct parameter per instruction
+        }
+        if (instruction.opcode == Opcode::ARL) {
+            // Kept as a float; floored exactly as ARL floors.
+            out_ += "FLR nvA0.x, ";
+            SourceText(instruction.source[0], true);
+            out_ += ";\n";
+            return;
+        }
+        const Destination& d = instruction.destination;
+        if (d.file == File::Result && !ResultExists(d.index))
+            return;
+        out_ += kNames[static_cast<int>(instruction.opcode)];
+        out_ += ' ';
+        if (d.file == File::Result) {
+            out_ += ResultName(d.index);
+        } else {
+            std::snprintf(line, sizeof line, "R%d", d.index);
+            out_ += line;
+        }
+        AppendMask(d.mask);
+        for (int i = 0; i < instruction.sourceCount; ++i) {
+            out_ += ", ";
+            SourceText(instruction.source[i], scalar);
+        }
+        out_ += ";\n";
+    }
+
+    const Program& program_;
+    const TranslateOptions& options_;
+    std::string out_;
+};
+
+} // namespace
+
+std::string TranslateToArb(const Program& program, const TranslateOptions& options) {
+    Writer writer(program, options);
+    return writer.Run();
+}
+
+} // namespace vp
+} // namespace nvemu
