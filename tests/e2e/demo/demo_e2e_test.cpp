@@ -1,0 +1,502 @@
+// The built demo under X, driven by real key presses and drags: what it draws (its own
+// screenshots), what it logs, what it prints and how it exits.
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "screen_text.h"
+
+namespace {
+
+const std::string title = "Project Template";
+const std::string assets = DEMO_ASSETS_DIR;
+
+void Sleep(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+struct Setup {
+    bool decal = true;
+    bool vertexProgram = true;
+    std::vector<std::string> extraFiles;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+class Demo {
+  public:
+    explicit Demo(const Setup& setup = Setup()) {
+        e2e::LaunchOptions options;
+        options.program = DEMO_PROGRAM;
+        if (setup.decal)
+            options.files.push_back(assets + "/decal.tga");
+        if (setup.vertexProgram)
+            options.files.push_back(assets + "/vertex program.txt");
+        for (const std::string& file : setup.extraFiles)
+            options.files.push_back(file);
+        options.environment = setup.environment;
+        program = std::make_unique<e2e::Program>(options);
+    }
+
+    bool Start() { return program->Started() && program->WaitForFocusedWindow(title) != 0; }
+
+    // The frame reads a key only while it is held: hold it over several frames, and release it
+    // before the server's auto-repeat would start.
+    void Hold(unsigned long keysym, int milliseconds = 300) {
+        program->KeyDown(keysym);
+        Sleep(milliseconds);
+        program->KeyUp(keysym);
+        Sleep(150);
+    }
+
+    // F1, then the picture the frame saved for it.
+    Picture Screenshot() {
+        char name[32];
+        std::snprintf(name, sizeof name, "screen%03d.tga", shots);
+        Hold(XK_F1);
+        std::string saved = std::string("<-> Saved Screenshot: ") + name;
+        for (int i = 0; i < 100 && program->ReadLog().find(saved) == std::string::npos; ++i)
+            Sleep(50);
+        EXPECT_NE(program->ReadLog().find(saved), std::string::npos) << "no " << name;
+        ++shots;
+        return Picture::ReadTga(program->WorkingDirectory() + "/" + name);
+    }
+
+    int Screenshots() const {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(program->WorkingDirectory()))
+            count += std::regex_match(entry.path().filename().string(),
+                                      std::regex("screen[0-9]{3}\\.tga"));
+        return count;
+    }
+
+    // Escape, then the exit code (-1 when it did not end by itself).
+    int Quit() {
+        Hold(XK_Escape, 150);
+        std::optional<int> code = program->WaitForExit(15000);
+        return code ? *code : -1;
+    }
+
+    std::vector<std::string> Log() const { return e2e::Lines(program->ReadLog()); }
+
+    std::unique_ptr<e2e::Program> program;
+    int shots = 0;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A file of our own under the base name the demo reads.
+std::string MakeFile(const std::string& baseName, const std::string& bytes) {
+    static int serial = 0;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("demo_e2e_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / baseName, std::ios::binary) << bytes;
+    return (dir / baseName).string();
+}
+
+class DemoRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        e2e::XInput input;
+        if (!input.Ok())
+            GTEST_SKIP() << "needs an X display with XTEST";
+    }
+};
+
+// The whole log of a run with one screenshot: every group in start-up order, nothing else.
+TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    Sleep(300);
+    demo.Screenshot();
+    ASSERT_EQ(demo.Quit(), 0);
+
+    const std::vector<std::string> expected = {
+        "<-> Window Class Registered",
+        "<-> Window Created.",
+        "<-> DC Created",
+        "<-> Pixel Format Found.",
+        "<-> Pixel Format set.",
+        "<-> GL Rendering Context Created.",
+        "<-> GL Rendering Context Activated.",
+        "",
+        "<-> Window Size: (640, 480)",
+        "<-> Color Buffer Bits \\(R, G, B, A\\): \\([0-9]+, [0-9]+, [0-9]+, [0-9]+\\)",
+        "<-> Depth Buffer Bits: [0-9]+",
+        "<-> Stencil Buffer Bits: [0-9]+",
+        "",
+        "<-> Window Created!",
+        "",
+        "<-> Font created successfully.",
+        "<-> ARB_multitexture supported!",
+        "<-> EXT_texture3D supported!",
+        "<-> EXT_texture_edge_clamp supported!",
+        "<-> NV_register_combiners supported!",
+        "<-> NV_texture_shader supported!",
+        "<-> NV_vertex_program supported!",
+        "<-> Loading decal.tga in LoadUncompressedTGA\\(\\)",
+        "<-> Loaded decal.tga correctly.",
+        "<-> Demo Initiation Successful",
+        "<-> vertex program.txt loaded correctly",
+        "<-> OpenGL Initiation Successful",
+        "<-> Saving screen000.tga",
+        "<-> Saved Screenshot: screen000.tga",
+        "",
+        "<-> DC and RC released.",
+        "<-> Rendering Context Released.",
+        "<-> Device Context Released.",
+        "<-> hWnd released.",
+        "<-> Class unregistered.",
+        "<-> Exiting...",
+    };
+    std::vector<std::string> log = demo.Log();
+    ASSERT_EQ(log.size(), expected.size()) << Joined(log);
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(std::regex_match(log[i], std::regex(expected[i])))
+            << "line " << i + 1 << ": \"" << log[i] << "\", expected \"" << expected[i] << "\"";
+    // Error lines are echoed on standard output; a clean run has none.
+    EXPECT_EQ(demo.program->Stdout().find("<!>"), std::string::npos) << demo.program->Stdout();
+}
+
+// Names by width: "Using Gaussian Texture Attenuation" (34 characters) is longer than
+// "Using Pass Through Attenuation" (30), "Using 3D Texture Attenuation" (28) and
+// "Using Texture Attenuation" (25), in a fixed-pitch font.
+TEST_F(DemoRun, DigitKeysSwitchTechniques) {
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    Picture first = demo.Screenshot(); // the start technique, texture attenuation
+    demo.Hold(XK_4);
+    Picture gaussian = demo.Screenshot();
+    demo.Hold(XK_1);
+    Picture texture = demo.Screenshot();
+    demo.Hold(XK_2);
+    Picture passThrough = demo.Screenshot();
+    demo.Hold(XK_3);
+    Picture volume = demo.Screenshot();
+    demo.Hold(XK_4);
+    Picture gaussianAgain = demo.Screenshot();
+    EXPECT_EQ(demo.Quit(), 0);
+
+    EXPECT_TRUE(SameName(first, texture));
+    EXPECT_TRUE(SameName(gaussian, gaussianAgain));
+    const Picture* distinct[4] = {&texture, &passThrough, &volume, &gaussian};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < i; ++j)
+            EXPECT_FALSE(SameName(*distinct[i], *distinct[j])) << i << " and " << j;
+    int w1 = NameInk(texture).right, w2 = NameInk(passThrough).right, w3 = NameInk(volume).right,
+        w4 = NameInk(gaussian).right;
+    EXPECT_LT(w1, w3);
+    EXPECT_LT(w3, w2);
+    EXPECT_LT(w2, w4);
+}
+
+TEST_F(DemoRun, KeysOneAndFourHeldTogetherDrawGaussian) {
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    demo.Hold(XK_4);
+    Picture gaussian = demo.Screenshot();
+    demo.Hold(XK_1);
+    Picture texture = demo.Screenshot();
+    demo.program->KeyDown(XK_1);
+    demo.program->KeyDown(XK_4);
+    Sleep(300);
+    Picture both = demo.Screenshot();
+    demo.program->KeyUp(XK_4);
+    demo.program->KeyUp(XK_1);
+    EXPECT_EQ(demo.Quit(), 0);
+    EXPECT_FALSE(SameName(gaussian, texture));
+    EXPECT_TRUE(SameName(both, gaussian));
+}
+
+struct HiddenExtension {
+    const char* name;
+    const char* variable;
+    const char* value;
+    unsigned long key;
+    const char* logLine;
+};
+
+class WithoutExtension : public DemoRun, public ::testing::WithParamInterface<HiddenExtension> {};
+
+TEST_P(WithoutExtension, ItsKeyDoesNothing) {
+    const HiddenExtension& c = GetParam();
+    Setup setup;
+    setup.environment = {{c.variable, c.value}};
+    Demo demo(setup);
+    ASSERT_TRUE(demo.Start());
+    Picture before = demo.Screenshot();
+    demo.Hold(c.key);
+    Picture after = demo.Screenshot();
+    demo.Hold(XK_4); // the keys themselves do work in this run
+    Picture gaussian = demo.Screenshot();
+    EXPECT_EQ(demo.Quit(), 0);
+    EXPECT_TRUE(SameName(before, after));
+    EXPECT_FALSE(SameName(before, gaussian));
+    std::vector<std::string> log = demo.Log();
+    EXPECT_TRUE(Contains(log, c.logLine)) << Joined(log);
+    EXPECT_TRUE(Contains(log, "<-> Demo Initiation Successful")) << Joined(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoRun, WithoutExtension,
+    ::testing::Values(HiddenExtension{"texture_shader", "NVEMU_HIDE_EXTENSIONS",
+                                      "GL_NV_texture_shader", XK_2,
+                                      "<!> NV_texture_shader unsupported!"},
+                      HiddenExtension{"texture3D", "MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture3D",
+                                      XK_3, "<!> EXT_texture3D unsupported!"}),
+    [](const ::testing::TestParamInfo<HiddenExtension>& info) {
+        return std::string(info.param.name);
+    });
+
+// The light's sphere is drawn flat in the light colour, so its exact bytes show which one is on.
+int PixelsOfColor(const Picture& picture, int r, int g, int b) {
+    int count = 0;
+    for (int y = 0; y < picture.height - 64; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count +=
+                picture.At(x, y, 0) == r && picture.At(x, y, 1) == g && picture.At(x, y, 2) == b;
+    return count;
+}
+
+TEST_F(DemoRun, SpaceCyclesTheFourLightColours) {
+    const int colors[4][3] = {{255, 255, 255}, {47, 206, 240}, {254, 48, 18}, {83, 243, 29}};
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    const int expected[] = {0, 1, 2, 3, 0};
+    for (int step = 0; step < 5; ++step) {
+        if (step > 0)
+            demo.Hold(XK_space);
+        Picture picture = demo.Screenshot();
+        for (int color = 0; color < 4; ++color) {
+            int count =
+                PixelsOfColor(picture, colors[color][0], colors[color][1], colors[color][2]);
+            if (color == expected[step])
+                EXPECT_GT(count, 100) << "step " << step << ": the sphere in colour " << color;
+            else
+                EXPECT_LT(count, 5) << "step " << step << ": colour " << color << " shown";
+        }
+    }
+    EXPECT_EQ(demo.Quit(), 0);
+}
+
+TEST_F(DemoRun, F1GivesOneFilePerKeyDown) {
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    // Held over many frames, but released before any auto-repeat.
+    demo.Hold(XK_F1, 400);
+    Sleep(300);
+    EXPECT_EQ(demo.Screenshots(), 1);
+    for (int i = 0; i < 3; ++i)
+        demo.Hold(XK_F1, 200);
+    Sleep(300);
+    EXPECT_EQ(demo.Screenshots(), 4);
+    EXPECT_EQ(demo.Quit(), 0);
+    const std::vector<std::string> log = demo.Log();
+    for (int i = 0; i < 4; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "<-> Saved Screenshot: screen%03d.tga", i);
+        EXPECT_TRUE(Contains(log, line)) << line;
+    }
+}
+
+TEST_F(DemoRun, TextLinesSitOnTheirBaselines) {
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    Sleep(1200); // past the first second, so the rate shows real digits
+    Picture picture = demo.Screenshot();
+    EXPECT_EQ(demo.Quit(), 0);
+
+    // Rows are counted from the top edge; a glyph standing on baseline y has its lowest row at
+    // y - 1. "FPS: 12.34" has no descenders.
+    InkBox rate = FrameRateInk(picture);
+    ASSERT_GT(rate.count, 50) << "no blue frame-rate line";
+    EXPECT_LE(rate.left, 2);
+    EXPECT_EQ(rate.firstGlyphBottom, 27);
+    EXPECT_LE(rate.bottom, 27);
+    EXPECT_GE(rate.top, 28 - 18);
+
+    InkBox name = NameInk(picture);
+    ASSERT_GT(name.count, 50) << "no yellow name line";
+    EXPECT_LE(name.left, 2);
+    EXPECT_EQ(name.firstGlyphBottom, 47);
+    EXPECT_GT(name.bottom, 47) << "the g of \"Using\" reaches below the baseline";
+    EXPECT_GE(name.top, 48 - 18);
+    EXPECT_GT(name.top, rate.bottom);
+}
+
+struct BadDecal {
+    const char* name;
+    bool present;
+    std::string bytes;
+    const char* logLine;
+};
+
+std::string TgaHeader(int width, int height, int depth) {
+    std::string h = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    h += static_cast<char>(width & 0xFF);
+    h += static_cast<char>(width >> 8);
+    h += static_cast<char>(height & 0xFF);
+    h += static_cast<char>(height >> 8);
+    h += static_cast<char>(depth);
+    h += '\0';
+    return h;
+}
+
+class WithBadDecal : public DemoRun, public ::testing::WithParamInterface<BadDecal> {};
+
+TEST_P(WithBadDecal, StartUpGoesOn) {
+    const BadDecal& c = GetParam();
+    Setup setup;
+    setup.decal = false;
+    if (c.present)
+        setup.extraFiles.push_back(MakeFile("decal.tga", c.bytes));
+    Demo demo(setup);
+    ASSERT_TRUE(demo.Start());
+    demo.Hold(XK_4);
+    demo.Screenshot(); // frames are still being drawn
+    EXPECT_EQ(demo.Quit(), 0);
+    std::vector<std::string> log = demo.Log();
+    EXPECT_TRUE(Contains(log, c.logLine)) << Joined(log);
+    EXPECT_TRUE(Contains(log, "<-> Demo Initiation Successful")) << Joined(log);
+    EXPECT_TRUE(Contains(log, "<-> OpenGL Initiation Successful")) << Joined(log);
+    EXPECT_EQ(log.back(), "<-> Exiting...");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoRun, WithBadDecal,
+    ::testing::Values(BadDecal{"missing", false, "", "<!> decal.tga does not exist"},
+                      BadDecal{"truncated", true, TgaHeader(256, 256, 24) + std::string(999, 'x'),
+                               "<!> Could not read decal.tga image data"},
+                      BadDecal{"not_a_tga", true, "this is no picture at all",
+                               "<!> decal.tga is not a recognised type of TGA"}),
+    [](const ::testing::TestParamInfo<BadDecal>& info) { return std::string(info.param.name); });
+
+struct BadProgram {
+    const char* name;
+    bool present;
+    std::string text;
+    std::string logPrefix; // empty: nothing in the log
+    const char* stdoutLine;
+};
+
+class WithBadVertexProgram : public DemoRun, public ::testing::WithParamInterface<BadProgram> {};
+
+// Without a usable program the cube's draw is refused, and each frame reports that one error.
+TEST_P(WithBadVertexProgram, RunGoesOnAndEachFrameReportsTheRefusedDraw) {
+    const BadProgram& c = GetParam();
+    Setup setup;
+    setup.vertexProgram = false;
+    if (c.present)
+        setup.extraFiles.push_back(MakeFile("vertex program.txt", c.text));
+    Demo demo(setup);
+    ASSERT_TRUE(demo.Start());
+    Sleep(500);
+    demo.Screenshot();
+    Sleep(300);
+    EXPECT_EQ(demo.Quit(), 0);
+
+    std::vector<std::string> log = demo.Log();
+    std::string out = demo.program->Stdout();
+    EXPECT_NE(out.find(c.stdoutLine), std::string::npos) << out;
+    EXPECT_TRUE(Contains(log, "<-> OpenGL Initiation Successful")) << Joined(log);
+    if (!c.logPrefix.empty()) {
+        bool found = false;
+        for (const std::string& line : log)
+            found = found || line.rfind(c.logPrefix, 0) == 0;
+        EXPECT_TRUE(found) << Joined(log);
+    }
+
+    // The run's error reports: each an "OpenGL Error:" line and the two lines of the refused
+    // operation, one report per frame, including the frame of the screenshot.
+    size_t start = 0;
+    while (start < log.size() && log[start] != "<-> OpenGL Initiation Successful")
+        ++start;
+    int reports = 0;
+    bool afterScreenshot = false;
+    for (size_t i = start + 1; i < log.size(); ++i) {
+        if (log[i] == "<-> Saved Screenshot: screen000.tga") {
+            ASSERT_LT(i + 1, log.size());
+            afterScreenshot = log[i + 1] == "<!> OpenGL Error:";
+        }
+        if (log[i] != "<!> OpenGL Error:")
+            continue;
+        ++reports;
+        ASSERT_LT(i + 2, log.size());
+        EXPECT_EQ(log[i + 1], "<!> \tGL_INVALID_OPERATION");
+        EXPECT_EQ(log[i + 2], "<!> \tInvalid Operation in current state.");
+        i += 2;
+    }
+    EXPECT_GT(reports, 5) << Joined(log);
+    EXPECT_TRUE(afterScreenshot) << "the screenshot's own frame reports its refused draw";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoRun, WithBadVertexProgram,
+    ::testing::Values(BadProgram{"missing", false, "", "", "Unable to open vertex program"},
+                      BadProgram{"not_parsing", true,
+                                 "!!VP1.0\nMOV o[HPOS], v[OPOS];\nFOO R0;\nEND\n",
+                                 "<!> Program error at position ", "Program error at position "}),
+    [](const ::testing::TestParamInfo<BadProgram>& info) { return std::string(info.param.name); });
+
+struct UnitsCase {
+    const char* name;
+    const char* units;
+    bool starts;
+};
+
+class WithTextureUnits : public DemoRun, public ::testing::WithParamInterface<UnitsCase> {};
+
+TEST_P(WithTextureUnits, ThreeAreEnoughTwoAreRefused) {
+    const UnitsCase& c = GetParam();
+    Setup setup;
+    setup.environment = {{"NVEMU_MAX_TEXTURE_UNITS", c.units}};
+    Demo demo(setup);
+    ASSERT_TRUE(demo.program->Started());
+    if (c.starts) {
+        ASSERT_TRUE(demo.Start());
+        EXPECT_EQ(demo.Quit(), 0);
+        std::vector<std::string> log = demo.Log();
+        EXPECT_TRUE(Contains(log, "<-> Demo Initiation Successful")) << Joined(log);
+        EXPECT_FALSE(Contains(log, "<!> I require at least 3 texture units")) << Joined(log);
+    } else {
+        std::optional<int> code = demo.program->WaitForExit(15000);
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, 0);
+        std::vector<std::string> log = demo.Log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "<!> I require at least 3 texture units") << Joined(log);
+        EXPECT_EQ(log.back(), "<!> Demo Initiation failed");
+        EXPECT_TRUE(Contains(log, "<-> NV_vertex_program supported!")) << Joined(log);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoRun, WithTextureUnits,
+                         ::testing::Values(UnitsCase{"three", "3", true},
+                                           UnitsCase{"two", "2", false}),
+                         [](const ::testing::TestParamInfo<UnitsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
