@@ -81,8 +81,8 @@ GetStringFn gHostGetString = nullptr;
 GetIntegervFn gHostGetIntegerv = nullptr;
 
 void InitialiseContext(Context& context) {
-    const char* extensions = reinterpret_cast<const char*>(
-        HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
+    const char* extensions =
+        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
     for (int i = 0; i < kModuleCount; ++i)
         context.core.active[i] =
             !HasToken(extensions, kModules[i]->extension) && !HiddenByKnob(kModules[i]->extension);
@@ -107,7 +107,9 @@ void InitialiseContext(Context& context) {
 
 } // namespace
 
-Context* CurrentContext() { return tCurrent; }
+Context* CurrentContext() {
+    return tCurrent;
+}
 
 void SetError(GLenum error) {
     Context* context = tCurrent;
@@ -137,7 +139,9 @@ bool ExtensionActive(const char* extension) {
     return false;
 }
 
-void CountCompilation() { ++gCompilations; }
+void CountCompilation() {
+    ++gCompilations;
+}
 
 void StoreIntegers(ValueType type, void* params, const GLint* values, int count) {
     for (int i = 0; i < count; ++i) {
@@ -165,7 +169,8 @@ void StoreFloats(ValueType type, void* params, const GLfloat* values, int count)
             static_cast<GLboolean*>(params)[i] = values[i] != 0.0f ? GL_TRUE : GL_FALSE;
             break;
         case ValueType::Integer:
-            static_cast<GLint*>(params)[i] = static_cast<GLint>(values[i] + (values[i] < 0 ? -0.5f : 0.5f));
+            static_cast<GLint*>(params)[i] =
+                static_cast<GLint>(values[i] + (values[i] < 0 ? -0.5f : 0.5f));
             break;
         case ValueType::Float:
             static_cast<GLfloat*>(params)[i] = values[i];
@@ -230,8 +235,8 @@ void MatrixChanged() {
         ++context->core.matrixSerial;
 }
 
-template <typename T> void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*),
-                               const char* name) {
+template <typename T>
+void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), const char* name) {
     Context* context = tCurrent;
     if (context != nullptr && !context->core.inBeginEnd) {
         if (pname == GL_MAX_TEXTURE_UNITS) {
@@ -347,8 +352,12 @@ void glGetDoublev(GLenum pname, GLdouble* params) {
     Get(pname, params, ValueType::Double, host::glGetDoublev, "glGetDoublev");
 }
 
-void glEnable(GLenum cap) { Enable(cap, true); }
-void glDisable(GLenum cap) { Enable(cap, false); }
+void glEnable(GLenum cap) {
+    Enable(cap, true);
+}
+void glDisable(GLenum cap) {
+    Enable(cap, false);
+}
 
 GLboolean glIsEnabled(GLenum cap) {
     Context* context = tCurrent;
@@ -540,7 +549,9 @@ void glMatrixMode(GLenum mode) {
 
 __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name);
 
-__GLXextFuncPtr glXGetProcAddress(const GLubyte* name) { return glXGetProcAddressARB(name); }
+__GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
+    return glXGetProcAddressARB(name);
+}
 
 Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
     Bool ok = NVEMU_HOST(glXMakeCurrent)(display, drawable, context);
@@ -579,7 +590,9 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 
 // The exported entry points.
 #define NVEMU_HOOK(ret, name, params, args)                                                        \
-    NVEMU_EXPORT ret name params { return nvemu::hooks::name args; }
+    NVEMU_EXPORT ret name params {                                                                 \
+        return nvemu::hooks::name args;                                                            \
+    }
 #define NVEMU_DRAW(name, params, args)                                                             \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
@@ -618,8 +631,8 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         return nullptr;
     Context* context = tCurrent;
     for (int i = 0; i < kModuleCount; ++i) {
-        bool active = context != nullptr ? context->core.active[i]
-                                         : !HiddenByKnob(kModules[i]->extension);
+        bool active =
+            context != nullptr ? context->core.active[i] : !HiddenByKnob(kModules[i]->extension);
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)

@@ -41,9 +41,13 @@ Vec Fetch(const Source& source, const Machine& machine) {
     return out;
 }
 
-float Exp2Floor(float x) { return std::ldexp(1.0f, static_cast<int>(std::fmax(std::fmin(x, 1000.0f), -1000.0f))); }
+float Exp2Floor(float x) {
+    return std::ldexp(1.0f, static_cast<int>(std::fmax(std::fmin(x, 1000.0f), -1000.0f)));
+}
 
-float Log2Approx(float x) { return std::log2(x); }
+float Log2Approx(float x) {
+    return std::log2(x);
+}
 
 } // namespace
 

@@ -102,7 +102,9 @@ Context* OutsideBeginEnd() {
     return context;
 }
 
-VertexProgramState& S(Context& context) { return context.vertexProgram; }
+VertexProgramState& S(Context& context) {
+    return context.vertexProgram;
+}
 
 void MarkDirty(VertexProgramState& s, int index) {
     s.parametersDirty[index / 64] |= 1ull << (index % 64);
@@ -435,8 +437,12 @@ void CurrentAttribute(Context& context, GLuint index, float* out) {
     }
 }
 
-template <typename T> float Convert(T value) { return static_cast<float>(value); }
-template <> float Convert<GLubyte>(GLubyte value) { return value / 255.0f; }
+template <typename T> float Convert(T value) {
+    return static_cast<float>(value);
+}
+template <> float Convert<GLubyte>(GLubyte value) {
+    return value / 255.0f;
+}
 
 template <int N, typename T> void Attrib(GLuint index, const T* v) {
     Context* context = Active();
@@ -718,8 +724,8 @@ void APIENTRY ProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLflo
     const GLfloat v[4] = {x, y, z, w};
     SetParameters(target, index, 1, v);
 }
-void APIENTRY ProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y,
-                                   GLdouble z, GLdouble w) {
+void APIENTRY ProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z,
+                                   GLdouble w) {
     const GLdouble v[4] = {x, y, z, w};
     SetParameters(target, index, 1, v);
 }
@@ -732,8 +738,7 @@ void APIENTRY ProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble*
 void APIENTRY ProgramParameters4fvNV(GLenum target, GLuint index, GLsizei num, const GLfloat* v) {
     SetParameters(target, index, num, v);
 }
-void APIENTRY ProgramParameters4dvNV(GLenum target, GLuint index, GLsizei num,
-                                     const GLdouble* v) {
+void APIENTRY ProgramParameters4dvNV(GLenum target, GLuint index, GLsizei num, const GLdouble* v) {
     SetParameters(target, index, num, v);
 }
 
@@ -755,12 +760,10 @@ template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pnam
         params[c] = static_cast<T>(s.parameters[index][c]);
 }
 
-void APIENTRY GetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname,
-                                      GLfloat* params) {
+void APIENTRY GetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname, GLfloat* params) {
     GetParameter(target, index, pname, params);
 }
-void APIENTRY GetProgramParameterdvNV(GLenum target, GLuint index, GLenum pname,
-                                      GLdouble* params) {
+void APIENTRY GetProgramParameterdvNV(GLenum target, GLuint index, GLenum pname, GLdouble* params) {
     GetParameter(target, index, pname, params);
 }
 
@@ -924,9 +927,15 @@ void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsiz
 }
 
 // The immediate attribute calls.
-void APIENTRY VertexAttrib1sNV(GLuint index, GLshort x) { Attrib<1, GLshort>(index, &x); }
-void APIENTRY VertexAttrib1fNV(GLuint index, GLfloat x) { Attrib<1, GLfloat>(index, &x); }
-void APIENTRY VertexAttrib1dNV(GLuint index, GLdouble x) { Attrib<1, GLdouble>(index, &x); }
+void APIENTRY VertexAttrib1sNV(GLuint index, GLshort x) {
+    Attrib<1, GLshort>(index, &x);
+}
+void APIENTRY VertexAttrib1fNV(GLuint index, GLfloat x) {
+    Attrib<1, GLfloat>(index, &x);
+}
+void APIENTRY VertexAttrib1dNV(GLuint index, GLdouble x) {
+    Attrib<1, GLdouble>(index, &x);
+}
 void APIENTRY VertexAttrib2sNV(GLuint index, GLshort x, GLshort y) {
     const GLshort v[] = {x, y};
     Attrib<2>(index, v);
@@ -967,19 +976,45 @@ void APIENTRY VertexAttrib4ubNV(GLuint index, GLubyte x, GLubyte y, GLubyte z, G
     const GLubyte v[] = {x, y, z, w};
     Attrib<4>(index, v);
 }
-void APIENTRY VertexAttrib1svNV(GLuint index, const GLshort* v) { Attrib<1>(index, v); }
-void APIENTRY VertexAttrib1fvNV(GLuint index, const GLfloat* v) { Attrib<1>(index, v); }
-void APIENTRY VertexAttrib1dvNV(GLuint index, const GLdouble* v) { Attrib<1>(index, v); }
-void APIENTRY VertexAttrib2svNV(GLuint index, const GLshort* v) { Attrib<2>(index, v); }
-void APIENTRY VertexAttrib2fvNV(GLuint index, const GLfloat* v) { Attrib<2>(index, v); }
-void APIENTRY VertexAttrib2dvNV(GLuint index, const GLdouble* v) { Attrib<2>(index, v); }
-void APIENTRY VertexAttrib3svNV(GLuint index, const GLshort* v) { Attrib<3>(index, v); }
-void APIENTRY VertexAttrib3fvNV(GLuint index, const GLfloat* v) { Attrib<3>(index, v); }
-void APIENTRY VertexAttrib3dvNV(GLuint index, const GLdouble* v) { Attrib<3>(index, v); }
-void APIENTRY VertexAttrib4svNV(GLuint index, const GLshort* v) { Attrib<4>(index, v); }
-void APIENTRY VertexAttrib4fvNV(GLuint index, const GLfloat* v) { Attrib<4>(index, v); }
-void APIENTRY VertexAttrib4dvNV(GLuint index, const GLdouble* v) { Attrib<4>(index, v); }
-void APIENTRY VertexAttrib4ubvNV(GLuint index, const GLubyte* v) { Attrib<4>(index, v); }
+void APIENTRY VertexAttrib1svNV(GLuint index, const GLshort* v) {
+    Attrib<1>(index, v);
+}
+void APIENTRY VertexAttrib1fvNV(GLuint index, const GLfloat* v) {
+    Attrib<1>(index, v);
+}
+void APIENTRY VertexAttrib1dvNV(GLuint index, const GLdouble* v) {
+    Attrib<1>(index, v);
+}
+void APIENTRY VertexAttrib2svNV(GLuint index, const GLshort* v) {
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2fvNV(GLuint index, const GLfloat* v) {
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2dvNV(GLuint index, const GLdouble* v) {
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib3svNV(GLuint index, const GLshort* v) {
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3fvNV(GLuint index, const GLfloat* v) {
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3dvNV(GLuint index, const GLdouble* v) {
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib4svNV(GLuint index, const GLshort* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4fvNV(GLuint index, const GLfloat* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4dvNV(GLuint index, const GLdouble* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4ubvNV(GLuint index, const GLubyte* v) {
+    Attrib<4>(index, v);
+}
 void APIENTRY VertexAttribs1svNV(GLuint index, GLsizei n, const GLshort* v) {
     Attribs<1>(index, n, v);
 }
@@ -1020,41 +1055,73 @@ void APIENTRY VertexAttribs4ubvNV(GLuint index, GLsizei n, const GLubyte* v) {
     Attribs<4>(index, n, v);
 }
 
-#define NVEMU_PROC(name) {"gl" #name, reinterpret_cast<void (*)()>(&name)}
-const ProcEntry kProcs[] = {
-    NVEMU_PROC(AreProgramsResidentNV),   NVEMU_PROC(BindProgramNV),
-    NVEMU_PROC(DeleteProgramsNV),        NVEMU_PROC(ExecuteProgramNV),
-    NVEMU_PROC(GenProgramsNV),           NVEMU_PROC(GetProgramParameterdvNV),
-    NVEMU_PROC(GetProgramParameterfvNV), NVEMU_PROC(GetProgramivNV),
-    NVEMU_PROC(GetProgramStringNV),      NVEMU_PROC(GetTrackMatrixivNV),
-    NVEMU_PROC(GetVertexAttribdvNV),     NVEMU_PROC(GetVertexAttribfvNV),
-    NVEMU_PROC(GetVertexAttribivNV),     NVEMU_PROC(GetVertexAttribPointervNV),
-    NVEMU_PROC(IsProgramNV),             NVEMU_PROC(LoadProgramNV),
-    NVEMU_PROC(ProgramParameter4dNV),    NVEMU_PROC(ProgramParameter4dvNV),
-    NVEMU_PROC(ProgramParameter4fNV),    NVEMU_PROC(ProgramParameter4fvNV),
-    NVEMU_PROC(ProgramParameters4dvNV),  NVEMU_PROC(ProgramParameters4fvNV),
-    NVEMU_PROC(RequestResidentProgramsNV), NVEMU_PROC(TrackMatrixNV),
-    NVEMU_PROC(VertexAttribPointerNV),   NVEMU_PROC(VertexAttrib1dNV),
-    NVEMU_PROC(VertexAttrib1dvNV),       NVEMU_PROC(VertexAttrib1fNV),
-    NVEMU_PROC(VertexAttrib1fvNV),       NVEMU_PROC(VertexAttrib1sNV),
-    NVEMU_PROC(VertexAttrib1svNV),       NVEMU_PROC(VertexAttrib2dNV),
-    NVEMU_PROC(VertexAttrib2dvNV),       NVEMU_PROC(VertexAttrib2fNV),
-    NVEMU_PROC(VertexAttrib2fvNV),       NVEMU_PROC(VertexAttrib2sNV),
-    NVEMU_PROC(VertexAttrib2svNV),       NVEMU_PROC(VertexAttrib3dNV),
-    NVEMU_PROC(VertexAttrib3dvNV),       NVEMU_PROC(VertexAttrib3fNV),
-    NVEMU_PROC(VertexAttrib3fvNV),       NVEMU_PROC(VertexAttrib3sNV),
-    NVEMU_PROC(VertexAttrib3svNV),       NVEMU_PROC(VertexAttrib4dNV),
-    NVEMU_PROC(VertexAttrib4dvNV),       NVEMU_PROC(VertexAttrib4fNV),
-    NVEMU_PROC(VertexAttrib4fvNV),       NVEMU_PROC(VertexAttrib4sNV),
-    NVEMU_PROC(VertexAttrib4svNV),       NVEMU_PROC(VertexAttrib4ubNV),
-    NVEMU_PROC(VertexAttrib4ubvNV),      NVEMU_PROC(VertexAttribs1dvNV),
-    NVEMU_PROC(VertexAttribs1fvNV),      NVEMU_PROC(VertexAttribs1svNV),
-    NVEMU_PROC(VertexAttribs2dvNV),      NVEMU_PROC(VertexAttribs2fvNV),
-    NVEMU_PROC(VertexAttribs2svNV),      NVEMU_PROC(VertexAttribs3dvNV),
-    NVEMU_PROC(VertexAttribs3fvNV),      NVEMU_PROC(VertexAttribs3svNV),
-    NVEMU_PROC(VertexAttribs4dvNV),      NVEMU_PROC(VertexAttribs4fvNV),
-    NVEMU_PROC(VertexAttribs4svNV),      NVEMU_PROC(VertexAttribs4ubvNV),
-    {nullptr, nullptr}};
+#define NVEMU_PROC(name)                                                                           \
+    { "gl" #name, reinterpret_cast<void (*)()>(&name) }
+const ProcEntry kProcs[] = {NVEMU_PROC(AreProgramsResidentNV),
+                            NVEMU_PROC(BindProgramNV),
+                            NVEMU_PROC(DeleteProgramsNV),
+                            NVEMU_PROC(ExecuteProgramNV),
+                            NVEMU_PROC(GenProgramsNV),
+                            NVEMU_PROC(GetProgramParameterdvNV),
+                            NVEMU_PROC(GetProgramParameterfvNV),
+                            NVEMU_PROC(GetProgramivNV),
+                            NVEMU_PROC(GetProgramStringNV),
+                            NVEMU_PROC(GetTrackMatrixivNV),
+                            NVEMU_PROC(GetVertexAttribdvNV),
+                            NVEMU_PROC(GetVertexAttribfvNV),
+                            NVEMU_PROC(GetVertexAttribivNV),
+                            NVEMU_PROC(GetVertexAttribPointervNV),
+                            NVEMU_PROC(IsProgramNV),
+                            NVEMU_PROC(LoadProgramNV),
+                            NVEMU_PROC(ProgramParameter4dNV),
+                            NVEMU_PROC(ProgramParameter4dvNV),
+                            NVEMU_PROC(ProgramParameter4fNV),
+                            NVEMU_PROC(ProgramParameter4fvNV),
+                            NVEMU_PROC(ProgramParameters4dvNV),
+                            NVEMU_PROC(ProgramParameters4fvNV),
+                            NVEMU_PROC(RequestResidentProgramsNV),
+                            NVEMU_PROC(TrackMatrixNV),
+                            NVEMU_PROC(VertexAttribPointerNV),
+                            NVEMU_PROC(VertexAttrib1dNV),
+                            NVEMU_PROC(VertexAttrib1dvNV),
+                            NVEMU_PROC(VertexAttrib1fNV),
+                            NVEMU_PROC(VertexAttrib1fvNV),
+                            NVEMU_PROC(VertexAttrib1sNV),
+                            NVEMU_PROC(VertexAttrib1svNV),
+                            NVEMU_PROC(VertexAttrib2dNV),
+                            NVEMU_PROC(VertexAttrib2dvNV),
+                            NVEMU_PROC(VertexAttrib2fNV),
+                            NVEMU_PROC(VertexAttrib2fvNV),
+                            NVEMU_PROC(VertexAttrib2sNV),
+                            NVEMU_PROC(VertexAttrib2svNV),
+                            NVEMU_PROC(VertexAttrib3dNV),
+                            NVEMU_PROC(VertexAttrib3dvNV),
+                            NVEMU_PROC(VertexAttrib3fNV),
+                            NVEMU_PROC(VertexAttrib3fvNV),
+                            NVEMU_PROC(VertexAttrib3sNV),
+                            NVEMU_PROC(VertexAttrib3svNV),
+                            NVEMU_PROC(VertexAttrib4dNV),
+                            NVEMU_PROC(VertexAttrib4dvNV),
+                            NVEMU_PROC(VertexAttrib4fNV),
+                            NVEMU_PROC(VertexAttrib4fvNV),
+                            NVEMU_PROC(VertexAttrib4sNV),
+                            NVEMU_PROC(VertexAttrib4svNV),
+                            NVEMU_PROC(VertexAttrib4ubNV),
+                            NVEMU_PROC(VertexAttrib4ubvNV),
+                            NVEMU_PROC(VertexAttribs1dvNV),
+                            NVEMU_PROC(VertexAttribs1fvNV),
+                            NVEMU_PROC(VertexAttribs1svNV),
+                            NVEMU_PROC(VertexAttribs2dvNV),
+                            NVEMU_PROC(VertexAttribs2fvNV),
+                            NVEMU_PROC(VertexAttribs2svNV),
+                            NVEMU_PROC(VertexAttribs3dvNV),
+                            NVEMU_PROC(VertexAttribs3fvNV),
+                            NVEMU_PROC(VertexAttribs3svNV),
+                            NVEMU_PROC(VertexAttribs4dvNV),
+                            NVEMU_PROC(VertexAttribs4fvNV),
+                            NVEMU_PROC(VertexAttribs4svNV),
+                            NVEMU_PROC(VertexAttribs4ubvNV),
+                            {nullptr, nullptr}};
 #undef NVEMU_PROC
 
 } // namespace
@@ -1111,16 +1178,8 @@ GLenum VertexProgramMatrixMode(Context& context, GLenum mode) {
     return mode;
 }
 
-const Module vertexProgramModule = {"GL_NV_vertex_program",
-                                    kProcs,
-                                    EnableHook,
-                                    IsEnabledHook,
-                                    GetHook,
-                                    nullptr,
-                                    nullptr,
-                                    PushAttribHook,
-                                    PopAttribHook,
-                                    Validate,
-                                    InvalidateHost};
+const Module vertexProgramModule = {
+    "GL_NV_vertex_program", kProcs,        EnableHook, IsEnabledHook, GetHook, nullptr, nullptr,
+    PushAttribHook,         PopAttribHook, Validate,   InvalidateHost};
 
 } // namespace nvemu

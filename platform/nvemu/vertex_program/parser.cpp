@@ -24,8 +24,12 @@ struct Token {
     bool IsPunct(char c) const { return type == TokenType::Punct && text[0] == c; }
 };
 
-bool IsAlpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAlpha(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct Failure {
     std::size_t position;
@@ -373,7 +377,8 @@ class Parser {
                     if (number.Is(alias.name))
                         index = alias.index;
             }
-            if (index < 0 || (kind_ == Kind::State && (number.type != TokenType::Number || index != 0)))
+            if (index < 0 ||
+                (kind_ == Kind::State && (number.type != TokenType::Number || index != 0)))
                 return Fail(number.position);
             if (!ExpectPunct(']'))
                 return false;

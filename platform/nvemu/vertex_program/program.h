@@ -11,13 +11,37 @@ namespace nvemu {
 namespace vp {
 
 enum class Opcode : std::uint8_t {
-    ARL, MOV, MUL, ADD, MAD, RCP, RSQ, DP3, DP4, DST, MIN, MAX, SLT, SGE, EXP, LOG, LIT
+    ARL,
+    MOV,
+    MUL,
+    ADD,
+    MAD,
+    RCP,
+    RSQ,
+    DP3,
+    DP4,
+    DST,
+    MIN,
+    MAX,
+    SLT,
+    SGE,
+    EXP,
+    LOG,
+    LIT
 };
 
 enum class File : std::uint8_t { None, Attribute, Parameter, Temporary, Result, Address };
 
 enum ResultRegister : std::uint8_t {
-    kHpos, kCol0, kCol1, kBfc0, kBfc1, kFogc, kPsiz, kTex0, kResultCount = kTex0 + 8
+    kHpos,
+    kCol0,
+    kCol1,
+    kBfc0,
+    kBfc1,
+    kFogc,
+    kPsiz,
+    kTex0,
+    kResultCount = kTex0 + 8
 };
 
 constexpr int kAttributes = 16;
@@ -27,9 +51,9 @@ constexpr int kMaxInstructions = 128;
 
 struct Source {
     File file = File::None;
-    std::uint8_t index = 0;   // absolute register number, or the base of a relative read
-    bool relative = false;    // c[A0.x + offset]
-    std::int8_t offset = 0;   // -64..63
+    std::uint8_t index = 0; // absolute register number, or the base of a relative read
+    bool relative = false;  // c[A0.x + offset]
+    std::int8_t offset = 0; // -64..63
     bool negate = false;
     std::uint8_t swizzle[4] = {0, 1, 2, 3};
 };
@@ -52,10 +76,10 @@ enum class Kind : std::uint8_t { Vertex, State };
 struct Program {
     Kind kind = Kind::Vertex;
     std::vector<Instruction> instructions;
-    std::uint32_t resultsWritten = 0;     // bit per ResultRegister
+    std::uint32_t resultsWritten = 0; // bit per ResultRegister
     std::uint8_t resultMasks[kResultCount] = {};
-    std::uint16_t temporariesUsed = 0;    // bit per R register
-    std::uint32_t attributesRead = 0;     // bit per v register
+    std::uint16_t temporariesUsed = 0;           // bit per R register
+    std::uint32_t attributesRead = 0;            // bit per v register
     std::uint64_t parametersWritten[2] = {0, 0}; // vertex state programs: bit per c register
     bool relativeAddressing = false;
 };

@@ -111,22 +111,21 @@ class Writer {
     bool ResultExists(int r) const { return r < kTex0 || r - kTex0 < options_.textureCoordinates; }
 
     static const char* ResultName(int r) {
-        static const char* const kNames[kResultCount] = {
-            "result.position",
-            "result.color.front.primary",
-            "result.color.front.secondary",
-            "result.color.back.primary",
-            "result.color.back.secondary",
-            "result.fogcoord",
-            "result.pointsize",
-            "result.texcoord[0]",
-            "result.texcoord[1]",
-            "result.texcoord[2]",
-            "result.texcoord[3]",
-            "result.texcoord[4]",
-            "result.texcoord[5]",
-            "result.texcoord[6]",
-            "result.texcoord[7]"};
+        static const char* const kNames[kResultCount] = {"result.position",
+                                                         "result.color.front.primary",
+                                                         "result.color.front.secondary",
+                                                         "result.color.back.primary",
+                                                         "result.color.back.secondary",
+                                                         "result.fogcoord",
+                                                         "result.pointsize",
+                                                         "result.texcoord[0]",
+                                                         "result.texcoord[1]",
+                                                         "result.texcoord[2]",
+                                                         "result.texcoord[3]",
+                                                         "result.texcoord[4]",
+                                                         "result.texcoord[5]",
+                                                         "result.texcoord[6]",
+                                                         "result.texcoord[7]"};
         return kNames[r];
     }
 
