@@ -102,8 +102,9 @@ count=0
 for i in "${!names[@]}"; do
     file=$(printf '%s/screen%03d.tga' "$work" "$i")
     if [ -f "$file" ]; then
-        # The frame leaves alpha 0 in most pixels; show the colours only.
-        convert "$file" -alpha off "$out/${names[$i]}.png"
+        # Rows are stored bottom-up (the TGA says so); the frame leaves alpha 0 in most pixels,
+        # so show the colours only.
+        convert "$file" -auto-orient -alpha off "$out/${names[$i]}.png"
         count=$((count + 1))
     else
         echo "tour: missing $(basename "$file") (${names[$i]})" >&2
