@@ -1,4 +1,5 @@
 #include "arbfp_interpreter.h"
+#include "combiner_mirror.h"
 #include "combiner_reference.h"
 
 #include "fragment_program/generator.h"
@@ -55,171 +56,19 @@ void Stages(CombinerSettings& s, int count) {
     Check(nvemu::SetCombinerParameter(s, GL_NUM_GENERAL_COMBINERS_NV, &v, false, false));
 }
 
-// The final combiner passing spare0 straight out: A = 0, D = spare0 (rgb), G = spare0 alpha.
-void ShowSpare0(CombinerSettings& s) {
-    Fin(s, GL_VARIABLE_A_NV, GL_ZERO);
-    Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
-    Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
-    Fin(s, GL_VARIABLE_D_NV, GL_SPARE0_NV);
-    Fin(s, GL_VARIABLE_G_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
-}
-
 nvemu::FragmentKey CombinerKey(const CombinerSettings& s, const nvemu::ConventionalState& conv) {
     const nvemu::TextureShaderSettings shader;
     bool consistent[nvemu::kMaxShaderUnits] = {};
     return nvemu::BuildFragmentKey(s, true, shader, false, consistent, conv, kUnits);
 }
 
-struct CombinerCase {
-    const char* what;
-    std::function<void(CombinerSettings&)> set;
-};
-
-// Signed intermediate values are what the mappings and clamps act on, so the final output is
-// spare0 expanded back into [0, 1] where a case needs to show negative values.
-const CombinerCase kCombinerCases[] = {
-    {"initial state", [](CombinerSettings&) {}},
-    {"each input mapping on the RGB portion",
-     [](CombinerSettings& s) {
-         const GLenum mappings[] = {GL_UNSIGNED_IDENTITY_NV, GL_UNSIGNED_INVERT_NV,
-                                    GL_EXPAND_NORMAL_NV,     GL_EXPAND_NEGATE_NV,
-                                    GL_HALF_BIAS_NORMAL_NV,  GL_HALF_BIAS_NEGATE_NV,
-                                    GL_SIGNED_IDENTITY_NV,   GL_SIGNED_NEGATE_NV};
-         Stages(s, 8);
-         for (int i = 0; i < 8; ++i) {
-             In(s, i, GL_RGB, GL_VARIABLE_A_NV, i % 2 ? GL_TEXTURE1_ARB : GL_SPARE0_NV, mappings[i],
-                GL_RGB);
-             In(s, i, GL_RGB, GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, mappings[(i + 3) % 8], GL_RGB);
-             In(s, i, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE0_ARB, mappings[(i + 5) % 8], GL_ALPHA);
-             In(s, i, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         }
-         ShowSpare0(s);
-     }},
-    {"each input mapping on the alpha portion",
-     [](CombinerSettings& s) {
-         const GLenum mappings[] = {GL_UNSIGNED_IDENTITY_NV, GL_UNSIGNED_INVERT_NV,
-                                    GL_EXPAND_NORMAL_NV,     GL_EXPAND_NEGATE_NV,
-                                    GL_HALF_BIAS_NORMAL_NV,  GL_HALF_BIAS_NEGATE_NV,
-                                    GL_SIGNED_IDENTITY_NV,   GL_SIGNED_NEGATE_NV};
-         Stages(s, 8);
-         for (int i = 0; i < 8; ++i) {
-             In(s, i, GL_ALPHA, GL_VARIABLE_A_NV, GL_SPARE0_NV, mappings[i], GL_ALPHA);
-             In(s, i, GL_ALPHA, GL_VARIABLE_B_NV, GL_TEXTURE2_ARB, mappings[(i + 1) % 8], GL_BLUE);
-             In(s, i, GL_ALPHA, GL_VARIABLE_C_NV, GL_SECONDARY_COLOR_NV, mappings[(i + 6) % 8],
-                GL_ALPHA);
-             In(s, i, GL_ALPHA, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
-         }
-         ShowSpare0(s);
-     }},
-    {"scales and biases",
-     [](CombinerSettings& s) {
-         Stages(s, 4);
-         const GLenum scales[] = {GL_SCALE_BY_TWO_NV, GL_SCALE_BY_FOUR_NV, GL_SCALE_BY_ONE_HALF_NV,
-                                  GL_NONE};
-         for (int i = 0; i < 4; ++i) {
-             In(s, i, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB + i, GL_SIGNED_IDENTITY_NV, GL_RGB);
-             In(s, i, GL_RGB, GL_VARIABLE_C_NV, GL_SPARE0_NV, GL_SIGNED_IDENTITY_NV, GL_RGB);
-             In(s, i, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-             const GLenum bias = (scales[i] == GL_SCALE_BY_TWO_NV || scales[i] == GL_NONE)
-                                     ? GL_BIAS_BY_NEGATIVE_ONE_HALF_NV
-                                     : GL_NONE;
-             Out(s, i, GL_RGB, GL_SPARE1_NV, GL_DISCARD_NV, GL_SPARE0_NV, scales[i], bias);
-             Out(s, i, GL_ALPHA, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV, scales[3 - i],
-                 (3 - i) == 0 ? GL_BIAS_BY_NEGATIVE_ONE_HALF_NV : GL_NONE);
-         }
-         ShowSpare0(s);
-         Fin(s, GL_VARIABLE_A_NV, GL_SPARE1_NV, GL_UNSIGNED_INVERT_NV);
-     }},
-    {"both dot products and their sum",
-     [](CombinerSettings& s) {
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, GL_EXPAND_NORMAL_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_SECONDARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_TEXTURE3_ARB, GL_SPARE1_NV, GL_SPARE0_NV, GL_NONE, GL_NONE, true,
-             true);
-         Fin(s, GL_VARIABLE_A_NV, GL_TEXTURE3_ARB);
-         Fin(s, GL_VARIABLE_B_NV, GL_SPARE1_NV);
-         Fin(s, GL_VARIABLE_C_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
-     }},
-    {"mux on both portions, spare0 alpha from texture 0",
-     [](CombinerSettings& s) {
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         In(s, 0, GL_ALPHA, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
-         In(s, 0, GL_ALPHA, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
-         In(s, 0, GL_ALPHA, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
-         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV, GL_NONE, GL_NONE, false,
-             false, true);
-         Out(s, 0, GL_ALPHA, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV, GL_NONE, GL_NONE, false,
-             false, true);
-         ShowSpare0(s);
-     }},
-    {"constant colours, fog colour and written primary and texture registers over two stages",
-     [](CombinerSettings& s) {
-         const double c0[4] = {0.2, 0.4, 0.6, 0.8}, c1[4] = {0.9, 0.1, 0.5, 0.3};
-         Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR0_NV, c0, true, false));
-         Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR1_NV, c1, true, false));
-         Stages(s, 2);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV,
-            GL_ALPHA);
-         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_FOG, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_PRIMARY_COLOR_NV, GL_TEXTURE1_ARB, GL_DISCARD_NV);
-         In(s, 0, GL_ALPHA, GL_VARIABLE_A_NV, GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV,
-            GL_BLUE);
-         Out(s, 0, GL_ALPHA, GL_SECONDARY_COLOR_NV, GL_DISCARD_NV, GL_DISCARD_NV);
-         In(s, 1, GL_RGB, GL_VARIABLE_A_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 1, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         In(s, 1, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 1, GL_RGB, GL_VARIABLE_D_NV, GL_SECONDARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV,
-            GL_ALPHA);
-         Out(s, 1, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
-         ShowSpare0(s);
-     }},
-    {"final combiner products, colour sum without clamp",
-     [](CombinerSettings& s) {
-         const double off = 0;
-         Check(nvemu::SetCombinerParameter(s, GL_COLOR_SUM_CLAMP_NV, &off, false, false));
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_INVERT_NV);
-         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
-         Fin(s, GL_VARIABLE_A_NV, GL_TEXTURE2_ARB);
-         Fin(s, GL_VARIABLE_B_NV, GL_E_TIMES_F_NV);
-         Fin(s, GL_VARIABLE_C_NV, GL_SPARE0_PLUS_SECONDARY_COLOR_NV, GL_UNSIGNED_INVERT_NV);
-         Fin(s, GL_VARIABLE_D_NV, GL_SPARE0_PLUS_SECONDARY_COLOR_NV);
-         Fin(s, GL_VARIABLE_G_NV, GL_TEXTURE3_ARB, GL_UNSIGNED_INVERT_NV, GL_BLUE);
-     }},
-    {"colour sum clamped before it is halved",
-     [](CombinerSettings& s) {
-         const double half[4] = {0.5, 0.5, 0.5, 0.5};
-         Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR0_NV, half, true, false));
-         Fin(s, GL_VARIABLE_A_NV, GL_CONSTANT_COLOR0_NV);
-         Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
-     }},
-    {"texture attenuation set-up",
-     [](CombinerSettings& s) {
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
-         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
-         Fin(s, GL_VARIABLE_A_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
-         Fin(s, GL_VARIABLE_C_NV, GL_E_TIMES_F_NV);
-         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
-     }},
-};
-
 TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
-    for (const CombinerCase& c : kCombinerCases) {
-        CombinerSettings s;
-        c.set(s);
+    for (int index = 0; index < nvemu_test::kCombinerCaseCount; ++index) {
+        const nvemu_test::CombinerCase& c = nvemu_test::kCombinerCases[index];
+        nvemu_test::CombinerMirror mirror(kUnits);
+        c.set(mirror);
+        ASSERT_EQ(mirror.firstError, GLenum(GL_NO_ERROR)) << c.what;
+        const CombinerSettings& s = mirror.settings;
         nvemu::ConventionalState conv;
         conv.textureEnables[0] = nvemu::kEnable2D;
         conv.textureEnables[1] = nvemu::kEnable3D;

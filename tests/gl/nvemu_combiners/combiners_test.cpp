@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "fragment_gl_fixture.h"
+
+#include "../../unit/nvemu_fragment/combiner_cases.h"
+#include "../../unit/nvemu_fragment/combiner_mirror.h"
+#include "../../unit/nvemu_fragment/combiner_reference.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern "C" unsigned long nvemu_stats(const char* counter);
+
+namespace {
+
+using fragment_gl::Color;
+using fragment_gl::Procs;
+
+// Rendering goes through an 8-bit framebuffer from exactly representable inputs; the NV
+// equations in float land within this of the CPU result.
+constexpr float kTolerance = 2.0f / 255.0f;
+
+class GlCombiners : public nvemu_test::CombinerCalls {
+  public:
+    GlCombiners(const Procs& procs, int units) : mirror(units), procs_(procs) {}
+
+    void Input(int stage, GLenum portion, GLenum variable, GLenum input, GLenum mapping,
+               GLenum usage) override {
+        procs_.CombinerInputNV(GL_COMBINER0_NV + stage, portion, variable, input, mapping, usage);
+        mirror.Input(stage, portion, variable, input, mapping, usage);
+    }
+    void Output(int stage, GLenum portion, GLenum ab, GLenum cd, GLenum sum, GLenum scale,
+                GLenum bias, bool abDot, bool cdDot, bool mux) override {
+        procs_.CombinerOutputNV(GL_COMBINER0_NV + stage, portion, ab, cd, sum, scale, bias, abDot,
+                                cdDot, mux);
+        mirror.Output(stage, portion, ab, cd, sum, scale, bias, abDot, cdDot, mux);
+    }
+    void Final(GLenum variable, GLenum input, GLenum mapping, GLenum usage) override {
+        procs_.FinalCombinerInputNV(variable, input, mapping, usage);
+        mirror.Final(variable, input, mapping, usage);
+    }
+    void Parameter(GLenum pname, const float* values) override {
+        procs_.CombinerParameterfvNV(pname, values);
+        mirror.Parameter(pname, values);
+    }
+
+    nvemu_test::CombinerMirror mirror;
+
+  private:
+    const Procs& procs_;
+};
+
+// Puts the driver's combiners back to their initial state.
+void ResetCombiners(const Procs& procs) {
+    const nvemu::CombinerSettings initial;
+    for (int stage = 0; stage < nvemu::kMaxGeneralCombiners; ++stage) {
+        const nvemu::GeneralCombiner& g = initial.general[stage];
+        for (const nvemu::CombinerPortion* p : {&g.rgb, &g.alpha}) {
+            const GLenum portion = p == &g.rgb ? GL_RGB : GL_ALPHA;
+            for (int v = 0; v < 4; ++v) {
+                procs.CombinerInputNV(GL_COMBINER0_NV + stage, portion, GL_VARIABLE_A_NV + v,
+                                      p->variable[v].input, p->variable[v].mapping,
+                                      p->variable[v].usage);
+            }
+            procs.CombinerOutputNV(GL_COMBINER0_NV + stage, portion, p->abOutput, p->cdOutput,
+                                   p->sumOutput, p->scale, p->bias, p->abDotProduct,
+                                   p->cdDotProduct, p->muxSum);
+        }
+    }
+    for (int v = 0; v < 7; ++v) {
+        procs.FinalCombinerInputNV(GL_VARIABLE_A_NV + v, initial.finalInput[v].input,
+                                   initial.finalInput[v].mapping, initial.finalInput[v].usage);
+    }
+    const float zero[4] = {0, 0, 0, 0};
+    procs.CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, zero);
+    procs.CombinerParameterfvNV(GL_CONSTANT_COLOR1_NV, zero);
+    procs.CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 1);
+    procs.CombinerParameteriNV(GL_COLOR_SUM_CLAMP_NV, GL_TRUE);
+}
+
+struct InputSet {
+    Color primary, secondary, texture[4];
+};
+
+// Mid values, spare0's alpha (texture 0) on both sides of the mux's one half, and extremes.
+const InputSet kInputs[] = {
+    {{0.8f, 0.6f, 0.4f, 0.9f},
+     {0.3f, 0.5f, 0.7f, 0},
+     {{0.9f, 0.2f, 0.5f, 0.75f},
+      {0.1f, 0.7f, 0.4f, 0.3f},
+      {0.6f, 0.3f, 0.9f, 0.6f},
+      {0.25f, 0.5f, 0.75f, 0.2f}}},
+    {{0.2f, 0.9f, 0.55f, 0.35f},
+     {0.8f, 0.1f, 0.45f, 0},
+     {{0.35f, 0.65f, 0.05f, 0.25f},
+      {0.95f, 0.15f, 0.6f, 0.85f},
+      {0.45f, 0.8f, 0.1f, 0.4f},
+      {0.7f, 0.05f, 0.3f, 0.9f}}},
+    {{1, 0, 1, 1}, {1, 1, 0, 0}, {{0, 1, 1, 0.5f}, {1, 1, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, 1}}},
+};
+
+// The targets the units sample: the conventional enables, with a lower-precedence target also
+// enabled on unit 1 to show precedence (its texture would give another colour).
+const GLenum kTargets[4] = {GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_1D, GL_TEXTURE_CUBE_MAP};
+
+class CombinersOnDriver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        context_ = fragment_gl::Context::Shared();
+        ASSERT_NE(context_, nullptr) << "no GLX context";
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        ASSERT_NE(std::strstr(extensions, "GL_NV_register_combiners"), nullptr);
+        ASSERT_NE(context_->procs.CombinerInputNV, nullptr);
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units_);
+        ASSERT_GE(units_, 4);
+        fragment_gl::TakeError();
+    }
+
+    void TearDown() override {
+        glDisable(GL_REGISTER_COMBINERS_NV);
+        for (int unit = 3; unit >= 0; --unit) {
+            procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+            for (GLenum target :
+                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
+                glDisable(target);
+            }
+        }
+        ResetCombiners(procs());
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    }
+
+    const Procs& procs() const { return context_->procs; }
+
+    void LoadTextures(const InputSet& in) {
+        for (int unit = 3; unit >= 0; --unit) {
+            procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+            fragment_gl::SolidTexture(procs(), kTargets[unit], in.texture[unit]);
+            glEnable(kTargets[unit]);
+        }
+        procs().ActiveTextureARB(GL_TEXTURE1);
+        fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, {0.5f, 0.5f, 0.5f, 0.5f});
+        glEnable(GL_TEXTURE_2D);
+        procs().ActiveTextureARB(GL_TEXTURE0);
+    }
+
+    Color Draw(const InputSet& in) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        fragment_gl::DrawQuad(procs(), in.primary, in.secondary);
+        return fragment_gl::ReadCentre();
+    }
+
+    fragment_gl::Context* context_ = nullptr;
+    GLint units_ = 0;
+};
+
+nvemu_test::FragmentInputs Reference(const InputSet& in) {
+    nvemu_test::FragmentInputs r;
+    r.primary = fragment_gl::Quantize(in.primary);
+    r.secondary = fragment_gl::Quantize(in.secondary);
+    for (int unit = 0; unit < 4; ++unit) {
+        r.texture[unit] = fragment_gl::Quantize(in.texture[unit]);
+    }
+    r.texture0Enabled = true;
+    r.fogColor = {0, 0, 0, 0};
+    r.fogFactor = 1;
+    return r;
+}
+
+TEST_F(CombinersOnDriver, EveryCaseMatchesTheCombinerEquations) {
+    float worst = 0;
+    for (int index = 0; index < nvemu_test::kCombinerCaseCount; ++index) {
+        const nvemu_test::CombinerCase& c = nvemu_test::kCombinerCases[index];
+        ResetCombiners(procs());
+        GlCombiners calls(procs(), units_);
+        c.set(calls);
+        ASSERT_EQ(calls.mirror.firstError, GLenum(GL_NO_ERROR)) << c.what;
+        ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR)) << c.what;
+        glEnable(GL_REGISTER_COMBINERS_NV);
+        for (const InputSet& in : kInputs) {
+            LoadTextures(in);
+            const Color got = Draw(in);
+            nvemu_test::FragmentInputs reference = Reference(in);
+            const Color want = nvemu_test::EvaluateCombiners(calls.mirror.settings, 4, reference);
+            // The secondary colour's alpha is undefined: no case may depend on it.
+            reference.secondary[3] = 1;
+            ASSERT_EQ(nvemu_test::EvaluateCombiners(calls.mirror.settings, 4, reference), want)
+                << c.what;
+            for (int k = 0; k < 4; ++k) {
+                const float expected = std::clamp(want[k], 0.0f, 1.0f);
+                worst = std::max(worst, std::fabs(got[k] - expected));
+                EXPECT_NEAR(got[k], expected, kTolerance)
+                    << c.what << ", component " << k << ", inputs " << (&in - kInputs);
+            }
+        }
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR)) << c.what;
+    }
+    std::printf("largest difference from the CPU equations: %.2f/255\n", worst * 255.0f);
+    RecordProperty("largest_difference_in_255ths", static_cast<int>(std::lround(worst * 255)));
+}
+
+TEST_F(CombinersOnDriver, DisablingReturnsToTheTextureEnvironment) {
+    InputSet in = kInputs[0];
+    LoadTextures(in);
+    // Only unit 0, modulating.
+    for (int unit = 1; unit < 4; ++unit) {
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_1D);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_3D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+    }
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float white[4] = {1, 1, 1, 1};
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, white);
+    procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    const Color on = Draw(in);
+    EXPECT_NEAR(on[0], 1, kTolerance);
+    glDisable(GL_REGISTER_COMBINERS_NV);
+    const Color off = Draw(in);
+    const nvemu_test::FragmentInputs r = Reference(in);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(off[k], r.primary[k] * r.texture[0][k], kTolerance) << k;
+    }
+}
+
+TEST_F(CombinersOnDriver, QueriesAndErrorsThroughTheDriver) {
+    GLint value = 0;
+    glGetIntegerv(GL_MAX_GENERAL_COMBINERS_NV, &value);
+    EXPECT_EQ(value, 8);
+    glGetIntegerv(GL_NUM_GENERAL_COMBINERS_NV, &value);
+    EXPECT_EQ(value, 1);
+    GLboolean flag = GL_FALSE;
+    glGetBooleanv(GL_COLOR_SUM_CLAMP_NV, &flag);
+    EXPECT_EQ(flag, GL_TRUE);
+    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_FALSE);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE);
+    glGetBooleanv(GL_REGISTER_COMBINERS_NV, &flag);
+    EXPECT_EQ(flag, GL_TRUE);
+
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.5f};
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR1_NV, color);
+    float got[4] = {};
+    glGetFloatv(GL_CONSTANT_COLOR1_NV, got);
+    EXPECT_FLOAT_EQ(got[0], 0.25f);
+    EXPECT_FLOAT_EQ(got[3], 1.0f);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+
+    procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 9);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_VALUE));
+    glGetIntegerv(GL_NUM_GENERAL_COMBINERS_NV, &value);
+    EXPECT_EQ(value, 1);
+
+    procs().CombinerInputNV(GL_COMBINER0_NV, GL_ALPHA, GL_VARIABLE_A_NV, GL_ZERO,
+                            GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION));
+    procs().GetCombinerInputParameterivNV(GL_COMBINER0_NV, GL_ALPHA, GL_VARIABLE_A_NV,
+                                          GL_COMBINER_INPUT_NV, &value);
+    EXPECT_EQ(value, GLint(GL_PRIMARY_COLOR_NV));
+    procs().GetCombinerOutputParameterivNV(GL_COMBINER7_NV, GL_RGB, GL_COMBINER_MUX_SUM_NV + 100,
+                                           &value);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
+    float mapping = 0;
+    procs().GetFinalCombinerInputParameterfvNV(GL_VARIABLE_G_NV, GL_COMBINER_MAPPING_NV, &mapping);
+    EXPECT_EQ(mapping, float(GL_UNSIGNED_IDENTITY_NV));
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(CombinersOnDriver, PushAndPopRestoreTheTextureAndEnableGroups) {
+    GLint value = 0;
+    glPushAttrib(GL_TEXTURE_BIT);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 5);
+    procs().FinalCombinerInputNV(GL_VARIABLE_B_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_INVERT_NV,
+                                 GL_ALPHA);
+    glPopAttrib();
+    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_FALSE);
+    glGetIntegerv(GL_NUM_GENERAL_COMBINERS_NV, &value);
+    EXPECT_EQ(value, 1);
+    procs().GetFinalCombinerInputParameterivNV(GL_VARIABLE_B_NV, GL_COMBINER_INPUT_NV, &value);
+    EXPECT_EQ(value, GLint(GL_SPARE0_PLUS_SECONDARY_COLOR_NV));
+
+    // The enable group holds the enable only.
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 3);
+    glPopAttrib();
+    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_FALSE);
+    glGetIntegerv(GL_NUM_GENERAL_COMBINERS_NV, &value);
+    EXPECT_EQ(value, 3);
+
+    // A group the combiners are not in leaves them alone.
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    glPopAttrib();
+    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(CombinersOnDriver, AStateSeenBeforeCompilesNothing) {
+    const InputSet& in = kInputs[0];
+    LoadTextures(in);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    GlCombiners calls(procs(), units_);
+    nvemu_test::kCombinerCases[1].set(calls); // a state of its own
+    Draw(in);
+    const unsigned long afterFirst = nvemu_stats("compilations");
+    procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 2);
+    Draw(in);
+    const unsigned long afterSecond = nvemu_stats("compilations");
+    EXPECT_EQ(afterSecond, afterFirst + 1);
+    // Back to the first state, then many frames of it, with constant colour changes.
+    procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 8);
+    for (int frame = 0; frame < 20; ++frame) {
+        const float c[4] = {frame / 20.0f, 0, 0, 1};
+        procs().CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, c);
+        glDisable(GL_REGISTER_COMBINERS_NV);
+        Draw(in);
+        glEnable(GL_REGISTER_COMBINERS_NV);
+        Draw(in);
+    }
+    EXPECT_EQ(nvemu_stats("compilations"), afterSecond);
+}
+
+} // namespace
