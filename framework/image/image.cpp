@@ -27,7 +27,7 @@ std::uint64_t BytesLeft(std::FILE* file) {
 }
 
 bool WithinContents(std::uint64_t needed, std::uint64_t fillable) {
-    const std::uint64_t slack = std::uint64_t(1) << 20;
+    const std::uint64_t slack = std::uint64_t(1) << 16;
     if (fillable > (std::numeric_limits<std::uint64_t>::max() - slack) / 2)
         return true;
     return needed <= 2 * fillable + slack;

@@ -39,7 +39,7 @@ std::uint64_t BytesLeft(std::FILE* file);
 
 // Readers that load a file cut short (and fill in what is missing) still refuse a file whose
 // header claims far more than its remaining bytes could ever fill: at most half of the
-// picture may be missing, plus a megabyte of slack for tiny files.
+// picture may be missing, plus 64 KiB of slack for tiny files.
 bool WithinContents(std::uint64_t needed, std::uint64_t fillable);
 
 // Reads up to size bytes and returns how many arrived.
