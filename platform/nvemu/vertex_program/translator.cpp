@@ -55,6 +55,13 @@ class Writer {
                 arl = true;
         if (arl || program_.relativeAddressing)
             out_ += "TEMP nvA0;\n";
+        bool fixups = false;
+        for (const Instruction& instruction : program_.instructions)
+            if (instruction.opcode == Opcode::EXP || instruction.opcode == Opcode::LOG ||
+                instruction.opcode == Opcode::LIT)
+                fixups = true;
+        if (fixups)
+            out_ += "TEMP nvT, nvU;\n";
         if (program_.relativeAddressing)
             out_ += "TEMP nvAi;\nADDRESS A0;\n";
     }
@@ -225,6 +232,18 @@ class Writer {
         const Destination& d = instruction.destination;
         if (d.file == File::Result && !ResultExists(d.index))
             return;
+        if (instruction.opcode == Opcode::EXP && (d.mask & 0x2)) {
+            EmitExp(instruction);
+            return;
+        }
+        if (instruction.opcode == Opcode::LOG && (d.mask & 0x2)) {
+            EmitLog(instruction);
+            return;
+        }
+        if (instruction.opcode == Opcode::LIT && (d.mask & 0x4)) {
+            EmitLit(instruction);
+            return;
+        }
         out_ += kNames[static_cast<int>(instruction.opcode)];
         out_ += ' ';
         if (d.file == File::Result) {
@@ -239,6 +258,70 @@ class Writer {
             SourceText(instruction.source[i], scalar);
         }
         out_ += ";\n";
+    }
+
+    void DestinationText(const Destination& d, std::uint8_t mask) {
+        char text[16];
+        if (d.file == File::Result) {
+            out_ += ResultName(d.index);
+        } else {
+            std::snprintf(text, sizeof text, "R%d", d.index);
+            out_ += text;
+        }
+        AppendMask(mask);
+    }
+
+    // Writes `opcode dst(mask), operand;` when mask is not empty.
+    void Line(const char* opcode, const Destination& d, std::uint8_t mask, const char* operand) {
+        if (mask == 0)
+            return;
+        out_ += opcode;
+        out_ += ' ';
+        DestinationText(d, mask);
+        out_ += ", ";
+        out_ += operand;
+        out_ += ";\n";
+    }
+
+    // The host's EXP gives NaN for the fraction of an infinite input, where NV gives 0: clamp
+    // the input to finite values first (beyond 2^24 every float is whole, so nothing else
+    // changes).
+    void EmitExp(const Instruction& instruction) {
+        const Destination& d = instruction.destination;
+        out_ += "MAX nvT.x, ";
+        SourceText(instruction.source[0], true);
+        out_ += ", {-1e30,0,0,0}.x;\nMIN nvT.x, nvT.x, {1e30,0,0,0}.x;\n";
+        Line("EXP", d, d.mask & ~0x2, "nvT.x");
+        Line("FRC", d, 0x2, "nvT.x");
+    }
+
+    // The host's LOG gives NaN for the mantissa of 0 and of infinities, where NV gives 1:
+    // take the mantissa of the input clamped to finite normal values, and 1 for infinities.
+    void EmitLog(const Instruction& instruction) {
+        const Destination& d = instruction.destination;
+        out_ += "ABS nvT.x, ";
+        SourceText(instruction.source[0], true);
+        out_ += ";\nMAX nvT.y, nvT.x, {1.17549435e-38,0,0,0}.x;\n"
+                "MIN nvT.y, nvT.y, {3.40282347e38,0,0,0}.x;\n"
+                "SGE nvT.z, {3.40282347e38,0,0,0}.x, nvT.x;\n"
+                "LOG nvU, nvT.y;\nADD nvU.y, nvU.y, {-1,0,0,0}.x;\n";
+        Line("LOG", d, d.mask & ~0x2, "nvT.x");
+        Line("MAD", d, 0x2, "nvU.y, nvT.z, {1,0,0,0}.x");
+    }
+
+    // NV takes 0 times anything as 0, so a specular power of 0 gives 1 even for a specular
+    // dot product of 0; the host gives 0 there.
+    void EmitLit(const Instruction& instruction) {
+        const Destination& d = instruction.destination;
+        out_ += "MOV nvT, ";
+        SourceText(instruction.source[0], false);
+        out_ += ";\nLIT nvU, nvT;\n"
+                "SLT nvT.x, {0,0,0,0}.x, nvU.y;\n"
+                "ABS nvT.y, nvT.w;\nSGE nvT.y, {0,0,0,0}.x, nvT.y;\n"
+                "MUL nvT.x, nvT.x, nvT.y;\n"
+                "ADD nvT.z, {1,0,0,0}.x, -nvU.z;\n"
+                "MAD nvU.z, nvT.x, nvT.z, nvU.z;\n";
+        Line("MOV", d, d.mask, "nvU");
     }
 
     const Program& program_;

@@ -1,0 +1,217 @@
+#pragma once
+
+// A real GLX context on the host driver, reached through the layer (the test links it ahead of
+// libGL), with the NV entry points fetched the way an application fetches them.
+
+// GoogleTest first: the X headers define None and Bool as macros.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+extern "C" unsigned long nvemu_stats(const char* counter);
+
+namespace nvemu_test {
+
+template <typename F> F Proc(const char* name) {
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+struct Nv {
+    PFNGLGENPROGRAMSNVPROC GenProgramsNV;
+    PFNGLBINDPROGRAMNVPROC BindProgramNV;
+    PFNGLDELETEPROGRAMSNVPROC DeleteProgramsNV;
+    PFNGLLOADPROGRAMNVPROC LoadProgramNV;
+    PFNGLISPROGRAMNVPROC IsProgramNV;
+    PFNGLGETPROGRAMIVNVPROC GetProgramivNV;
+    PFNGLGETPROGRAMSTRINGNVPROC GetProgramStringNV;
+    PFNGLEXECUTEPROGRAMNVPROC ExecuteProgramNV;
+    PFNGLAREPROGRAMSRESIDENTNVPROC AreProgramsResidentNV;
+    PFNGLREQUESTRESIDENTPROGRAMSNVPROC RequestResidentProgramsNV;
+    PFNGLPROGRAMPARAMETER4FNVPROC ProgramParameter4fNV;
+    PFNGLPROGRAMPARAMETER4FVNVPROC ProgramParameter4fvNV;
+    PFNGLPROGRAMPARAMETERS4FVNVPROC ProgramParameters4fvNV;
+    PFNGLPROGRAMPARAMETER4DNVPROC ProgramParameter4dNV;
+    PFNGLGETPROGRAMPARAMETERFVNVPROC GetProgramParameterfvNV;
+    PFNGLGETPROGRAMPARAMETERDVNVPROC GetProgramParameterdvNV;
+    PFNGLTRACKMATRIXNVPROC TrackMatrixNV;
+    PFNGLGETTRACKMATRIXIVNVPROC GetTrackMatrixivNV;
+    PFNGLVERTEXATTRIBPOINTERNVPROC VertexAttribPointerNV;
+    PFNGLVERTEXATTRIB4FNVPROC VertexAttrib4fNV;
+    PFNGLVERTEXATTRIB4FVNVPROC VertexAttrib4fvNV;
+    PFNGLVERTEXATTRIB3FNVPROC VertexAttrib3fNV;
+    PFNGLVERTEXATTRIB1FNVPROC VertexAttrib1fNV;
+    PFNGLVERTEXATTRIB4UBNVPROC VertexAttrib4ubNV;
+    PFNGLVERTEXATTRIBS4FVNVPROC VertexAttribs4fvNV;
+    PFNGLGETVERTEXATTRIBFVNVPROC GetVertexAttribfvNV;
+    PFNGLGETVERTEXATTRIBIVNVPROC GetVertexAttribivNV;
+    PFNGLGETVERTEXATTRIBPOINTERVNVPROC GetVertexAttribPointervNV;
+};
+
+class GlFixture : public ::testing::Test {
+  protected:
+    static constexpr int kSize = 16;
+
+    // One X connection and window for the whole test program (servers limit their
+    // clients); each test gets a fresh GL context.
+    struct Shared {
+        Display* display = nullptr;
+        XVisualInfo* visual = nullptr;
+        Window window = 0;
+    };
+    static Shared& Connection() {
+        static Shared shared = [] {
+            Shared s;
+            s.display = XOpenDisplay(nullptr);
+            if (s.display == nullptr)
+                return s;
+            int attributes[] = {GLX_RGBA, GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8,  GLX_BLUE_SIZE,
+                                8,        GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+            s.visual = glXChooseVisual(s.display, DefaultScreen(s.display), attributes);
+            if (s.visual == nullptr)
+                return s;
+            Window root = RootWindow(s.display, s.visual->screen);
+            XSetWindowAttributes swa{};
+            swa.colormap = XCreateColormap(s.display, root, s.visual->visual, AllocNone);
+            s.window = XCreateWindow(s.display, root, 0, 0, kSize, kSize, 0, s.visual->depth,
+                                     InputOutput, s.visual->visual, CWColormap, &swa);
+            return s;
+        }();
+        return shared;
+    }
+
+    void SetUp() override {
+        Shared& shared = Connection();
+        display_ = shared.display;
+        ASSERT_NE(display_, nullptr) << "no X display (run under scripts/with_xvfb.sh)";
+        ASSERT_NE(shared.visual, nullptr);
+        window_ = shared.window;
+        context_ = glXCreateContext(display_, shared.visual, nullptr, True);
+        ASSERT_NE(context_, nullptr);
+        ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
+        Load();
+        // Render into an offscreen colour buffer so that readback never depends on the window.
+        auto genFramebuffers = Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+        auto bindFramebuffer = Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+        auto genRenderbuffers = Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+        auto bindRenderbuffer = Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+        auto storage = Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+        auto attach = Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+        genFramebuffers(1, &framebuffer_);
+        bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        GLuint buffers[2];
+        genRenderbuffers(2, buffers);
+        bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+        storage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+        bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+        storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kSize, kSize);
+        attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+        glViewport(0, 0, kSize, kSize);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    void TearDown() override {
+        if (display_ != nullptr && context_ != nullptr) {
+            glXMakeCurrent(display_, None, nullptr);
+            glXDestroyContext(display_, context_);
+        }
+    }
+
+    void Load() {
+#define NVEMU_LOAD(name) nv.name = Proc<decltype(nv.name)>("gl" #name)
+        NVEMU_LOAD(GenProgramsNV);
+        NVEMU_LOAD(BindProgramNV);
+        NVEMU_LOAD(DeleteProgramsNV);
+        NVEMU_LOAD(LoadProgramNV);
+        NVEMU_LOAD(IsProgramNV);
+        NVEMU_LOAD(GetProgramivNV);
+        NVEMU_LOAD(GetProgramStringNV);
+        NVEMU_LOAD(ExecuteProgramNV);
+        NVEMU_LOAD(AreProgramsResidentNV);
+        NVEMU_LOAD(RequestResidentProgramsNV);
+        NVEMU_LOAD(ProgramParameter4fNV);
+        NVEMU_LOAD(ProgramParameter4fvNV);
+        NVEMU_LOAD(ProgramParameters4fvNV);
+        NVEMU_LOAD(ProgramParameter4dNV);
+        NVEMU_LOAD(GetProgramParameterfvNV);
+        NVEMU_LOAD(GetProgramParameterdvNV);
+        NVEMU_LOAD(TrackMatrixNV);
+        NVEMU_LOAD(GetTrackMatrixivNV);
+        NVEMU_LOAD(VertexAttribPointerNV);
+        NVEMU_LOAD(VertexAttrib4fNV);
+        NVEMU_LOAD(VertexAttrib4fvNV);
+        NVEMU_LOAD(VertexAttrib3fNV);
+        NVEMU_LOAD(VertexAttrib1fNV);
+        NVEMU_LOAD(VertexAttrib4ubNV);
+        NVEMU_LOAD(VertexAttribs4fvNV);
+        NVEMU_LOAD(GetVertexAttribfvNV);
+        NVEMU_LOAD(GetVertexAttribivNV);
+        NVEMU_LOAD(GetVertexAttribPointervNV);
+#undef NVEMU_LOAD
+    }
+
+    // Loads `text` into a new vertex program (or state program) and returns its name; the
+    // GL error and error position are left in `error` and `position`.
+    GLuint LoadProgram(const std::string& text, GLenum target = GL_VERTEX_PROGRAM_NV) {
+        GLuint id = 0;
+        nv.GenProgramsNV(1, &id);
+        nv.LoadProgramNV(target, id, static_cast<GLsizei>(text.size()),
+                         reinterpret_cast<const GLubyte*>(text.data()));
+        error = glGetError();
+        glGetIntegerv(GL_PROGRAM_ERROR_POSITION_NV, &position);
+        return id;
+    }
+
+    struct FeedbackVertex {
+        float window[4];
+        float color[4];
+        float texcoord[4];
+    };
+
+    // Draws one point with the current vertex program and returns what reached the
+    // rasteriser, through GL feedback; empty if nothing did.
+    std::vector<FeedbackVertex> FeedbackPoint() {
+        std::vector<GLfloat> buffer(64);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_4D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glBegin(GL_POINTS);
+        glVertex4f(0, 0, 0, 1);
+        glEnd();
+        GLint count = glRenderMode(GL_RENDER);
+        std::vector<FeedbackVertex> vertices;
+        for (GLint i = 0; i + 13 <= count;) {
+            if (buffer[i] != GL_POINT_TOKEN) {
+                ++i;
+                continue;
+            }
+            FeedbackVertex v;
+            std::copy(&buffer[i + 1], &buffer[i + 5], v.window);
+            std::copy(&buffer[i + 5], &buffer[i + 9], v.color);
+            std::copy(&buffer[i + 9], &buffer[i + 13], v.texcoord);
+            vertices.push_back(v);
+            i += 13;
+        }
+        return vertices;
+    }
+
+    void ReadPixel(int x, int y, unsigned char* rgba) {
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    GLXContext context_ = nullptr;
+    GLuint framebuffer_ = 0;
+    Nv nv{};
+    GLenum error = GL_NO_ERROR;
+    GLint position = 0;
+};
+
+} // namespace nvemu_test

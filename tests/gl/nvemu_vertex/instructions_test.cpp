@@ -1,0 +1,105 @@
+#include "gl_fixture.h"
+
+#include "instruction_cases.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace nvemu_test;
+
+class Instructions : public GlFixture, public ::testing::WithParamInterface<InstructionCase> {};
+
+// Each case runs in a vertex program that loads c[1..3] into R1..R3 and writes R0 to o[TEX0];
+// GL feedback returns what the program computed, unclamped.
+TEST_P(Instructions, FollowTheFormulas) {
+    const InstructionCase& c = GetParam();
+    std::string text = std::string("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV R1, c[1];\nMOV R2, "
+                                   "c[2];\nMOV R3, c[3];\n") +
+                       c.instruction + "\nMOV o[TEX0], R0;\nEND";
+    GLuint id = LoadProgram(text);
+    ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << text;
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, id);
+    nv.ProgramParameters4fvNV(GL_VERTEX_PROGRAM_NV, 1, 3, &c.in[0][0]);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    std::vector<FeedbackVertex> vertices = FeedbackPoint();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(vertices.size(), 1u);
+    Vec4 expected = c.expected(c.in);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Matches(vertices[0].texcoord[i], expected.v[i], c.tolerance))
+            << c.name << " component " << i << ": " << vertices[0].texcoord[i] << " expected "
+            << expected.v[i];
+}
+
+std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
+    std::string out;
+    for (char ch : std::string(info.param.name)) {
+        if (ch == '+')
+            out += "plus";
+        else if (ch == '-')
+            out += "minus";
+        else
+            out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, Instructions, ::testing::ValuesIn(InstructionCases()), Name);
+
+class RelativeAddressing : public GlFixture {};
+
+TEST_F(RelativeAddressing, ReadsTheOffsetRegisterAndZeroOutsideTheParameters) {
+    // A0.x = floor(c[0].x); the program reads c[A0.x + 2] and c[A0.x - 3].
+    GLuint id = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nARL A0.x, c[0].x;\n"
+                            "MOV o[TEX0], c[A0.x + 2];\nMOV o[TEX1], c[A0.x - 3];\nEND");
+    ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, id);
+    for (int i = 1; i < 96; ++i)
+        nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, i, i * 10.0f + 1, i * 10.0f + 2,
+                                i * 10.0f + 3, i * 10.0f + 4);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    const struct {
+        float address;
+        int plusTwo; // register read by c[A0.x + 2], -1 for zero
+    } kCases[] = {{5.0f, 7},   {5.9f, 7},   {-1.5f, 0},  {-2.5f, -1},
+                  {93.0f, 95}, {94.0f, -1}, {1.0e6f, -1}};
+    for (const auto& c : kCases) {
+        nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 0, c.address, 0, 0, 1);
+        std::vector<FeedbackVertex> vertices = FeedbackPoint();
+        ASSERT_EQ(vertices.size(), 1u);
+        for (int j = 0; j < 4; ++j) {
+            float expected = 0.0f;
+            if (c.plusTwo == 0)
+                expected = j == 0 ? c.address : (j == 3 ? 1.0f : 0.0f);
+            else if (c.plusTwo > 0)
+                expected = c.plusTwo * 10.0f + j + 1;
+            EXPECT_EQ(vertices[0].texcoord[j], expected) << "A0 from " << c.address;
+        }
+    }
+    // The texture coordinate of unit 1 is not fed back; its reading is checked through
+    // pixels in the results test. Here a second program checks the negative offset.
+    GLuint minus = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nARL A0.x, c[0].x;\n"
+                               "MOV o[TEX0], c[A0.x - 3];\nEND");
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, minus);
+    const struct {
+        float address;
+        int read;
+    } kMinus[] = {{10.0f, 7}, {3.0f, 0}, {2.0f, -1}, {98.0f, 95}, {99.0f, -1}};
+    for (const auto& c : kMinus) {
+        nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 0, c.address, 0, 0, 1);
+        std::vector<FeedbackVertex> vertices = FeedbackPoint();
+        ASSERT_EQ(vertices.size(), 1u);
+        for (int j = 0; j < 4; ++j) {
+            float expected = 0.0f;
+            if (c.read == 0)
+                expected = j == 0 ? c.address : (j == 3 ? 1.0f : 0.0f);
+            else if (c.read > 0)
+                expected = c.read * 10.0f + j + 1;
+            EXPECT_EQ(vertices[0].texcoord[j], expected) << "A0 from " << c.address;
+        }
+    }
+}
+
+} // namespace
