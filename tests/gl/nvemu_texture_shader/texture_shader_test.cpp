@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "../nvemu_combiners/gl_combiner_calls.h"
+
+#include "../../unit/nvemu_fragment/combiner_reference.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using fragment_gl::Color;
+using fragment_gl::Procs;
+
+constexpr float kTolerance = 2.0f / 255.0f;
+
+void ExpectColor(const Color& got, const Color& want, const std::string& what) {
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(got[k], want[k], kTolerance) << what << ", component " << k;
+    }
+}
+
+class TextureShaderOnDriver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        context_ = fragment_gl::Context::Shared();
+        ASSERT_NE(context_, nullptr) << "no GLX context";
+        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        ASSERT_NE(std::strstr(extensions, "GL_NV_texture_shader"), nullptr);
+        fragment_gl::TakeError();
+    }
+
+    void TearDown() override {
+        glDisable(GL_TEXTURE_SHADER_NV);
+        glDisable(GL_REGISTER_COMBINERS_NV);
+        for (int unit = 3; unit >= 0; --unit) {
+            procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+            glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_NONE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            for (GLenum target :
+                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
+                glDisable(target);
+            }
+        }
+        fragment_gl::ResetCombiners(procs());
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    }
+
+    const Procs& procs() const { return context_->procs; }
+
+    void Operation(int unit, GLenum op) {
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, op);
+        procs().ActiveTextureARB(GL_TEXTURE0);
+    }
+
+    Color Draw(const Color& primary, const Color* texcoords, int units) {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        fragment_gl::DrawQuad(procs(), primary, {0, 0, 0, 0}, texcoords, units);
+        return fragment_gl::ReadCentre();
+    }
+
+    fragment_gl::Context* context_ = nullptr;
+};
+
+TEST_F(TextureShaderOnDriver, PassThroughGivesTheClampedCoordinates) {
+    const struct {
+        Color coord, expected;
+    } cases[] = {
+        {{0.25f, 0.5f, 0.75f, 1}, {0.25f, 0.5f, 0.75f, 1}},
+        {{-0.5f, 1.5f, 0, 0.4f}, {0, 1, 0, 0.4f}},
+        {{2, -3, 1.01f, -0.01f}, {1, 0, 1, 0}},
+    };
+    glEnable(GL_TEXTURE_SHADER_NV);
+    Operation(0, GL_PASS_THROUGH_NV);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    for (const auto& c : cases) {
+        ExpectColor(Draw({0.3f, 0.3f, 0.3f, 0.3f}, &c.coord, 1), c.expected, "pass-through");
+    }
+}
+
+TEST_F(TextureShaderOnDriver, PassThroughAttenuationSetUp) {
+    // Unit 0: the decal; unit 1: the light-space position, squared by the combiners.
+    const Color decal = {0.8f, 0.6f, 1, 1};
+    const Color light = {1, 0.5f, 0.25f, 1};
+    fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, decal);
+    Operation(0, GL_TEXTURE_2D);
+    Operation(1, GL_PASS_THROUGH_NV);
+    fragment_gl::GlCombiners calls(procs(), 4);
+    for (int i = 0; i < nvemu_test::kCombinerCaseCount; ++i) {
+        if (std::strcmp(nvemu_test::kCombinerCases[i].what, "pass-through attenuation set-up") ==
+            0) {
+            nvemu_test::kCombinerCases[i].set(calls);
+        }
+    }
+    ASSERT_EQ(calls.mirror.firstError, GLenum(GL_NO_ERROR));
+    glEnable(GL_TEXTURE_SHADER_NV);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    // At the centre, half a radius out, on the edge and beyond it.
+    const Color positions[] = {{0.5f, 0.5f, 0.5f, 1},
+                               {0.75f, 0.5f, 0.5f, 1},
+                               {0.5f, 0.1f, 0.7f, 1},
+                               {1, 0.5f, 0.5f, 1},
+                               {1.4f, -0.2f, 0.5f, 1}};
+    for (const Color& p : positions) {
+        const Color texcoords[2] = {{0.5f, 0.5f, 0, 1}, p};
+        const Color got = Draw(light, texcoords, 2);
+        nvemu_test::FragmentInputs in;
+        in.primary = fragment_gl::Quantize(light);
+        in.texture[0] = fragment_gl::Quantize(decal);
+        in.texture0Enabled = true;
+        for (int k = 0; k < 4; ++k) {
+            in.texture[1][k] = std::clamp(p[k], 0.0f, 1.0f);
+        }
+        const Color want = nvemu_test::EvaluateCombiners(calls.mirror.settings, 4, in);
+        ExpectColor(got,
+                    {std::clamp(want[0], 0.0f, 1.0f), std::clamp(want[1], 0.0f, 1.0f),
+                     std::clamp(want[2], 0.0f, 1.0f), std::clamp(want[3], 0.0f, 1.0f)},
+                    "position " + std::to_string(p[0]) + "," + std::to_string(p[1]));
+    }
+    // The falloff itself: 1 - d^2 at half a radius along x is 0.75.
+    const Color half[2] = {{0.5f, 0.5f, 0, 1}, {0.75f, 0.5f, 0.5f, 1}};
+    const Color got = Draw(light, half, 2);
+    EXPECT_NEAR(got[0], 0.75f * 0.8f, kTolerance);
+}
+
+TEST_F(TextureShaderOnDriver, CullFragmentKeepsOrDiscards) {
+    const GLenum L = GL_LESS, G = GL_GEQUAL;
+    const struct {
+        GLint modes[4];
+        Color coord;
+        bool kept;
+    } cases[] = {
+        {{G, G, G, G}, {0, 0.5f, 1, 1}, true},   {{G, G, G, G}, {0.5f, -0.25f, 1, 1}, false},
+        {{L, G, L, G}, {-1, 0, -0.5f, 1}, true}, {{L, G, L, G}, {0.25f, 0, -0.5f, 1}, false},
+        {{G, G, G, L}, {0, 0, 0, -1}, true},
+    };
+    glEnable(GL_TEXTURE_SHADER_NV);
+    Operation(2, GL_CULL_FRAGMENT_NV);
+    const Color red = {1, 0, 0, 1}, blue = {0, 0, 1, 1};
+    for (const auto& c : cases) {
+        procs().ActiveTextureARB(GL_TEXTURE2);
+        glTexEnviv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, c.modes);
+        procs().ActiveTextureARB(GL_TEXTURE0);
+        const Color texcoords[3] = {{0, 0, 0, 1}, {0, 0, 0, 1}, c.coord};
+        ExpectColor(Draw(red, texcoords, 3), c.kept ? red : blue,
+                    "cull " + std::to_string(c.coord[0]) + "," + std::to_string(c.coord[1]));
+    }
+    GLint modes[4] = {};
+    procs().ActiveTextureARB(GL_TEXTURE2);
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, modes);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    EXPECT_EQ(modes[3], GLint(GL_LESS));
+}
+
+TEST_F(TextureShaderOnDriver, EachOperationFetchesItsOwnTarget) {
+    // One unit with a texture on every target, only 2D enabled the conventional way.
+    const Color colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    const GLenum targets[4] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_NV,
+                               GL_TEXTURE_CUBE_MAP};
+    for (int i = 0; i < 4; ++i) {
+        fragment_gl::SolidTexture(procs(), targets[i], colors[i]);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    const Color primary = {0.4f, 0.4f, 0.4f, 0.4f};
+    const Color coord[1] = {{0.5f, 0.5f, 0.5f, 1}};
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const GLenum ops[4] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_RECTANGLE_NV,
+                           GL_TEXTURE_CUBE_MAP_ARB};
+    for (int i = 0; i < 4; ++i) {
+        Operation(0, ops[i]);
+        ExpectColor(Draw(primary, coord, 1), colors[i], "operation " + std::to_string(i));
+    }
+    // NONE gives no colour: the environment passes the fragment's colour on.
+    Operation(0, GL_NONE);
+    ExpectColor(Draw(primary, coord, 1), primary, "none");
+    // Off, the conventional enable rules again.
+    glDisable(GL_TEXTURE_SHADER_NV);
+    Operation(0, GL_TEXTURE_CUBE_MAP_ARB);
+    ExpectColor(Draw(primary, coord, 1), colors[1], "texture shaders off");
+}
+
+TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
+    const Color first = {0.8f, 0.7f, 0.2f, 0.3f};
+    fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, first);
+    Operation(0, GL_TEXTURE_2D);
+    // A 2x2 texture whose texels tell where it was read.
+    procs().ActiveTextureARB(GL_TEXTURE1);
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const Color coords[2] = {{0.5f, 0.5f, 0, 1}, {0.9f, 0.9f, 0, 1}};
+    // (alpha, red) = (0.3, 0.8): column 0, row 1, the blue texel.
+    Operation(1, GL_DEPENDENT_AR_TEXTURE_2D_NV);
+    ExpectColor(Draw({1, 1, 1, 1}, coords, 2), {0, 0, 1, 1}, "alpha-red");
+    // (green, blue) = (0.7, 0.2): column 1, row 0, the green texel.
+    Operation(1, GL_DEPENDENT_GB_TEXTURE_2D_NV);
+    ExpectColor(Draw({1, 1, 1, 1}, coords, 2), {0, 1, 0, 1}, "green-blue");
+}
+
+TEST_F(TextureShaderOnDriver, ConsistencyFollowsTexturesAndDependencies) {
+    auto consistent = [&](int unit) {
+        GLint value = -1;
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_SHADER_CONSISTENT_NV, &value);
+        procs().ActiveTextureARB(GL_TEXTURE0);
+        return value;
+    };
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    Operation(0, GL_TEXTURE_2D);
+    Operation(1, GL_DEPENDENT_AR_TEXTURE_2D_NV);
+    procs().ActiveTextureARB(GL_TEXTURE1);
+    fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, {1, 1, 1, 1});
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    EXPECT_EQ(consistent(0), 0) << "no image";
+    EXPECT_EQ(consistent(1), 0) << "depends on an inconsistent stage";
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    EXPECT_EQ(consistent(0), 0) << "mipmapped filter without the smaller levels";
+    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    EXPECT_EQ(consistent(0), 1) << "complete pyramid";
+    EXPECT_EQ(consistent(1), 1);
+    Operation(2, GL_OFFSET_TEXTURE_2D_NV);
+    Operation(3, GL_DOT_PRODUCT_NV);
+    EXPECT_EQ(consistent(2), 0) << "not carried out by the layer";
+    EXPECT_EQ(consistent(3), 0) << "not carried out by the layer";
+    EXPECT_EQ(consistent(4), 1) << "NONE";
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(TextureShaderOnDriver, ErrorsQueriesAndAttributeGroups) {
+    GLint value = -1;
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_DEPENDENT_GB_TEXTURE_2D_NV);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION)) << "dependent in unit 0";
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_TEXTURE_3D);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
+    glTexEnvf(GL_TEXTURE_SHADER_NV, GL_SHADER_CONSISTENT_NV, 1);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, &value);
+    EXPECT_EQ(value, GLint(GL_NONE));
+    procs().ActiveTextureARB(GL_TEXTURE2);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE2_ARB);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION));
+    glTexEnvf(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, float(GL_TEXTURE1_ARB));
+    float previous = 0;
+    glGetTexEnvfv(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, &previous);
+    EXPECT_EQ(previous, float(GL_TEXTURE1_ARB));
+    // The texture environment gains NONE.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_NONE);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+    EXPECT_EQ(value, GLint(GL_NONE));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+    EXPECT_EQ(value, GLint(GL_DECAL));
+    procs().ActiveTextureARB(GL_TEXTURE0);
+
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_SHADER_NV), GL_FALSE);
+    glPushAttrib(GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_PASS_THROUGH_NV);
+    GLboolean on = GL_FALSE;
+    glGetBooleanv(GL_TEXTURE_SHADER_NV, &on);
+    EXPECT_EQ(on, GL_TRUE);
+    glPopAttrib();
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_SHADER_NV), GL_FALSE);
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, &value);
+    EXPECT_EQ(value, GLint(GL_NONE));
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_CULL_FRAGMENT_NV);
+    glPopAttrib();
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_SHADER_NV), GL_FALSE);
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, &value);
+    EXPECT_EQ(value, GLint(GL_CULL_FRAGMENT_NV));
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+} // namespace
