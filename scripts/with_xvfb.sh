@@ -5,7 +5,7 @@
 set -euo pipefail
 fifo_dir=$(mktemp -d)
 mkfifo "$fifo_dir/fd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp +extension GLX 3>"$fifo_dir/fd" >"$fifo_dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX 3>"$fifo_dir/fd" >"$fifo_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 cleanup() {
     kill "$xvfb_pid" 2>/dev/null || true

@@ -7,9 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// <GL/gl.h> defines APIENTRY itself; either header may come first.
+#ifndef WINAPI
 #define WINAPI
+#endif
+#ifndef APIENTRY
 #define APIENTRY
+#endif
+#ifndef CALLBACK
 #define CALLBACK
+#endif
 
 typedef int BOOL;
 typedef unsigned char BYTE;
