@@ -227,8 +227,20 @@ void DisableOnHost(VertexProgramState& s) {
     s.hostValid = true;
 }
 
+void SyncColorSum(VertexProgramState& s, bool wanted) {
+    if (s.hostColorSumKnown && s.hostColorSum == wanted)
+        return;
+    if (wanted)
+        H().enable(GL_COLOR_SUM);
+    else
+        H().disable(GL_COLOR_SUM);
+    s.hostColorSum = wanted;
+    s.hostColorSumKnown = true;
+}
+
 bool Validate(Context& context) {
     VertexProgramState& s = S(context);
+    SyncColorSum(s, s.enabled || s.appColorSum);
     if (!s.enabled) {
         if (!s.hostValid || s.hostEnabled || s.hostGeneric != 0)
             DisableOnHost(s);
@@ -299,6 +311,7 @@ bool Validate(Context& context) {
 void InvalidateHost(Context& context) {
     VertexProgramState& s = S(context);
     s.hostValid = false;
+    s.hostColorSumKnown = false;
     s.trackedSerial = 0;
 }
 
@@ -306,16 +319,24 @@ void InvalidateHost(Context& context) {
 // Enables, queries, attribute stacks
 
 bool EnableHook(Context& context, GLenum cap, bool enable) {
+    VertexProgramState& s = S(context);
+    if (cap == GL_COLOR_SUM) {
+        // Forwarded; only remembered.
+        s.appColorSum = enable;
+        s.hostColorSum = enable;
+        s.hostColorSumKnown = true;
+        return false;
+    }
     if (cap != GL_VERTEX_PROGRAM_NV)
         return false;
-    S(context).enabled = enable;
+    s.enabled = enable;
     return true;
 }
 
 bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
     VertexProgramState& s = S(context);
-    if (cap == GL_VERTEX_PROGRAM_NV) {
-        *result = s.enabled ? GL_TRUE : GL_FALSE;
+    if (cap == GL_VERTEX_PROGRAM_NV || cap == GL_COLOR_SUM) {
+        *result = (cap == GL_COLOR_SUM ? s.appColorSum : s.enabled) ? GL_TRUE : GL_FALSE;
         return true;
     }
     if (cap >= GL_VERTEX_ATTRIB_ARRAY0_NV && cap <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
@@ -331,6 +352,9 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
     switch (pname) {
     case GL_VERTEX_PROGRAM_NV:
         value = s.enabled;
+        break;
+    case GL_COLOR_SUM:
+        value = s.appColorSum;
         break;
     case GL_VERTEX_PROGRAM_BINDING_NV:
         value = static_cast<GLint>(s.bound);
@@ -358,8 +382,10 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
 void PushAttribHook(Context& context, GLbitfield mask) {
     VertexProgramState& s = S(context);
     (void)mask;
-    if (s.depth < kVertexAttribStackDepth)
+    if (s.depth < kVertexAttribStackDepth) {
         s.savedEnabled[s.depth] = s.enabled;
+        s.savedColorSum[s.depth] = s.appColorSum;
+    }
     ++s.depth;
 }
 
@@ -368,8 +394,13 @@ void PopAttribHook(Context& context, GLbitfield mask) {
     if (s.depth == 0)
         return;
     --s.depth;
-    if ((mask & GL_ENABLE_BIT) && s.depth < kVertexAttribStackDepth)
+    if ((mask & GL_ENABLE_BIT) && s.depth < kVertexAttribStackDepth) {
         s.enabled = s.savedEnabled[s.depth];
+        s.appColorSum = s.savedColorSum[s.depth];
+    }
+    // GL_FOG_BIT also holds GL_COLOR_SUM.
+    if ((mask & GL_FOG_BIT) && !(mask & GL_ENABLE_BIT) && s.depth < kVertexAttribStackDepth)
+        s.appColorSum = s.savedColorSum[s.depth];
 }
 
 // ---------------------------------------------------------------------------------------------

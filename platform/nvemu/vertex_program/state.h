@@ -63,7 +63,14 @@ struct VertexProgramState {
     VertexAttribArray arrays[vp::kAttributes];
     std::uint16_t arraysEnabled = 0;
 
+    // NV adds the secondary colour whenever the program mode is on; the host only with
+    // GL_COLOR_SUM. The application's own GL_COLOR_SUM is kept here and restored after.
+    bool appColorSum = false;
+    bool hostColorSum = false;
+    bool hostColorSumKnown = false;
+
     bool savedEnabled[kVertexAttribStackDepth] = {};
+    bool savedColorSum[kVertexAttribStackDepth] = {};
     int depth = 0;
     VertexAttribArray savedArrays[kVertexAttribStackDepth][vp::kAttributes];
     GLbitfield savedClientMask[kVertexAttribStackDepth] = {};
