@@ -203,7 +203,11 @@ void Translate(Display* dpy, XEvent* event) {
         break;
     case MapNotify:
         window->mapped = true;
+        window->viewable = true;
         OnMapped(window);
+        break;
+    case UnmapNotify:
+        window->viewable = false;
         break;
     default:
         break;

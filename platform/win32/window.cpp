@@ -217,6 +217,7 @@ bool CreateXWindow(Display* dpy, WindowObject* window, Visual* visual, int depth
     window->depth = depth;
     window->colormap = colormap;
     window->mapped = false;
+    window->viewable = false;
     windowsByXid[xid] = window;
     const WindowClass* cls = nullptr;
     auto found = classes.find(window->classAtom);

@@ -44,6 +44,8 @@ struct WindowObject {
     Colormap colormap = 0;
     bool visible = false;
     bool mapped = false;
+    // The server has reported the map.
+    bool viewable = false;
     bool focusPending = false;
     bool fullscreenHint = false;
     DeviceContext dc;
