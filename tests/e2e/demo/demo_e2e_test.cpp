@@ -27,7 +27,7 @@ void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-struct Setup {
+struct RunSetup {
     bool decal = true;
     bool vertexProgram = true;
     std::vector<std::string> extraFiles;
@@ -36,7 +36,7 @@ struct Setup {
 
 class Demo {
   public:
-    explicit Demo(const Setup& setup = Setup()) {
+    explicit Demo(const RunSetup& setup = RunSetup()) {
         e2e::LaunchOptions options;
         options.program = DEMO_PROGRAM;
         if (setup.decal)
@@ -242,8 +242,12 @@ class WithoutExtension : public DemoRun, public ::testing::WithParamInterface<Hi
 
 TEST_P(WithoutExtension, ItsKeyDoesNothing) {
     const HiddenExtension& c = GetParam();
-    Setup setup;
+    RunSetup setup;
     setup.environment = {{c.variable, c.value}};
+    if (std::string(c.variable) == "HIDE_GL_EXTENSIONS") {
+        setup.environment.push_back({"LD_PRELOAD", DEMO_HIDE_EXTENSIONS_LIBRARY});
+        setup.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
+    }
     Demo demo(setup);
     ASSERT_TRUE(demo.Start());
     Picture before = demo.Screenshot();
@@ -264,8 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HiddenExtension{"texture_shader", "NVEMU_HIDE_EXTENSIONS",
                                       "GL_NV_texture_shader", XK_2,
                                       "<!> NV_texture_shader unsupported!"},
-                      HiddenExtension{"texture3D", "MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture3D",
-                                      XK_3, "<!> EXT_texture3D unsupported!"}),
+                      // Mesa keeps this one on whatever MESA_EXTENSION_OVERRIDE says.
+                      HiddenExtension{"texture3D", "HIDE_GL_EXTENSIONS", "GL_EXT_texture3D", XK_3,
+                                      "<!> EXT_texture3D unsupported!"}),
     [](const ::testing::TestParamInfo<HiddenExtension>& info) {
         return std::string(info.param.name);
     });
@@ -368,7 +373,7 @@ class WithBadDecal : public DemoRun, public ::testing::WithParamInterface<BadDec
 
 TEST_P(WithBadDecal, StartUpGoesOn) {
     const BadDecal& c = GetParam();
-    Setup setup;
+    RunSetup setup;
     setup.decal = false;
     if (c.present)
         setup.extraFiles.push_back(MakeFile("decal.tga", c.bytes));
@@ -406,7 +411,7 @@ class WithBadVertexProgram : public DemoRun, public ::testing::WithParamInterfac
 // Without a usable program the cube's draw is refused, and each frame reports that one error.
 TEST_P(WithBadVertexProgram, RunGoesOnAndEachFrameReportsTheRefusedDraw) {
     const BadProgram& c = GetParam();
-    Setup setup;
+    RunSetup setup;
     setup.vertexProgram = false;
     if (c.present)
         setup.extraFiles.push_back(MakeFile("vertex program.txt", c.text));
@@ -470,7 +475,7 @@ class WithTextureUnits : public DemoRun, public ::testing::WithParamInterface<Un
 
 TEST_P(WithTextureUnits, ThreeAreEnoughTwoAreRefused) {
     const UnitsCase& c = GetParam();
-    Setup setup;
+    RunSetup setup;
     setup.environment = {{"NVEMU_MAX_TEXTURE_UNITS", c.units}};
     Demo demo(setup);
     ASSERT_TRUE(demo.program->Started());

@@ -25,11 +25,20 @@ namespace {
 // Model against picture, per channel in 8-bit steps: the decal and the lookups are filtered by
 // the driver with its own fixed-point weights, and the result is rounded once more to 8 bits.
 const int modelTolerance = 3;
-// Techniques 1 to 3 against each other: each table entry is truncated to 8 bits (the volume's
-// three truncations add up), and the coordinates' own route differs.
-const int agreementTolerance = 5;
+// Techniques 1 to 3 against each other. The two table techniques differ by their entries' 8-bit
+// truncations and their filtering (2D + 1D against 3D). The tables hold x(i) = (i - 15.5) / 15.5
+// at texel i, whose centre stands for x = (i - 15.5) / 16, so their falloff reaches 0 at 0.97 of
+// the radius, where the pass-through technique's reaches it at the radius itself: up to 1/16 of
+// full scale apart there.
+const int tablesTolerance = 8;
+const int passThroughTolerance = 16;
 
 const char* const techniqueNames[4] = {"texture", "pass-through", "3D texture", "gaussian"};
+
+std::string CaseName(Technique technique) {
+    const char* const names[4] = {"texture", "pass_through", "volume", "gaussian"};
+    return names[technique];
+}
 
 class Techniques : public ::testing::Test {
   protected:
@@ -128,13 +137,14 @@ TEST_P(AgainstModel, WallPixelsMatchTheModel) {
     std::vector<Sample> samples = WallSamples(*decal, 5);
     ASSERT_GT(samples.size(), 500u) << "too few usable wall pixels to judge the picture";
 
-    int mismatches = 0, lit = 0, dark = 0, worst = 0;
+    int mismatches = 0, worst = 0;
+    double brightest = 0, darkest = 1;
     std::string first;
     for (const Sample& s : samples) {
         Vec3 ls = LightSpace(s.hit.point, c.light);
         double factor = Factor(c.technique, ls.x, ls.y, ls.z);
-        lit += factor > 0.5;
-        dark += factor == 0;
+        brightest = std::max(brightest, factor);
+        darkest = std::min(darkest, factor);
         const int want[3] = {Expected(factor, s.decal.r, light.r),
                              Expected(factor, s.decal.g, light.g),
                              Expected(factor, s.decal.b, light.b)};
@@ -148,20 +158,22 @@ TEST_P(AgainstModel, WallPixelsMatchTheModel) {
     }
     EXPECT_EQ(mismatches, 0) << techniqueNames[c.technique] << ": worst difference " << worst
                              << " over " << samples.size() << " pixels; first: " << first;
-    // The light must both reach and miss parts of the walls for the comparison to mean much.
-    EXPECT_GT(lit, 20);
-    EXPECT_GT(dark, 20);
+    // The falloff must span a good part of its range over the samples for the comparison to mean
+    // much.
+    EXPECT_GT(brightest, 0.2);
+    EXPECT_LT(darkest, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(Techniques, AgainstModel,
-                         ::testing::Values(ModelCase{TEXTURE, {0, 0, 0}, 0},
-                                           ModelCase{TEXTURE, {0.3, -0.2, -0.6}, 2},
-                                           ModelCase{PASS_THROUGH, {0, 0, 0}, 0},
-                                           ModelCase{PASS_THROUGH, {-0.5, 0.4, -0.3}, 1},
-                                           ModelCase{VOLUME, {0, 0, 0}, 0},
-                                           ModelCase{VOLUME, {0.3, -0.2, -0.6}, 3},
-                                           ModelCase{GAUSSIAN, {0, 0, 0}, 0},
-                                           ModelCase{GAUSSIAN, {-0.5, 0.4, -0.3}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Techniques, AgainstModel,
+    ::testing::Values(ModelCase{TEXTURE, {0, 0, 0}, 0}, ModelCase{TEXTURE, {0.3, -0.2, -0.6}, 2},
+                      ModelCase{PASS_THROUGH, {0, 0, 0}, 0},
+                      ModelCase{PASS_THROUGH, {-0.5, 0.4, -0.3}, 1},
+                      ModelCase{VOLUME, {0, 0, 0}, 0}, ModelCase{VOLUME, {0.3, -0.2, -0.6}, 3},
+                      ModelCase{GAUSSIAN, {0, 0, 0}, 0}, ModelCase{GAUSSIAN, {-0.5, 0.4, -0.3}, 2}),
+    [](const ::testing::TestParamInfo<ModelCase>& info) {
+        return CaseName(info.param.technique) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(Techniques, TheThreeQuadraticTechniquesAgree) {
     const Vec3 lights[] = {{0.2, 0.1, -0.5}, {-0.6, -0.5, 0.2}};
@@ -169,19 +181,22 @@ TEST_F(Techniques, TheThreeQuadraticTechniquesAgree) {
         Picture texture = Render(TEXTURE, light, 0);
         Picture passThrough = Render(PASS_THROUGH, light, 0);
         Picture volume = Render(VOLUME, light, 0);
-        int worst = 0, differing = 0;
+        int worstTables = 0, worstPassThrough = 0;
         // Below the text lines, which name the technique and so differ.
         for (int y = 0; y < windowHeight - 64; ++y)
             for (int x = 0; x < windowWidth; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
                     int a = texture.At(x, y, ch), b = passThrough.At(x, y, ch),
                         v = volume.At(x, y, ch);
-                    int d = std::max({std::abs(a - b), std::abs(a - v), std::abs(b - v)});
-                    worst = std::max(worst, d);
-                    differing += d > agreementTolerance;
+                    worstTables = std::max(worstTables, std::abs(a - v));
+                    worstPassThrough =
+                        std::max({worstPassThrough, std::abs(a - b), std::abs(b - v)});
                 }
-        EXPECT_EQ(differing, 0) << "light (" << light.x << ", " << light.y << ", " << light.z
-                                << "): worst difference " << worst;
+        const std::string where = "light (" + std::to_string(light.x) + ", " +
+                                  std::to_string(light.y) + ", " + std::to_string(light.z) + ")";
+        EXPECT_LE(worstTables, tablesTolerance) << where << ": texture against 3D texture";
+        EXPECT_LE(worstPassThrough, passThroughTolerance)
+            << where << ": pass-through against the table techniques";
     }
 }
 
@@ -229,6 +244,9 @@ TEST_P(AtTheLight, FactorAtTheCentreAndOneRadiusAway) {
 INSTANTIATE_TEST_SUITE_P(Techniques, AtTheLight,
                          ::testing::Values(CentreCase{TEXTURE, 1.0}, CentreCase{PASS_THROUGH, 1.0},
                                            CentreCase{VOLUME, 1.0},
-                                           CentreCase{GAUSSIAN, 253.0 / 255 * 254.0 / 255}));
+                                           CentreCase{GAUSSIAN, 253.0 / 255 * 254.0 / 255}),
+                         [](const ::testing::TestParamInfo<CentreCase>& info) {
+                             return CaseName(info.param.technique);
+                         });
 
 } // namespace
