@@ -49,6 +49,7 @@ struct Technique {
     double seconds = 0;
     double mainAllocs = 0, otherAllocs = 0;
     long long compiles = -1;
+    double processCpu = 0, threadCpu = 0;
     int attributedFrames = 0;
     double ours = 0, host = 0;
 };
@@ -383,6 +384,30 @@ int main(int argc, char** argv) {
                     Format("%.0f (%.0f-%.0f)", a.median, a.low, a.high).c_str(),
                     Format("%.0f (%.0f-%.0f)", b.median, b.low, b.high).c_str(),
                     Format("%.3f (%.3f-%.3f)", c.median, c.low, c.high).c_str());
+    }
+
+    // CPU time is steadier than wall time on a shared machine; the rendering thread's share is
+    // where the layer's and the text's costs show.
+    std::printf("\nCPU ms per frame, median over repeats: rendering thread / whole process\n");
+    std::printf("%-13s %-22s %-22s %s\n", "technique", "demo", "direct", "ratio of thread times");
+    for (int t = 0; t < 4; ++t) {
+        std::vector<double> demoThread, demoProcess, directThread, directProcess;
+        for (size_t r = 0; r < demoRuns.size(); ++r) {
+            const Technique& a = demoRuns[r].techniques[t];
+            const Technique& b = directRuns[r].techniques[t];
+            if (!a.available || !b.available)
+                continue;
+            demoThread.push_back(1000 * a.threadCpu / a.frames);
+            demoProcess.push_back(1000 * a.processCpu / a.frames);
+            directThread.push_back(1000 * b.threadCpu / b.frames);
+            directProcess.push_back(1000 * b.processCpu / b.frames);
+        }
+        if (demoThread.empty())
+            continue;
+        double at = SpreadOf(demoThread).median, ap = SpreadOf(demoProcess).median;
+        double bt = SpreadOf(directThread).median, bp = SpreadOf(directProcess).median;
+        std::printf("%-13s %-22s %-22s %.3f\n", kNames[t], Format("%.3f / %.3f", at, ap, 0).c_str(),
+                    Format("%.3f / %.3f", bt, bp, 0).c_str(), bt / at);
     }
 
     std::vector<double> demoStartup, directStartup;

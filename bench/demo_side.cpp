@@ -15,6 +15,7 @@
 #include "window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 

@@ -87,6 +87,12 @@ void WriteSnapshot(const char* prefix, int technique, int width, int height) {
     std::fclose(file);
 }
 
+double CpuSeconds(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
 // The build tree this executable runs from (the folder above bin/), with a trailing slash: the
 // objects loaded from it are ours.
 const char* BuildTree() {
@@ -171,18 +177,23 @@ int RunSchedule(FrameTarget& target, const RunOptions& options, int width, int h
         AllocationCounts before = AllocationCounterRead();
         std::int64_t compilesBefore = target.Compilations();
         double start = MonotonicSeconds();
+        double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         for (int i = 0; i < options.timedFrames; ++i)
             target.Frame();
         double seconds = MonotonicSeconds() - start;
+        double processSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        double threadSeconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
         AllocationCounts after = AllocationCounterRead();
         std::int64_t compilesAfter = target.Compilations();
         std::printf(
             "bench: timed %d frames %d seconds %.6f main-allocs %llu other-allocs %llu "
-            "compiles %lld\n",
+            "compiles %lld process-cpu %.6f thread-cpu %.6f\n",
             technique, options.timedFrames, seconds,
             static_cast<unsigned long long>(after.mainThread - before.mainThread),
             static_cast<unsigned long long>(after.otherThreads - before.otherThreads),
-            static_cast<long long>(compilesBefore < 0 ? -1 : compilesAfter - compilesBefore));
+            static_cast<long long>(compilesBefore < 0 ? -1 : compilesAfter - compilesBefore),
+            processSeconds, threadSeconds);
 
         if (options.attributedFrames > 0) {
             AllocationCounterStartAttribution(BuildTree(), options.traceAllocations);
