@@ -4,5 +4,9 @@
 
 // Looked up at run time, so that the benchmark still builds and runs against a layer without it.
 std::int64_t LayerCompilations() {
-    return -1;
+    using Stats = unsigned long (*)(const char*);
+    static Stats stats = reinterpret_cast<Stats>(dlsym(RTLD_DEFAULT, "nvemu_stats"));
+    if (stats == nullptr)
+        return -1;
+    return static_cast<std::int64_t>(stats("compilations"));
 }
