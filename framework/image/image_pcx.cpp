@@ -83,6 +83,7 @@ bool IMAGE::LoadPCX(const char* path) {
         indices = AllocateBuffer(decodedSize);
     if (!indices) {
         file.reset();
+        // The size is logged at 64 bits, so that windows beyond the range of int show theirs.
         errorLog.Error("Unable to allocate %lld bytes for the image data of %s",
                        static_cast<long long>(pictureSize), path);
         return false;

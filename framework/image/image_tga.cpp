@@ -160,7 +160,9 @@ bool IMAGE::LoadCompressedTGA(const char* path) {
         return false;
     const unsigned bytesPerPixel = bitsPerPixel / 8;
     const std::uint64_t count = std::uint64_t(width) * height;
-    // No packet yields more than 128 pixels, and each needs a header byte and one pixel.
+    // No packet yields more than 128 pixels, and each needs a header byte and one pixel. A
+    // file too short to fill its picture is walked without one: it fails just as it would
+    // with the picture allocated, and costs no memory.
     const std::uint64_t mostPixels = BytesLeft(file.get()) / (1 + bytesPerPixel) * 128;
     if (count <= mostPixels) {
         pixels = AllocateBytes(count * bytesPerPixel);
@@ -200,6 +202,8 @@ bool IMAGE::LoadUncompressed8BitTGA(const char* path) {
     std::memset(palette.get(), 0, 768);
     ReadUpTo(file.get(), palette.get(), 768);
 
+    // One that claims far more pixels than it holds is refused as though the index buffer
+    // could not be allocated.
     const std::uint64_t count = std::uint64_t(width) * height;
     Buffer indices;
     if (WithinContents(count, BytesLeft(file.get())))
