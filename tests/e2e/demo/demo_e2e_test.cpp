@@ -143,9 +143,9 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
         "<-> GL Rendering Context Activated.",
         "",
         "<-> Window Size: (640, 480)",
-        "<-> Color Buffer Bits \\(R, G, B, A\\): \\([0-9]+, [0-9]+, [0-9]+, [0-9]+\\)",
-        "<-> Depth Buffer Bits: [0-9]+",
-        "<-> Stencil Buffer Bits: [0-9]+",
+        "re:<-> Color Buffer Bits \\(R, G, B, A\\): \\([0-9]+, [0-9]+, [0-9]+, [0-9]+\\)",
+        "re:<-> Depth Buffer Bits: [0-9]+",
+        "re:<-> Stencil Buffer Bits: [0-9]+",
         "",
         "<-> Window Created!",
         "",
@@ -156,7 +156,7 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
         "<-> NV_register_combiners supported!",
         "<-> NV_texture_shader supported!",
         "<-> NV_vertex_program supported!",
-        "<-> Loading decal.tga in LoadUncompressedTGA\\(\\)",
+        "<-> Loading decal.tga in LoadUncompressedTGA()",
         "<-> Loaded decal.tga correctly.",
         "<-> Demo Initiation Successful",
         "<-> vertex program.txt loaded correctly",
@@ -173,9 +173,14 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
     };
     std::vector<std::string> log = demo.Log();
     ASSERT_EQ(log.size(), expected.size()) << Joined(log);
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(std::regex_match(log[i], std::regex(expected[i])))
-            << "line " << i + 1 << ": \"" << log[i] << "\", expected \"" << expected[i] << "\"";
+    // Lines are literal, except those marked "re:", whose bit counts are the driver's.
+    for (size_t i = 0; i < expected.size(); ++i) {
+        bool pattern = expected[i].rfind("re:", 0) == 0;
+        bool matches = pattern ? std::regex_match(log[i], std::regex(expected[i].substr(3)))
+                               : log[i] == expected[i];
+        EXPECT_TRUE(matches) << "line " << i + 1 << ": \"" << log[i] << "\", expected \""
+                             << expected[i] << "\"";
+    }
     // Error lines are echoed on standard output; a clean run has none.
     EXPECT_EQ(demo.program->Stdout().find("<!>"), std::string::npos) << demo.program->Stdout();
 }
@@ -237,6 +242,10 @@ struct HiddenExtension {
     unsigned long key;
     const char* logLine;
 };
+
+void PrintTo(const HiddenExtension& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WithoutExtension : public DemoRun, public ::testing::WithParamInterface<HiddenExtension> {};
 
@@ -369,6 +378,10 @@ std::string TgaHeader(int width, int height, int depth) {
     return h;
 }
 
+void PrintTo(const BadDecal& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WithBadDecal : public DemoRun, public ::testing::WithParamInterface<BadDecal> {};
 
 TEST_P(WithBadDecal, StartUpGoesOn) {
@@ -405,6 +418,10 @@ struct BadProgram {
     std::string logPrefix; // empty: nothing in the log
     const char* stdoutLine;
 };
+
+void PrintTo(const BadProgram& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WithBadVertexProgram : public DemoRun, public ::testing::WithParamInterface<BadProgram> {};
 
@@ -470,6 +487,10 @@ struct UnitsCase {
     const char* units;
     bool starts;
 };
+
+void PrintTo(const UnitsCase& c, std::ostream* out) {
+    *out << c.name << " units";
+}
 
 class WithTextureUnits : public DemoRun, public ::testing::WithParamInterface<UnitsCase> {};
 
