@@ -107,7 +107,8 @@ class Context {
         return true;
     }
 
-    // One context for the whole test process, left current.
+    // One context for the whole test process, left current: tearing contexts and drawables
+    // down between suites can fail under Xvfb.
     static Context* Shared() {
         static Context shared;
         static const bool ready = shared.Create();
