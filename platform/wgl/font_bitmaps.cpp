@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace wgl {
@@ -15,7 +16,14 @@ namespace wgl {
 FontChoice ChooseFontFile(const std::string& faceName, int weight, bool italic,
                           DWORD pitchAndFamily, int pixelSize) {
     FontChoice choice;
-    if (!FcInit())
+    static const bool initialised = [] {
+        if (!FcInit())
+            return false;
+        // The library's configuration lives until the process ends; give it back then.
+        std::atexit(FcFini);
+        return true;
+    }();
+    if (!initialised)
         return choice;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
