@@ -54,7 +54,7 @@ struct Nv {
 };
 
 class GlFixture : public ::testing::Test {
-  protected:
+  public:
     static constexpr int kSize = 16;
 
     // One X connection and window for the whole test program (servers limit their
