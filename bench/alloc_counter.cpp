@@ -31,8 +31,19 @@ const int kMaxTraces = 16;
 const int kMaxDepth = 32;
 void* traces[kMaxTraces][kMaxDepth];
 int traceDepth[kMaxTraces];
-int tracesWanted = 0;
+bool traceOurs[kMaxTraces];
+int oursWanted = 0, hostWanted = 0;
 int tracesTaken = 0;
+
+// For the host's allocations: the innermost frame of ours on the stack, the call of ours that
+// led to them, with how often.
+struct CallSite {
+    void* address;
+    std::uint64_t count;
+};
+const int kMaxCallSites = 128;
+CallSite callSites[kMaxCallSites];
+int callSiteCount = 0;
 
 std::atomic<bool> attributing{false};
 std::uint64_t oursCount = 0;
@@ -104,14 +115,27 @@ COUNTER_TEXT void Attribute() {
             break;
         }
     }
-    if (owner == Owner::Ours) {
-        ++oursCount;
-        if (tracesTaken < tracesWanted) {
-            std::memcpy(traces[tracesTaken], frames, sizeof(void*) * depth);
-            traceDepth[tracesTaken++] = depth;
+    bool ours = owner == Owner::Ours;
+    ++(ours ? oursCount : hostCount);
+    if (!ours)
+        for (int i = 0; i < depth; ++i) {
+            if (InCounter(frames[i]) || OwnerOf(frames[i]) != Owner::Ours)
+                continue;
+            int site = 0;
+            while (site < callSiteCount && callSites[site].address != frames[i])
+                ++site;
+            if (site == callSiteCount && callSiteCount < kMaxCallSites)
+                callSites[callSiteCount++] = {frames[i], 0};
+            if (site < callSiteCount)
+                ++callSites[site].count;
+            break;
         }
-    } else {
-        ++hostCount;
+    int& wanted = ours ? oursWanted : hostWanted;
+    if (wanted > 0 && tracesTaken < kMaxTraces) {
+        --wanted;
+        std::memcpy(traces[tracesTaken], frames, sizeof(void*) * depth);
+        traceOurs[tracesTaken] = ours;
+        traceDepth[tracesTaken++] = depth;
     }
     inAttribution = false;
 }
@@ -144,13 +168,16 @@ AllocationCounts AllocationCounterRead() {
     return counts;
 }
 
-void AllocationCounterStartAttribution(const char* ourTree, int traceLimit) {
+void AllocationCounterStartAttribution(const char* ourTree, int traceOursLimit,
+                                       int traceHostLimit) {
     rangeCount = 0;
     TreeArgument argument{ourTree};
     dl_iterate_phdr(AddObject, &argument);
     oursCount = hostCount = 0;
     tracesTaken = 0;
-    tracesWanted = traceLimit < kMaxTraces ? traceLimit : kMaxTraces;
+    callSiteCount = 0;
+    oursWanted = traceOursLimit;
+    hostWanted = traceHostLimit;
     attributing.store(true);
 }
 
@@ -163,8 +190,14 @@ AttributedCounts AllocationCounterStopAttribution() {
 }
 
 void AllocationCounterPrintTraces() {
+    if (hostWanted > 0 || tracesTaken > 0)
+        for (int i = 0; i < callSiteCount; ++i) {
+            dprintf(STDERR_FILENO, "host allocations %llu from our call at ",
+                    static_cast<unsigned long long>(callSites[i].count));
+            backtrace_symbols_fd(&callSites[i].address, 1, STDERR_FILENO);
+        }
     for (int i = 0; i < tracesTaken; ++i) {
-        dprintf(STDERR_FILENO, "allocation %d:\n", i);
+        dprintf(STDERR_FILENO, "allocation %d (%s):\n", i, traceOurs[i] ? "ours" : "host");
         backtrace_symbols_fd(traces[i], traceDepth[i], STDERR_FILENO);
     }
     tracesTaken = 0;

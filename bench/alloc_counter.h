@@ -23,12 +23,13 @@ bool AllocationCounterCoversMalloc();
 // Attribution, too slow for timed frames (it walks the stack of every allocation): an allocation on
 // the main thread is "ours" when the innermost caller outside the C and C++ runtimes lies in an
 // object loaded from `ourTree` (the build tree: the executable and our shared libraries), and
-// "host" otherwise (the GL driver, X libraries, ...). The first `traceLimit` of ours keep their
-// call stacks for AllocationCounterPrintTraces (to standard error).
+// "host" otherwise (the GL driver, X libraries, ...). The first `traceOurs` of ours and
+// `traceHost` of the host's keep their call stacks for AllocationCounterPrintTraces (to standard
+// error).
 struct AttributedCounts {
     std::uint64_t ours = 0;
     std::uint64_t host = 0;
 };
-void AllocationCounterStartAttribution(const char* ourTree, int traceLimit);
+void AllocationCounterStartAttribution(const char* ourTree, int traceOurs, int traceHost);
 AttributedCounts AllocationCounterStopAttribution();
 void AllocationCounterPrintTraces();

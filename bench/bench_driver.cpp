@@ -159,7 +159,8 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
             Technique& technique = result.techniques[t];
             technique.available = true;
             in >> word >> technique.frames >> word >> technique.seconds >> word >>
-                technique.mainAllocs >> word >> technique.otherAllocs >> word >> technique.compiles;
+                technique.mainAllocs >> word >> technique.otherAllocs >> word >>
+                technique.compiles >> word >> technique.processCpu >> word >> technique.threadCpu;
         } else if (kind == "attributed") {
             int t = -1;
             in >> t;

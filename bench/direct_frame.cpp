@@ -276,8 +276,8 @@ Lookups MakeLookups() {
 // The demo's font (bold, 18 pixels, fontconfig's best match for its face name) as 96 display
 // lists, glyphs 32 to 127. "single" records one glBitmap per list; "split" records a move and
 // then the glyph, two glBitmap calls, to measure what leaving the host's one-bitmap shape costs.
-GLuint MakeGlyphLists(bool split, int firstCode) {
-    GLuint base = glGenLists(128 - firstCode);
+GLuint MakeGlyphLists(bool split) {
+    GLuint base = glGenLists(96);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Courier New"));
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
@@ -305,13 +305,9 @@ GLuint MakeGlyphLists(bool split, int firstCode) {
     FT_Set_Pixel_Sizes(face, 0, 18);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<unsigned char> rows;
-    for (int c = firstCode; c < 128; ++c) {
-        glNewList(base + c - firstCode, GL_COMPILE);
-        if (c < 32) {
-            static const GLubyte nothing = 0;
-            glBitmap(0, 0, 0, 0, 0, 0, &nothing);
-        } else if (FT_Load_Char(face, c,
-                                FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+    for (int c = 32; c < 128; ++c) {
+        glNewList(base + c - 32, GL_COMPILE);
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
             const FT_GlyphSlot glyph = face->glyph;
             const FT_Bitmap& bitmap = glyph->bitmap;
             int width = static_cast<int>(bitmap.width);
@@ -452,15 +448,11 @@ class DirectFrame : public FrameTarget {
         vertexProgram_ = CompileProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
         for (int i = 0; i < 4; ++i)
             fragmentPrograms_[i] = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentPrograms[i]);
-        const char* const textModes[] = {"none", "single", "split", "unbiased", "full"};
-        for (int i = 0; i < 5; ++i)
+        const char* const textModes[] = {"none", "single", "split"};
+        for (int i = 0; i < 3; ++i)
             if (std::strcmp(options.textMode, textModes[i]) == 0)
                 textMode_ = i;
-        fontBase_ = MakeGlyphLists(textMode_ == 2, textMode_ == 4 ? 0 : 32);
-        // "full" lists start at code 0, so its list base needs no bias.
-        listBase_ = textMode_ == 4 ? fontBase_ : fontBase_ - 32;
-        if (textMode_ == 3)
-            listBase_ = fontBase_;
+        fontBase_ = MakeGlyphLists(textMode_ == 2);
 
         // The demo's fixed state.
         glViewport(0, 0, kWidth, kHeight);
@@ -619,21 +611,13 @@ class DirectFrame : public FrameTarget {
         }
     }
 
-    // "unbiased" takes the bias of 32 off the bytes instead of off the list base.
-    void CallLists(char* line, int length) {
-        if (textMode_ == 3)
-            for (int i = 0; i < length; ++i)
-                line[i] = static_cast<char>(line[i] - 32);
-        glCallLists(length, GL_UNSIGNED_BYTE, line);
-    }
-
     void DrawText() {
         glColor4f(0, 0, 1, 1);
         if (textModeList_ == 0) {
             textModeList_ = glGenLists(1);
             glNewList(textModeList_, GL_COMPILE);
             glPushAttrib(0xFFFFF);
-            glListBase(listBase_);
+            glListBase(fontBase_ - 32);
             glPushMatrix();
             glLoadIdentity();
             glMatrixMode(GL_PROJECTION);
@@ -650,11 +634,11 @@ class DirectFrame : public FrameTarget {
         char line[256];
         int length = std::snprintf(line, sizeof line, "FPS: %.2f", static_cast<double>(fps_));
         glRasterPos2i(0, 28);
-        CallLists(line, length);
+        glCallLists(length, GL_UNSIGNED_BYTE, line);
         glColor4f(1, 1, 0, 0);
         length = std::snprintf(line, sizeof line, "%s", kNames[technique_]);
         glRasterPos2i(0, 48);
-        CallLists(line, length);
+        glCallLists(length, GL_UNSIGNED_BYTE, line);
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
@@ -669,7 +653,6 @@ class DirectFrame : public FrameTarget {
     GLuint vertexProgram_ = 0;
     GLuint fragmentPrograms_[4] = {};
     GLuint fontBase_ = 0;
-    GLuint listBase_ = 0;
     GLuint textModeList_ = 0;
     GLuint sphereList_ = 0;
     GLUquadric* quadric_ = nullptr;

@@ -131,6 +131,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options) {
             ok = ok && ParseCount(value, options.attributedFrames);
         else if (std::strcmp(arg, "--trace-allocations") == 0)
             ok = ok && ParseCount(value, options.traceAllocations);
+        else if (std::strcmp(arg, "--trace-host") == 0)
+            ok = ok && ParseCount(value, options.traceHostAllocations);
         else if (std::strcmp(arg, "--snapshot") == 0)
             options.snapshotPrefix = value;
         else if (std::strcmp(arg, "--text") == 0)
@@ -196,7 +198,8 @@ int RunSchedule(FrameTarget& target, const RunOptions& options, int width, int h
             processSeconds, threadSeconds);
 
         if (options.attributedFrames > 0) {
-            AllocationCounterStartAttribution(BuildTree(), options.traceAllocations);
+            AllocationCounterStartAttribution(BuildTree(), options.traceAllocations,
+                                              options.traceHostAllocations);
             for (int i = 0; i < options.attributedFrames; ++i)
                 target.Frame();
             AttributedCounts counts = AllocationCounterStopAttribution();

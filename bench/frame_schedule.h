@@ -20,6 +20,8 @@ struct RunOptions {
     const char* snapshotPrefix = nullptr;
     // Print the call stacks of the first allocations of ours in each technique's attributed frames.
     int traceAllocations = 0;
+    // The same for the host's allocations.
+    int traceHostAllocations = 0;
     // Direct side only: "single" (one glBitmap per glyph list), "split" (two per list), "none".
     const char* textMode = "single";
 };
