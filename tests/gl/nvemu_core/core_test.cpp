@@ -1,0 +1,262 @@
+#include "gl_fixture.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace nvemu_test;
+
+// Contexts made on demand, each seeing the knobs set when it is first made current.
+class Core : public ::testing::Test {
+  public:
+    void SetUp() override {
+        shared_ = &GlFixture::Connection();
+        ASSERT_NE(shared_->display, nullptr) << "no X display (run under scripts/with_xvfb.sh)";
+        unsetenv("NVEMU_HIDE_EXTENSIONS");
+        unsetenv("NVEMU_MAX_TEXTURE_UNITS");
+    }
+
+    void TearDown() override {
+        if (shared_ != nullptr && shared_->display != nullptr)
+            glXMakeCurrent(shared_->display, None, nullptr);
+        for (GLXContext context : contexts_)
+            glXDestroyContext(shared_->display, context);
+        unsetenv("NVEMU_HIDE_EXTENSIONS");
+        unsetenv("NVEMU_MAX_TEXTURE_UNITS");
+    }
+
+    GLXContext MakeCurrent(GLXContext context = nullptr) {
+        if (context == nullptr) {
+            context = glXCreateContext(shared_->display, shared_->visual, nullptr, True);
+            contexts_.push_back(context);
+        }
+        EXPECT_TRUE(glXMakeCurrent(shared_->display, shared_->window, context));
+        return context;
+    }
+
+    static std::string Extensions() {
+        const GLubyte* s = glGetString(GL_EXTENSIONS);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    }
+
+    static int Count(const std::string& list, const std::string& token) {
+        int count = 0;
+        std::string padded = " " + list + " ";
+        for (std::size_t at = 0; (at = padded.find(" " + token + " ", at)) != std::string::npos;
+             ++at)
+            ++count;
+        return count;
+    }
+
+    // The host's own glGetIntegerv and glGetString, bypassing the layer.
+    template <typename F> static F Host(const char* name) {
+        void* library = dlopen("libOpenGL.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (library == nullptr)
+            library = dlopen("libGL.so.1", RTLD_NOW | RTLD_NOLOAD);
+        return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    }
+
+    GlFixture::Shared* shared_ = nullptr;
+    std::vector<GLXContext> contexts_;
+};
+
+const char* const kEmulated[] = {"GL_NV_vertex_program", "GL_NV_register_combiners",
+                                 "GL_NV_texture_shader"};
+
+TEST_F(Core, ExtensionStringAddsTheEmulatedExtensionsToTheHosts) {
+    MakeCurrent();
+    auto hostGetString = Host<const GLubyte* (*)(GLenum)>("glGetString");
+    ASSERT_NE(hostGetString, nullptr);
+    std::string host = reinterpret_cast<const char*>(hostGetString(GL_EXTENSIONS));
+    std::string layer = Extensions();
+    EXPECT_EQ(layer.compare(0, host.size(), host), 0) << "the host's string comes first";
+    for (const char* extension : kEmulated) {
+        EXPECT_EQ(Count(host, extension), 0) << extension << " is the host's own here";
+        EXPECT_EQ(Count(layer, extension), 1) << extension;
+    }
+    EXPECT_EQ(glGetString(GL_EXTENSIONS), glGetString(GL_EXTENSIONS)) << "composed once";
+    EXPECT_STREQ(reinterpret_cast<const char*>(glGetString(GL_VENDOR)),
+                 reinterpret_cast<const char*>(hostGetString(GL_VENDOR)));
+}
+
+TEST_F(Core, HideKnobRemovesChosenExtensionsAndTheirEntryPoints) {
+    MakeCurrent();
+    auto visible = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV"));
+    auto combiners =
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glCombinerParameteriNV"));
+    setenv("NVEMU_HIDE_EXTENSIONS", "GL_NV_vertex_program,GL_NV_texture_shader", 1);
+    MakeCurrent();
+    std::string layer = Extensions();
+    EXPECT_EQ(Count(layer, "GL_NV_vertex_program"), 0);
+    EXPECT_EQ(Count(layer, "GL_NV_texture_shader"), 0);
+    EXPECT_EQ(Count(layer, "GL_NV_register_combiners"), 1);
+    EXPECT_NE(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV")), visible);
+    EXPECT_EQ(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glCombinerParameteriNV")),
+              combiners);
+    // Without the emulation the enable is the host's own business.
+    GLboolean before = glIsEnabled(GL_VERTEX_PROGRAM_NV);
+    glGetError();
+    EXPECT_EQ(before, GL_FALSE);
+}
+
+TEST_F(Core, TextureUnitsAreTheHostsUnlessCapped) {
+    MakeCurrent();
+    auto hostGetIntegerv = Host<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    ASSERT_NE(hostGetIntegerv, nullptr);
+    GLint host = 0;
+    hostGetIntegerv(GL_MAX_TEXTURE_UNITS, &host);
+    ASSERT_GE(host, 4);
+    const struct {
+        const char* knob;
+        GLint expected;
+    } kCases[] = {{nullptr, host}, {"3", 3}, {"2", 2}, {"999", host}, {"junk", host}};
+    for (const auto& c : kCases) {
+        if (c.knob)
+            setenv("NVEMU_MAX_TEXTURE_UNITS", c.knob, 1);
+        else
+            unsetenv("NVEMU_MAX_TEXTURE_UNITS");
+        MakeCurrent();
+        GLint units = 0;
+        GLfloat unitsFloat = 0;
+        GLdouble unitsDouble = 0;
+        GLboolean unitsBoolean = GL_FALSE;
+        glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+        glGetFloatv(GL_MAX_TEXTURE_UNITS_ARB, &unitsFloat);
+        glGetDoublev(GL_MAX_TEXTURE_UNITS, &unitsDouble);
+        glGetBooleanv(GL_MAX_TEXTURE_UNITS, &unitsBoolean);
+        EXPECT_EQ(units, c.expected) << (c.knob ? c.knob : "no knob");
+        EXPECT_EQ(unitsFloat, static_cast<GLfloat>(c.expected));
+        EXPECT_EQ(unitsDouble, static_cast<GLdouble>(c.expected));
+        EXPECT_EQ(unitsBoolean, GL_TRUE);
+    }
+}
+
+TEST_F(Core, LayerErrorsComeFirstAndOnlyTheFirstIsKept) {
+    MakeCurrent();
+    auto load = reinterpret_cast<PFNGLLOADPROGRAMNVPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glLoadProgramNV")));
+    auto bind = reinterpret_cast<PFNGLBINDPROGRAMNVPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV")));
+    glMatrixMode(GL_TEXTURE_2D);               // the host's INVALID_ENUM
+    load(GL_VERTEX_PROGRAM_NV, 0, 0, nullptr); // the layer's INVALID_VALUE
+    bind(GL_TEXTURE_2D, 1);                    // the layer's INVALID_ENUM, dropped
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Core, ProcAddressesAreTheLayersWhereItHasThem) {
+    MakeCurrent();
+    auto proc = [](const char* name) {
+        return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+    };
+    EXPECT_EQ(proc("glBegin"), reinterpret_cast<__GLXextFuncPtr>(&glBegin));
+    EXPECT_EQ(proc("glGetError"), reinterpret_cast<__GLXextFuncPtr>(&glGetError));
+    EXPECT_EQ(proc("glXMakeCurrent"), reinterpret_cast<__GLXextFuncPtr>(&glXMakeCurrent));
+    EXPECT_EQ(glXGetProcAddress(reinterpret_cast<const GLubyte*>("glBindProgramNV")),
+              proc("glBindProgramNV"));
+    EXPECT_NE(proc("glBindProgramNV"), nullptr);
+    EXPECT_NE(proc("glGenFramebuffers"), nullptr) << "the host's";
+    const char* const kDemoProcs[] = {"glGenProgramsNV",         "glBindProgramNV",
+                                      "glLoadProgramNV",         "glTrackMatrixNV",
+                                      "glVertexAttribs4ubvNV",   "glGetVertexAttribPointervNV",
+                                      "glProgramParameters4dvNV"};
+    for (const char* name : kDemoProcs)
+        EXPECT_NE(proc(name), nullptr) << name;
+}
+
+TEST_F(Core, EachContextHasItsOwnState) {
+    GLXContext a = MakeCurrent();
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    auto gen = reinterpret_cast<PFNGLGENPROGRAMSNVPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGenProgramsNV")));
+    auto load = reinterpret_cast<PFNGLLOADPROGRAMNVPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glLoadProgramNV")));
+    auto isProgram = reinterpret_cast<PFNGLISPROGRAMNVPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glIsProgramNV")));
+    GLuint id = 0;
+    gen(1, &id);
+    const std::string text = "!!VP1.0\nMOV o[HPOS], v[0];\nEND";
+    load(GL_VERTEX_PROGRAM_NV, id, static_cast<GLsizei>(text.size()),
+         reinterpret_cast<const GLubyte*>(text.data()));
+    EXPECT_TRUE(isProgram(id));
+
+    GLXContext b = MakeCurrent();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    EXPECT_FALSE(isProgram(id));
+    MakeCurrent(a);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    EXPECT_TRUE(isProgram(id));
+    // A destroyed context's state goes with it, even if the next context reuses its address.
+    glXMakeCurrent(shared_->display, None, nullptr);
+    glXDestroyContext(shared_->display, a);
+    contexts_.erase(contexts_.begin());
+    MakeCurrent();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    EXPECT_FALSE(isProgram(id));
+    MakeCurrent(b);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Core, AttributeStackOverflowLeavesTheEmulatedStateInStep) {
+    MakeCurrent();
+    GLint depth = 0;
+    glGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
+    for (GLint i = 0; i < depth; ++i)
+        glPushAttrib(GL_ENABLE_BIT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    glPushAttrib(GL_ENABLE_BIT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_OVERFLOW));
+    glPopAttrib();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV)) << "restored from the last real push";
+    for (GLint i = 1; i < depth; ++i)
+        glPopAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glPopAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
+}
+
+TEST_F(Core, BitmapTextListsDrawThroughTheLayer) {
+    MakeCurrent();
+    GLuint framebuffer = 0, colour = 0;
+    Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+    Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
+    Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
+    Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 16, 16);
+    Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
+        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glViewport(0, 0, 16, 16);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Three one-pixel "glyphs", each advancing the raster position by 2.
+    GLuint base = glGenLists(3);
+    const GLubyte bit = 0x80;
+    for (int i = 0; i < 3; ++i) {
+        glNewList(base + i, GL_COMPILE);
+        glBitmap(1, 1, 0, 0, 2, 0, &bit);
+        glEndList();
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 16, 0, 16, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glRasterPos2i(4, 4);
+    glListBase(base);
+    const GLubyte text[3] = {0, 1, 2};
+    glCallLists(3, GL_UNSIGNED_BYTE, text);
+    unsigned char row[16 * 4];
+    glReadPixels(0, 4, 16, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(row[x * 4] > 128, x == 4 || x == 6 || x == 8) << "x " << x;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
