@@ -149,7 +149,8 @@ bool IMAGE::Load24bitBMP(const char* path) {
     const std::uint64_t got = positioned ? ReadUpTo(file.get(), pixels, size) : 0;
     file.reset();
     std::memset(pixels + got, 0, size - got);
-    for (std::uint64_t row = 0; row < height; ++row) {
+    // With width 0 the header may still claim billions of empty rows.
+    for (std::uint64_t row = 0; size != 0 && row < height; ++row) {
         unsigned char* pixel = pixels + row * rowSize;
         for (std::uint64_t column = 0; column < width; ++column, pixel += 3) {
             unsigned char blue = pixel[0];

@@ -301,3 +301,17 @@ TEST_F(ImageTest, BitmapsThatEndEarlyLoadWithTheMissingPixelsBlack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageTest, ZeroWidthBitmapClaimingBillionsOfRowsLoadsEmptyAtOnce) {
+    for (std::uint16_t bitCount : {24, 8}) {
+        SCOPED_TRACE(bitCount);
+        WriteFile("x.bmp", Bmp(bitCount, 0, 0x7FFFFFFF, bitCount == 8 ? Palette() : Bytes(), {}));
+        IMAGE image;
+        ASSERT_TRUE(image.Load("x.bmp"));
+        EXPECT_EQ(RecordOf(image), (Record{true, 24, 0, 0x7FFFFFFF, GL_RGB}));
+    }
+}
+
+} // namespace
