@@ -79,9 +79,22 @@ XInput::~XInput() {
         XCloseDisplay(display_);
 }
 
+void XInput::EnsureFocus() {
+    if (!focusTarget_)
+        return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus != focusTarget_) {
+        XRaiseWindow(display_, focusTarget_);
+        Focus(focusTarget_);
+    }
+}
+
 bool XInput::KeyDown(unsigned long keysym) {
     if (!Ok())
         return false;
+    EnsureFocus();
     const KeyCode keycode = XKeysymToKeycode(display_, keysym);
     if (!keycode)
         return false;
@@ -93,6 +106,7 @@ bool XInput::KeyDown(unsigned long keysym) {
 bool XInput::KeyUp(unsigned long keysym) {
     if (!Ok())
         return false;
+    EnsureFocus();
     const KeyCode keycode = XKeysymToKeycode(display_, keysym);
     if (!keycode)
         return false;
@@ -416,6 +430,7 @@ unsigned long Program::WaitForFocusedWindow(const std::string& title, int timeou
     const unsigned long window = WaitForWindow(title, timeoutMilliseconds);
     if (window && !WaitForFocus(window, 2000))
         Focus(window);
+    KeepFocusOn(window);
     return window;
 }
 

@@ -69,14 +69,20 @@ class XInput {
     bool WaitForFocus(unsigned long window, int timeoutMilliseconds = 5000);
     // Sets the focus as a window manager would.
     void Focus(unsigned long window);
+    // Key input goes to this window from now on: it is given the focus again before each key when
+    // something else (another program's window, say) took it. 0 leaves the focus alone.
+    void KeepFocusOn(unsigned long window) { focusTarget_ = window; }
     // The title of a window (_NET_WM_NAME, else WM_NAME).
     std::string Title(unsigned long window);
     // Mapped top-level windows whose _NET_WM_PID is pid (any process when pid is 0).
     std::vector<unsigned long> WindowsOf(pid_t pid);
 
   private:
+    void EnsureFocus();
+
     Display* display_ = nullptr;
     bool xtest_ = false;
+    unsigned long focusTarget_ = 0;
 };
 
 struct LaunchOptions {
@@ -103,7 +109,8 @@ class Program : public XInput {
     unsigned long WaitForWindow(const std::string& title = std::string(),
                                 int timeoutMilliseconds = 15000);
     // Waits for the window and for the keyboard focus on it; gives the focus itself when the
-    // program did not take it in time, as a click on the window would. 0 when no window appeared.
+    // program did not take it in time, as a click on the window would, and keeps key input on it
+    // (KeepFocusOn). 0 when no window appeared.
     unsigned long WaitForFocusedWindow(const std::string& title = std::string(),
                                        int timeoutMilliseconds = 15000);
 

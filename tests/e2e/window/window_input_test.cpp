@@ -35,12 +35,17 @@ class WindowInput : public testing::Test {
         input = new e2e::XInput;
         ASSERT_TRUE(input->Ok());
         // Repeats start soon and come often, so that a short hold repeats several times.
+        XkbGetAutoRepeatRate(input->XDisplay(), XkbUseCoreKbd, &repeatDelay, &repeatInterval);
         XkbSetAutoRepeatRate(input->XDisplay(), XkbUseCoreKbd, 150, 30);
         XAutoRepeatOn(input->XDisplay());
         XSync(input->XDisplay(), False);
     }
 
     static void TearDownTestSuite() {
+        if (input && input->XDisplay()) {
+            XkbSetAutoRepeatRate(input->XDisplay(), XkbUseCoreKbd, repeatDelay, repeatInterval);
+            XSync(input->XDisplay(), False);
+        }
         window.Shutdown();
         delete input;
         input = nullptr;
@@ -52,6 +57,12 @@ class WindowInput : public testing::Test {
         input->MoveMouse(100, 100);
         input->Focus(xid);
         ASSERT_TRUE(input->WaitForFocus(xid));
+        // Other programs on the same display may open windows meanwhile; the grab keeps the
+        // keyboard on this one.
+        Display* dpy = win32::GetDisplay();
+        XRaiseWindow(dpy, xid);
+        XGrabKeyboard(dpy, xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XSync(dpy, False);
         Pump(50);
         // Entries that an earlier test in this process left behind.
         std::memset(window.keys, 0, sizeof(window.keys));
@@ -84,11 +95,29 @@ class WindowInput : public testing::Test {
         return input->KeyUp(XK_z) && PumpUntil([] { return !window.keys['Z']; });
     }
 
+    void TearDown() override {
+        Display* dpy = win32::GetDisplay();
+        XUngrabPointer(dpy, CurrentTime);
+        XUngrabKeyboard(dpy, CurrentTime);
+        XSync(dpy, False);
+    }
+
+    // Buttons pressed inside the window reach it even if another window is put on top of it.
+    void GrabPointer() {
+        Display* dpy = win32::GetDisplay();
+        XGrabPointer(dpy, xid, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        XSync(dpy, False);
+    }
+
     static e2e::XInput* input;
+    static unsigned repeatDelay, repeatInterval;
     ::Window xid = 0;
 };
 
 e2e::XInput* WindowInput::input = nullptr;
+unsigned WindowInput::repeatDelay = 660;
+unsigned WindowInput::repeatInterval = 40;
 
 TEST_F(WindowInput, AHeldKeyRepeatsItsKeyDownWithoutKeyUps) {
     ASSERT_TRUE(input->KeyDown(XK_a));
@@ -224,6 +253,7 @@ class Buttons : public WindowInput, public testing::WithParamInterface<ButtonRow
 TEST_P(Buttons, AHeldButtonKeepsItsFlagUntilUpdateMouseSeesItUp) {
     const ButtonRow& row = GetParam();
     input->MoveMouse(50, 60);
+    GrabPointer();
     input->ButtonDown(row.button);
     ASSERT_TRUE(PumpUntil([&] { return window.*row.flag; }));
     window.UpdateMouse();
@@ -240,6 +270,7 @@ TEST_P(Buttons, AHeldButtonKeepsItsFlagUntilUpdateMouseSeesItUp) {
 TEST_P(Buttons, AQuickClickIsSeenByOneUpdateMouseBeforeItClears) {
     const ButtonRow& row = GetParam();
     input->MoveMouse(50, 60);
+    GrabPointer();
     input->Click(row.button, 10);
     ASSERT_TRUE(PumpUntil([&] { return window.*row.flag; }));
     // Up already, but pressed since the last query.
