@@ -346,6 +346,12 @@ bool ValidateFragment(Context& context) {
                                     combiners.constantColor[0]);
         gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1,
                                     combiners.constantColor[1]);
+        const TextureShaderSettings& shader = context.textureShader.settings;
+        for (int i = 0; i < Units(context); ++i) {
+            const float* eye = shader.unit[i].constEye;
+            const float value[4] = {eye[0], eye[1], eye[2], 0};
+            gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
+        }
         state.constantsDirty = false;
     }
     if (state.hostEnable != 1) {

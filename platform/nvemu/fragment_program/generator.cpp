@@ -1,5 +1,7 @@
 #include "generator.h"
 
+#include "../texture_shader/api.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -89,7 +91,23 @@ void Map(Writer& out, const char* v, const char* mask, GLenum mapping) {
     }
 }
 
-void FetchUnit(Writer& out, const KeyUnit& unit, int i) {
+// The dot product of unit j's (s, t, r) with its previous input's colour, into Dj.x.
+void DotProduct(Writer& out, const FragmentKey& key, int j) {
+    const KeyUnit& unit = key.unit[j];
+    if (unit.expandDot) {
+        out.Line("MAD CO, T%d, K.z, -K.y;", unit.previous);
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
+    } else {
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], T%d;", j, j, unit.previous);
+    }
+}
+
+void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
+    const KeyUnit& unit = key.unit[i];
+    if (IsDotProductOperation(unit.operation) && !dotDone[i]) {
+        DotProduct(out, key, i);
+        dotDone[i] = true;
+    }
     switch (unit.operation) {
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
@@ -132,6 +150,61 @@ void FetchUnit(Writer& out, const KeyUnit& unit, int i) {
         break;
     case GL_DEPENDENT_GB_TEXTURE_2D_NV:
         out.Line("TEX T%d, T%d.yzzz, texture[%d], 2D;", i, unit.previous, i);
+        break;
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+        out.Line("MOV CO, D%d.x;", i - 1);
+        out.Line("MOV CO.y, D%d.x;", i);
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
+                 unit.operation == GL_DOT_PRODUCT_TEXTURE_2D_NV ? "2D" : "RECT");
+        break;
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+        out.Line("MOV CO, D%d.x;", i - 2);
+        out.Line("MOV CO.y, D%d.x;", i - 1);
+        out.Line("MOV CO.z, D%d.x;", i);
+        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        break;
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+        // Its third coordinate is the next stage's dot product; that stage reads nothing later.
+        DotProduct(out, key, i + 1);
+        dotDone[i + 1] = true;
+        out.Line("MOV CO, D%d.x;", i - 1);
+        out.Line("MOV CO.y, D%d.x;", i);
+        out.Line("MOV CO.z, D%d.x;", i + 1);
+        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        break;
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+        // R = 2 (N.E) / (N.N) N - E
+        out.Line("MOV NV, D%d.x;", i - 2);
+        out.Line("MOV NV.y, D%d.x;", i - 1);
+        out.Line("MOV NV.z, D%d.x;", i);
+        if (unit.operation == GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV) {
+            out.Line("MOV EV, fragment.texcoord[%d].w;", i - 2);
+            out.Line("MOV EV.y, fragment.texcoord[%d].w;", i - 1);
+            out.Line("MOV EV.z, fragment.texcoord[%d].w;", i);
+        } else {
+            out.Line("MOV EV, program.local[%d];", kLocalConstEye + i);
+        }
+        out.Line("DP3 MX.x, NV, EV;");
+        out.Line("DP3 MX.y, NV, NV;");
+        out.Line("RCP MX.y, MX.y;");
+        out.Line("MUL MX.x, MX.x, MX.y;");
+        out.Line("ADD MX.x, MX.x, MX.x;");
+        out.Line("MAD CO, NV, MX.x, -EV;");
+        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        break;
+    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+        // Outside the depth range the fragment is rejected.
+        out.Line("RCP MX.x, D%d.x;", i);
+        out.Line("MUL MX.x, D%d.x, MX.x;", i - 1);
+        out.Line("MIN MX.y, DR.x, DR.y;");
+        out.Line("MAX MX.z, DR.x, DR.y;");
+        out.Line("SUB MX.y, MX.x, MX.y;");
+        out.Line("SUB MX.z, MX.z, MX.x;");
+        out.Line("KIL MX.yzyz;");
+        out.Line("MOV result.depth.z, MX.x;");
+        out.Line("MOV T%d, ZERO;", i);
         break;
     default:
         out.Line("MOV T%d, ZERO;", i);
@@ -313,15 +386,21 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
     out.Line("PARAM CC0 = program.local[%d];", kLocalConstantColor0);
     out.Line("PARAM CC1 = program.local[%d];", kLocalConstantColor1);
     out.Line("PARAM FOGP = state.fog.params;");
+    out.Line("PARAM DR = state.depth.range;");
     for (int i = 0; i < key.units; ++i) {
         out.Line("TEMP T%d;", i);
+        if (IsDotProductOperation(key.unit[i].operation)) {
+            out.Line("TEMP D%d;", i);
+        }
     }
+    out.Line("TEMP CO, NV, EV;");
     out.Line("TEMP PRI, SEC, SP0, SP1, FOGR, MX, COL;");
     out.Line("TEMP VA, VB, VC, VD, AB, CD, SUM;");
     out.Line("TEMP FA, FB, FC, FD, FE, FF, FG, EF, SPS;");
 
+    bool dotDone[kMaxFragmentUnits] = {};
     for (int i = 0; i < key.units; ++i) {
-        FetchUnit(out, key.unit[i], i);
+        FetchUnit(out, key, i, dotDone);
     }
     out.Line("MOV FOGR.xyz, state.fog.color;");
     FogFactor(out, key.fogMode);

@@ -13,6 +13,8 @@ namespace nvemu {
 // Program local parameters the generated text reads; uploaded by the layer.
 constexpr int kLocalConstantColor0 = 0;
 constexpr int kLocalConstantColor1 = 1;
+// Unit i's constant eye vector is local parameter kLocalConstEye + i.
+constexpr int kLocalConstEye = 2;
 
 std::string GenerateFragmentProgram(const FragmentKey& key);
 

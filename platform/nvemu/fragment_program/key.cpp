@@ -1,5 +1,7 @@
 #include "key.h"
 
+#include "../texture_shader/api.h"
+
 #include <algorithm>
 
 namespace nvemu {
@@ -74,8 +76,12 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
                     }
                 }
             }
-            if (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV) {
+            if (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
+                IsDotProductOperation(op)) {
                 unit.previous = static_cast<uint8_t>(stage.previousInput - GL_TEXTURE0_ARB);
+            }
+            if (IsDotProductOperation(op)) {
+                unit.expandDot = stage.rgbaDotProductMapping == GL_EXPAND_NORMAL_NV;
             }
         } else {
             op = ConventionalTarget(conventional.textureEnables[i]);
@@ -85,7 +91,9 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
                           op == GL_TEXTURE_RECTANGLE_NV;
         if (!combinersOn) {
             // Stages that give no colour leave the fragment colour as it is.
-            const bool givesColor = op != GL_NONE && op != GL_CULL_FRAGMENT_NV;
+            const bool givesColor = op != GL_NONE && op != GL_CULL_FRAGMENT_NV &&
+                                    op != GL_DOT_PRODUCT_NV &&
+                                    op != GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
             unit.envMode = static_cast<uint16_t>(givesColor ? conventional.envMode[i] : GL_NONE);
         }
     }

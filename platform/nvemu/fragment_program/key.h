@@ -41,12 +41,12 @@ struct KeyStage {
 // How a unit produces its texture register: the target fetched (GL_TEXTURE_1D ... or
 // GL_NONE), or one of the texture shader operations that fetch nothing.
 struct KeyUnit {
-    uint16_t operation; // GL_NONE, a target, GL_PASS_THROUGH_NV, GL_CULL_FRAGMENT_NV, dependent
+    uint16_t operation; // GL_NONE, a target, or a texture shader operation
     uint16_t envMode;   // conventional texture environment, when the combiners are off
-    uint8_t previous;   // unit read by the dependent operations
+    uint8_t previous;   // unit read by the dependent and dot product operations
     uint8_t cullLess;   // bit k: component k culls with LESS (else GEQUAL)
     uint8_t projective; // divide by q before the fetch
-    uint8_t unused;
+    uint8_t expandDot;  // dot products expand the previous result to [-1, 1] first
 };
 
 struct FragmentKey {

@@ -72,10 +72,21 @@ bool GivesRgbaResult(GLenum operation) {
     case GL_PASS_THROUGH_NV:
     case GL_DEPENDENT_AR_TEXTURE_2D_NV:
     case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
         return true;
     default:
         return false;
     }
+}
+
+bool IsReflect(GLenum operation) {
+    return operation == GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV ||
+           operation == GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV;
 }
 
 bool ToEnum(double value, GLenum* result) {
@@ -99,6 +110,30 @@ bool IsEmulatedOperation(GLenum operation) {
     case GL_CULL_FRAGMENT_NV:
     case GL_DEPENDENT_AR_TEXTURE_2D_NV:
     case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_NV:
+    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsDotProductOperation(GLenum operation) {
+    switch (operation) {
+    case GL_DOT_PRODUCT_NV:
+    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
         return true;
     default:
         return false;
@@ -135,17 +170,61 @@ GLenum OperationTarget(GLenum operation) {
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
                         const bool* targetComplete, bool* consistent) {
     const int units = std::min(textureUnits, kMaxShaderUnits);
+    auto op = [&](int unit) {
+        return unit >= 0 && unit < units ? settings.unit[unit].operation : GLenum(GL_NONE);
+    };
+    // A diffuse stage also needs the reflect stage after it: its own conditions are kept here
+    // and joined with that stage's once it is known.
+    bool ownConditions[kMaxShaderUnits] = {};
+    bool depthReplaced = false;
     for (int i = 0; i < units; ++i) {
         const TextureShaderUnit& unit = settings.unit[i];
-        const GLenum op = unit.operation;
-        bool ok = IsEmulatedOperation(op);
-        if (ok && OperationTarget(op) != GL_NONE && targetComplete) {
+        const GLenum operation = unit.operation;
+        bool ok = IsEmulatedOperation(operation);
+        if (ok && OperationTarget(operation) != GL_NONE && targetComplete) {
             ok = targetComplete[i];
         }
-        if (ok && (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV)) {
-            const int previous = static_cast<int>(unit.previousInput - GL_TEXTURE0_ARB);
+        const int previous = static_cast<int>(unit.previousInput - GL_TEXTURE0_ARB);
+        const bool dependent = operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
+                               operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
+                               IsDotProductOperation(operation);
+        if (ok && dependent) {
+            // The previous input must be a consistent stage with a valid RGBA result.
             ok = previous >= 0 && previous < i && consistent[previous] &&
-                 GivesRgbaResult(settings.unit[previous].operation);
+                 GivesRgbaResult(op(previous));
+        }
+        auto dotBefore = [&](int back) {
+            return i - back >= 0 && op(i - back) == GL_DOT_PRODUCT_NV && consistent[i - back];
+        };
+        switch (operation) {
+        case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+        case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+            ok = ok && dotBefore(1);
+            break;
+        case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+            ok = ok && dotBefore(1) && dotBefore(2);
+            break;
+        case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+            ok = ok && dotBefore(1) && IsReflect(op(i + 1));
+            ownConditions[i] = ok;
+            break;
+        case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV: {
+            const bool middle =
+                dotBefore(1) ||
+                (i >= 1 && op(i - 1) == GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV && ownConditions[i - 1]);
+            ok = ok && previous < i - 2 && dotBefore(2) && middle;
+            if (i >= 1 && op(i - 1) == GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV) {
+                consistent[i - 1] = ownConditions[i - 1] && ok;
+            }
+            break;
+        }
+        case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
+            ok = ok && dotBefore(1) && !depthReplaced;
+            depthReplaced = depthReplaced || ok;
+            break;
+        default:
+            break;
         }
         consistent[i] = ok;
     }

@@ -20,6 +20,9 @@ GLenum GetTextureShaderEnv(const TextureShaderSettings& settings, int textureUni
 // True for the operations the layer carries out; the others always count as inconsistent.
 bool IsEmulatedOperation(GLenum operation);
 
+// The operations that compute a dot product of their coordinates with a previous result.
+bool IsDotProductOperation(GLenum operation);
+
 // The texture target an operation fetches from, GL_NONE for those that fetch nothing.
 GLenum OperationTarget(GLenum operation);
 

@@ -59,6 +59,8 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
                                              HostActiveUnit(), pname, values, true);
     if (error != GL_NO_ERROR) {
         SetError(error);
+    } else if (pname == GL_CONST_EYE_NV) {
+        context.fragmentProgram.constantsDirty = true;
     } else {
         context.fragmentProgram.dirty = true;
     }
@@ -113,6 +115,7 @@ void PopAttrib(Context& context, GLbitfield mask) {
         state.settings.enabled = saved.enabled;
     }
     context.fragmentProgram.dirty = true;
+    context.fragmentProgram.constantsDirty = true;
 }
 
 const ProcEntry kProcs[] = {{nullptr, nullptr}};

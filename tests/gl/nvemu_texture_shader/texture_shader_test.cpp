@@ -208,6 +208,76 @@ TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
     ExpectColor(Draw({1, 1, 1, 1}, coords, 2), {0, 1, 0, 1}, "green-blue");
 }
 
+TEST_F(TextureShaderOnDriver, DotProductTexture2DReadsAtTheTwoDotProducts) {
+    Operation(0, GL_PASS_THROUGH_NV);
+    Operation(1, GL_DOT_PRODUCT_NV);
+    Operation(2, GL_DOT_PRODUCT_TEXTURE_2D_NV);
+    procs().ActiveTextureARB(GL_TEXTURE2);
+    // Red, green / blue, white from the bottom row up; nearest, repeating.
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    // The previous result is (0.25, 0.3, 0.5); unit 1 takes its red, unit 2 its green.
+    const Color texcoords[3] = {{0.25f, 0.3f, 0.5f, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
+    ExpectColor(Draw({1, 1, 1, 1}, texcoords, 3), {1, 0, 0, 1}, "(0.25, 0.3)");
+    // Expanded, unit 2's dot product is 2 * 0.3 - 1 = -0.4, which repeats to 0.6: row 1.
+    procs().ActiveTextureARB(GL_TEXTURE2);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV, GL_EXPAND_NORMAL_NV);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    ExpectColor(Draw({1, 1, 1, 1}, texcoords, 3), {0, 0, 1, 1}, "(0.25, -0.4)");
+    procs().ActiveTextureARB(GL_TEXTURE2);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV,
+              GL_UNSIGNED_IDENTITY_NV);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+}
+
+TEST_F(TextureShaderOnDriver, ReflectCubeMapReadsAlongTheReflectedEyeVector) {
+    // N = (1, 0, 0) from three dot products with the pass-through colour (1, 0, 0).
+    Operation(0, GL_PASS_THROUGH_NV);
+    Operation(1, GL_DOT_PRODUCT_NV);
+    Operation(2, GL_DOT_PRODUCT_NV);
+    Operation(3, GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV);
+    procs().ActiveTextureARB(GL_TEXTURE3);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    const uint8_t faces[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                 {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    for (int face = 0; face < 6; ++face) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, faces[face]);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const struct {
+        float eye[3];
+        Color face;
+    } cases[] = {
+        // E = (1, 0.2, 0.1): R = (1, -0.2, -0.1), the +x face.
+        {{1, 0.2f, 0.1f}, {1, 0, 0, 1}},
+        // E = (-1, 0.2, 0.1): R = (-1, -0.2, -0.1), the -x face.
+        {{-1, 0.2f, 0.1f}, {0, 1, 0, 1}},
+        // E = (0.1, 0.3, -2): R = (0.1, -0.3, 2), the +z face.
+        {{0.1f, 0.3f, -2}, {0, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        const Color texcoords[4] = {
+            {1, 0, 0, 1}, {1, 0, 0, c.eye[0]}, {0, 0, 0, c.eye[1]}, {0, 0, 0, c.eye[2]}};
+        ExpectColor(Draw({1, 1, 1, 1}, texcoords, 4), c.face,
+                    "eye " + std::to_string(c.eye[0]) + "," + std::to_string(c.eye[2]));
+    }
+}
+
 TEST_F(TextureShaderOnDriver, ConsistencyFollowsTexturesAndDependencies) {
     auto consistent = [&](int unit) {
         GLint value = -1;
@@ -234,10 +304,19 @@ TEST_F(TextureShaderOnDriver, ConsistencyFollowsTexturesAndDependencies) {
     EXPECT_EQ(consistent(0), 1) << "complete pyramid";
     EXPECT_EQ(consistent(1), 1);
     Operation(2, GL_OFFSET_TEXTURE_2D_NV);
-    Operation(3, GL_DOT_PRODUCT_NV);
     EXPECT_EQ(consistent(2), 0) << "not carried out by the layer";
-    EXPECT_EQ(consistent(3), 0) << "not carried out by the layer";
-    EXPECT_EQ(consistent(4), 1) << "NONE";
+    Operation(3, GL_DOT_PRODUCT_NV);
+    Operation(4, GL_DOT_PRODUCT_TEXTURE_2D_NV);
+    EXPECT_EQ(consistent(3), 1) << "dot product of a complete stage";
+    EXPECT_EQ(consistent(4), 0) << "its own 2D texture has no image";
+    procs().ActiveTextureARB(GL_TEXTURE4);
+    fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, {1, 1, 1, 1});
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    EXPECT_EQ(consistent(4), 1);
+    EXPECT_EQ(consistent(5), 1) << "NONE";
+    for (int unit = 2; unit <= 4; ++unit) {
+        Operation(unit, GL_NONE);
+    }
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 

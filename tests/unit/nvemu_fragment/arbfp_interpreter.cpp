@@ -96,9 +96,10 @@ class Machine {
             inputValues_["fragment.texcoord[" + std::to_string(i) + "]"] = inputs.texcoord[i];
             inputValues_["state.texenv[" + std::to_string(i) + "].color"] = inputs.texenvColor[i];
         }
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 16; ++i) {
             inputValues_["program.local[" + std::to_string(i) + "]"] = inputs.local[i];
         }
+        inputValues_["state.depth.range"] = inputs.depthRange;
     }
 
     ProgramResult Run(const std::string& text) {
@@ -221,8 +222,8 @@ class Machine {
         }
         static const std::map<std::string, int> kArity = {
             {"MOV", 1}, {"MAX", 2}, {"MIN", 2}, {"ADD", 2}, {"SUB", 2}, {"MUL", 2},
-            {"MAD", 3}, {"DP3", 2}, {"DP4", 2}, {"CMP", 3}, {"LRP", 3}, {"SLT", 2},
-            {"SGE", 2}, {"EX2", 1}, {"TEX", 3}, {"TXP", 3}};
+            {"MAD", 3}, {"DP3", 2}, {"DP4", 2}, {"RCP", 1}, {"CMP", 3}, {"LRP", 3},
+            {"SLT", 2}, {"SGE", 2}, {"EX2", 1}, {"TEX", 3}, {"TXP", 3}};
         const auto arity = kArity.find(base);
         if (arity == kArity.end()) {
             error_ = "unknown instruction " + base;
@@ -295,10 +296,12 @@ class Machine {
                     r = a >= b ? 1.0f : 0.0f;
                 } else if (base == "EX2") {
                     r = std::exp2(s[0][0]);
+                } else if (base == "RCP") {
+                    r = 1.0f / s[0][0];
                 }
                 value[c] = r;
             }
-            if (base == "EX2") {
+            if (base == "EX2" || base == "RCP") {
                 // Scalar instructions need a scalar source.
                 std::string name, suffix;
                 SplitSuffix(operands[1][0] == '-' ? operands[1].substr(1) : operands[1], &name,
@@ -333,7 +336,8 @@ class Machine {
             v = params_[name];
         } else if (inputValues_.count(name) && name.compare(0, 8, "fragment") == 0) {
             v = inputValues_[name];
-        } else if (inputValues_.count(name) && name.compare(0, 5, "state") == 0) {
+        } else if (inputValues_.count(name) &&
+                   (name.compare(0, 5, "state") == 0 || name.compare(0, 7, "program") == 0)) {
             v = inputValues_[name];
         } else {
             error_ = "undeclared " + name;
@@ -369,6 +373,14 @@ class Machine {
         if (name == "result.color") {
             target = &result_.color;
             resultWritten_ = true;
+        } else if (name == "result.depth") {
+            if (mask != "z") {
+                error_ = "result.depth takes .z";
+                return false;
+            }
+            result_.depthWritten = true;
+            result_.depth = value[2];
+            return true;
         } else if (temps_.count(name)) {
             target = &temps_[name];
         } else {

@@ -19,7 +19,8 @@ struct ProgramInputs {
     Color fogColor{};
     Color fogParams{}; // density, start, end, 1 / (end - start)
     Color texenvColor[8]{};
-    Color local[4]{};
+    Color local[16]{};
+    Color depthRange{0, 1, 1, 1}; // near, far, far - near, 1
     // Returns the texel for unit, target ("1D", "2D", "3D", "CUBE", "RECT") and coordinates
     // (already divided by q for TXP).
     std::function<Color(int, const std::string&, const Color&)> sample;
@@ -30,6 +31,8 @@ struct ProgramResult {
     std::string error; // what was wrong, with the line
     bool killed = false;
     Color color{};
+    bool depthWritten = false;
+    float depth = 0;
 };
 
 ProgramResult RunProgram(const std::string& text, const ProgramInputs& inputs);

@@ -353,3 +353,144 @@ TEST(GeneratedConventional, TargetPrecedenceAndTheTextureEnvironment) {
 }
 
 } // namespace
+
+namespace {
+
+// Texture shader chains that compute dot products, run on the interpreter. Unit 0 passes its
+// coordinates through, so the previous result the dot products read is known exactly.
+struct DotRun {
+    nvemu_test::ProgramResult result;
+    std::vector<std::pair<int, Color>> fetches;
+};
+
+DotRun RunDots(const GLenum (&ops)[kUnits], GLenum mapping, const nvemu_test::ProgramInputs& base) {
+    nvemu::TextureShaderSettings s;
+    for (int unit = 0; unit < kUnits; ++unit) {
+        const double m = mapping;
+        Check(nvemu::SetTextureShaderEnv(s, kUnits, unit, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV,
+                                         &m, false));
+        Op(s, unit, ops[unit]);
+    }
+    bool consistent[nvemu::kMaxShaderUnits];
+    nvemu::ComputeConsistency(s, kUnits, nullptr, consistent);
+    for (int unit = 0; unit < kUnits; ++unit) {
+        EXPECT_TRUE(consistent[unit]) << unit;
+    }
+    const CombinerSettings combiners;
+    const nvemu::ConventionalState conv;
+    const std::string text = nvemu::GenerateFragmentProgram(
+        nvemu::BuildFragmentKey(combiners, false, s, true, consistent, conv, kUnits));
+    DotRun run;
+    nvemu_test::ProgramInputs program = base;
+    program.sample = [&](int unit, const std::string&, const Color& coord) {
+        run.fetches.push_back({unit, coord});
+        return Color{0.5f, 0.5f, 0.5f, 1};
+    };
+    run.result = nvemu_test::RunProgram(text, program);
+    EXPECT_TRUE(run.result.ok) << run.result.error << "\n" << text;
+    return run;
+}
+
+float Dot3(const Color& a, const Color& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+Color Expanded(const Color& c) {
+    return {2 * c[0] - 1, 2 * c[1] - 1, 2 * c[2] - 1, c[3]};
+}
+
+void ExpectCoord(const Color& got, const Color& want, int components, const char* what) {
+    for (int k = 0; k < components; ++k) {
+        EXPECT_NEAR(got[k], want[k], 1e-5) << what << " " << k;
+    }
+}
+
+nvemu_test::ProgramInputs DotInputs() {
+    nvemu_test::ProgramInputs in;
+    in.texcoord[0] = {0.2f, 0.9f, 0.6f, 1};
+    in.texcoord[1] = {0.5f, -1, 2, 0.3f};
+    in.texcoord[2] = {1.5f, 0.25f, -0.5f, -0.7f};
+    in.texcoord[3] = {-0.4f, 0.8f, 1, 0.9f};
+    return in;
+}
+
+TEST(GeneratedDotProducts, TextureFetchesAtDotProductCoordinates) {
+    const nvemu_test::ProgramInputs in = DotInputs();
+    const Color previous = in.texcoord[0]; // pass-through, all inside [0, 1]
+    for (GLenum mapping : {GL_UNSIGNED_IDENTITY_NV, GL_EXPAND_NORMAL_NV}) {
+        const Color p = mapping == GL_EXPAND_NORMAL_NV ? Expanded(previous) : previous;
+        const float d1 = Dot3(in.texcoord[1], p), d2 = Dot3(in.texcoord[2], p),
+                    d3 = Dot3(in.texcoord[3], p);
+        {
+            const GLenum ops[kUnits] = {GL_PASS_THROUGH_NV, GL_DOT_PRODUCT_NV,
+                                        GL_DOT_PRODUCT_TEXTURE_2D_NV, GL_NONE};
+            const DotRun run = RunDots(ops, mapping, in);
+            ASSERT_EQ(run.fetches.size(), 1u);
+            EXPECT_EQ(run.fetches[0].first, 2);
+            ExpectCoord(run.fetches[0].second, {d1, d2, 0, 0}, 2, "2D");
+        }
+        {
+            const GLenum ops[kUnits] = {GL_PASS_THROUGH_NV, GL_DOT_PRODUCT_NV, GL_DOT_PRODUCT_NV,
+                                        GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV};
+            const DotRun run = RunDots(ops, mapping, in);
+            ASSERT_EQ(run.fetches.size(), 1u);
+            ExpectCoord(run.fetches[0].second, {d1, d2, d3, 0}, 3, "cube map");
+        }
+        {
+            const GLenum ops[kUnits] = {GL_PASS_THROUGH_NV, GL_DOT_PRODUCT_NV,
+                                        GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV,
+                                        GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV};
+            const DotRun run = RunDots(ops, mapping, in);
+            ASSERT_EQ(run.fetches.size(), 2u);
+            ExpectCoord(run.fetches[0].second, {d1, d2, d3, 0}, 3, "diffuse");
+            const Color n = {d1, d2, d3, 0};
+            const Color e = {in.texcoord[1][3], in.texcoord[2][3], in.texcoord[3][3], 0};
+            const float f = 2 * Dot3(n, e) / Dot3(n, n);
+            ExpectCoord(run.fetches[1].second,
+                        {f * n[0] - e[0], f * n[1] - e[1], f * n[2] - e[2], 0}, 3, "reflect");
+        }
+    }
+}
+
+TEST(GeneratedDotProducts, ConstantEyeReflectUsesTheUnitsEyeVector) {
+    nvemu_test::ProgramInputs in = DotInputs();
+    in.local[nvemu::kLocalConstEye + 3] = {0.1f, -0.3f, 0.8f, 0};
+    const GLenum ops[kUnits] = {GL_PASS_THROUGH_NV, GL_DOT_PRODUCT_NV, GL_DOT_PRODUCT_NV,
+                                GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV};
+    const DotRun run = RunDots(ops, GL_UNSIGNED_IDENTITY_NV, in);
+    ASSERT_EQ(run.fetches.size(), 1u);
+    const Color p = in.texcoord[0];
+    const Color n = {Dot3(in.texcoord[1], p), Dot3(in.texcoord[2], p), Dot3(in.texcoord[3], p), 0};
+    const Color& e = in.local[nvemu::kLocalConstEye + 3];
+    const float f = 2 * Dot3(n, e) / Dot3(n, n);
+    ExpectCoord(run.fetches[0].second, {f * n[0] - e[0], f * n[1] - e[1], f * n[2] - e[2], 0}, 3,
+                "reflect");
+}
+
+TEST(GeneratedDotProducts, DepthReplaceWritesTheQuotientOrRejects) {
+    const struct {
+        Color texcoord2;
+        Color range;
+        bool killed;
+    } cases[] = {
+        {{1, 1, 1, 1}, {0, 1, 1, 1}, false},
+        {{0.1f, 0.1f, 0.1f, 1}, {0, 1, 1, 1}, true}, // quotient above the far value
+        {{4, 4, 4, 1}, {0.5f, 1, 0.5f, 1}, true},    // below the near value
+        {{4, 4, 4, 1}, {1, 0, -1, 1}, false},        // reversed range
+    };
+    for (const auto& c : cases) {
+        nvemu_test::ProgramInputs in = DotInputs();
+        in.texcoord[2] = c.texcoord2;
+        in.depthRange = c.range;
+        const GLenum ops[kUnits] = {GL_PASS_THROUGH_NV, GL_DOT_PRODUCT_NV,
+                                    GL_DOT_PRODUCT_DEPTH_REPLACE_NV, GL_NONE};
+        const DotRun run = RunDots(ops, GL_UNSIGNED_IDENTITY_NV, in);
+        const Color p = in.texcoord[0];
+        const float depth = Dot3(in.texcoord[1], p) / Dot3(c.texcoord2, p);
+        EXPECT_EQ(run.result.killed, c.killed) << depth;
+        ASSERT_TRUE(run.result.depthWritten);
+        EXPECT_NEAR(run.result.depth, depth, 1e-5);
+    }
+}
+
+} // namespace
