@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +25,25 @@ const std::string assets = DEMO_ASSETS_DIR;
 
 void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The text against a pattern in which each # stands for one or more decimal digits.
+bool Matches(const std::string& text, const std::string& pattern) {
+    size_t t = 0;
+    for (char p : pattern) {
+        if (p == '#') {
+            size_t start = t;
+            while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t])))
+                ++t;
+            if (t == start)
+                return false;
+        } else if (t < text.size() && text[t] == p) {
+            ++t;
+        } else {
+            return false;
+        }
+    }
+    return t == text.size();
 }
 
 struct RunSetup {
@@ -76,8 +95,7 @@ class Demo {
     int Screenshots() const {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(program->WorkingDirectory()))
-            count += std::regex_match(entry.path().filename().string(),
-                                      std::regex("screen[0-9]{3}\\.tga"));
+            count += Matches(entry.path().filename().string(), "screen#.tga");
         return count;
     }
 
@@ -143,9 +161,9 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
         "<-> GL Rendering Context Activated.",
         "",
         "<-> Window Size: (640, 480)",
-        "re:<-> Color Buffer Bits \\(R, G, B, A\\): \\([0-9]+, [0-9]+, [0-9]+, [0-9]+\\)",
-        "re:<-> Depth Buffer Bits: [0-9]+",
-        "re:<-> Stencil Buffer Bits: [0-9]+",
+        "<-> Color Buffer Bits (R, G, B, A): (#, #, #, #)",
+        "<-> Depth Buffer Bits: #",
+        "<-> Stencil Buffer Bits: #",
         "",
         "<-> Window Created!",
         "",
@@ -173,14 +191,10 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
     };
     std::vector<std::string> log = demo.Log();
     ASSERT_EQ(log.size(), expected.size()) << Joined(log);
-    // Lines are literal, except those marked "re:", whose bit counts are the driver's.
-    for (size_t i = 0; i < expected.size(); ++i) {
-        bool pattern = expected[i].rfind("re:", 0) == 0;
-        bool matches = pattern ? std::regex_match(log[i], std::regex(expected[i].substr(3)))
-                               : log[i] == expected[i];
-        EXPECT_TRUE(matches) << "line " << i + 1 << ": \"" << log[i] << "\", expected \""
-                             << expected[i] << "\"";
-    }
+    // The bit counts (#) are those of the format the driver chose.
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(Matches(log[i], expected[i]))
+            << "line " << i + 1 << ": \"" << log[i] << "\", expected \"" << expected[i] << "\"";
     // Error lines are echoed on standard output; a clean run has none.
     EXPECT_EQ(demo.program->Stdout().find("<!>"), std::string::npos) << demo.program->Stdout();
 }
