@@ -9,8 +9,14 @@ namespace nvemu {
 
 namespace {
 
+// The context the entry points act on; none between glBegin and glEnd, where they are errors.
 Context* Current() {
-    return CurrentContext();
+    Context* context = CurrentContext();
+    if (context && context->core.inBeginEnd) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    return context;
 }
 
 // Records the outcome of a state-changing call.

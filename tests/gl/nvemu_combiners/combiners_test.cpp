@@ -208,6 +208,13 @@ TEST_F(CombinersOnDriver, QueriesAndErrorsThroughTheDriver) {
     procs().GetCombinerOutputParameterivNV(GL_COMBINER7_NV, GL_RGB, GL_COMBINER_MUX_SUM_NV + 100,
                                            &value);
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
+    // Between glBegin and glEnd the entry points are errors.
+    glBegin(GL_POINTS);
+    procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 4);
+    glEnd();
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION));
+    glGetIntegerv(GL_NUM_GENERAL_COMBINERS_NV, &value);
+    EXPECT_EQ(value, 1);
     float mapping = 0;
     procs().GetFinalCombinerInputParameterfvNV(GL_VARIABLE_G_NV, GL_COMBINER_MAPPING_NV, &mapping);
     EXPECT_EQ(mapping, float(GL_UNSIGNED_IDENTITY_NV));
