@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -474,6 +475,11 @@ int main(int argc, char** argv) {
             std::printf("demo logged an error: %s\n", line.c_str());
             code = 1;
         }
-    std::printf("\nworking directory: %s\n", directory.c_str());
+    if (code == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    } else {
+        std::printf("\nkept the working directory: %s\n", directory.c_str());
+    }
     return code;
 }

@@ -47,13 +47,39 @@ class DemoFrame : public FrameTarget {
             window.keys[key] = false;
             pending_ = -1;
         }
+        if (snapshotPath_ != nullptr) {
+            std::remove(kScreenshot);
+            window.keys[VK_F1] = true;
+        }
         RenderFrame();
+        if (snapshotPath_ != nullptr) {
+            ConvertScreenshot();
+            snapshotPath_ = nullptr;
+        }
     }
+
+    // The demo's own screenshot of the frame, taken before its swap.
+    void SnapshotNextFrame(const char* path) override { snapshotPath_ = path; }
 
     std::int64_t Compilations() override { return LayerCompilations(); }
 
   private:
+    // 32-bit TGA, rows bottom up, blue-green-red-alpha, after an 18-byte header.
+    void ConvertScreenshot() {
+        const size_t size = static_cast<size_t>(window.width) * window.height * 4;
+        std::vector<unsigned char> file(18 + size);
+        FILE* in = std::fopen(kScreenshot, "rb");
+        bool ok = in != nullptr && std::fread(file.data(), 1, file.size(), in) == file.size();
+        if (in != nullptr)
+            std::fclose(in);
+        std::remove(kScreenshot);
+        if (!ok || !WriteRawRgb(snapshotPath_, file.data() + 18, window.width, window.height, true))
+            std::printf("bench: error no snapshot %s\n", snapshotPath_);
+    }
+
+    static constexpr const char* kScreenshot = "screen000.tga";
     int pending_ = -1;
+    const char* snapshotPath_ = nullptr;
 };
 
 } // namespace
@@ -82,7 +108,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     errorLog.Info("OpenGL Initiation Successful");
 
     static DemoFrame frame;
-    int code = RunSchedule(frame, options, window.width, window.height);
+    int code = RunSchedule(frame, options);
     DemoShutdown();
     errorLog.Info("Exiting...");
     return code;

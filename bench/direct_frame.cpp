@@ -509,6 +509,8 @@ class DirectFrame : public FrameTarget {
 
     std::int64_t Compilations() override { return -1; }
 
+    void SnapshotNextFrame(const char* path) override { snapshotPath_ = path; }
+
   private:
     void Update() {
         float* position[3] = {&lightPosition_[0], &lightPosition_[1], &lightPosition_[2]};
@@ -593,6 +595,15 @@ class DirectFrame : public FrameTarget {
             DrawText();
         glColor4f(1, 1, 1, 1);
 
+        if (snapshotPath_ != nullptr) {
+            std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            if (!WriteRawRgb(snapshotPath_, pixels.data(), kWidth, kHeight, false))
+                std::printf("bench: error cannot write %s\n", snapshotPath_);
+            snapshotPath_ = nullptr;
+        }
         glXSwapBuffers(display_, window_);
         GLenum error = glGetError();
         if (error != GL_NO_ERROR && !errorReported_) {
@@ -664,6 +675,7 @@ class DirectFrame : public FrameTarget {
     float fps_ = 0, lastTime_ = 0;
     int frames_ = 0;
     bool errorReported_ = false;
+    const char* snapshotPath_ = nullptr;
 };
 
 } // namespace
@@ -677,5 +689,5 @@ int main(int argc, char** argv) {
         std::printf("bench: error direct frame could not start\n");
         return 1;
     }
-    return RunSchedule(frame, options, kWidth, kHeight);
+    return RunSchedule(frame, options);
 }

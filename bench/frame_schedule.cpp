@@ -3,8 +3,6 @@
 #include "alloc_counter.h"
 
 #include <GL/gl.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +13,6 @@
 
 namespace {
 
-const char* const kTitle = "Project Template";
-
 bool ParseCount(const char* text, int& value) {
     char* end = nullptr;
     long parsed = std::strtol(text, &end, 10);
@@ -24,67 +20,6 @@ bool ParseCount(const char* text, int& value) {
         return false;
     value = static_cast<int>(parsed);
     return true;
-}
-
-Window FindWindowNamed(Display* display, Window window, const char* name) {
-    char* windowName = nullptr;
-    if (XFetchName(display, window, &windowName) != 0 && windowName != nullptr) {
-        bool match = std::strcmp(windowName, name) == 0;
-        XFree(windowName);
-        if (match)
-            return window;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && found == 0; ++i)
-            found = FindWindowNamed(display, children[i], name);
-        if (children != nullptr)
-            XFree(children);
-    }
-    return found;
-}
-
-// What the X server shows in the window, read over a connection of our own: the presented
-// picture, whichever way each side presents it (reading GL's front buffer back gives nothing on
-// some hosts).
-void WriteSnapshot(const char* prefix, int technique, int width, int height) {
-    glFinish();
-    usleep(100000);
-    Display* display = XOpenDisplay(nullptr);
-    Window window = display ? FindWindowNamed(display, DefaultRootWindow(display), kTitle) : 0;
-    XImage* image =
-        window ? XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap) : nullptr;
-    if (image == nullptr) {
-        std::printf("bench: error no snapshot of technique %d\n", technique);
-        if (display)
-            XCloseDisplay(display);
-        return;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned long pixel = XGetPixel(image, x, y);
-            unsigned char* out = &pixels[(static_cast<size_t>(y) * width + x) * 3];
-            out[0] = static_cast<unsigned char>((pixel & image->red_mask) >>
-                                                __builtin_ctzl(image->red_mask));
-            out[1] = static_cast<unsigned char>((pixel & image->green_mask) >>
-                                                __builtin_ctzl(image->green_mask));
-            out[2] = static_cast<unsigned char>((pixel & image->blue_mask) >>
-                                                __builtin_ctzl(image->blue_mask));
-        }
-    XDestroyImage(image);
-    XCloseDisplay(display);
-    char path[4096];
-    std::snprintf(path, sizeof path, "%s%d.rgb", prefix, technique);
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::printf("bench: error cannot write %s\n", path);
-        return;
-    }
-    std::fwrite(pixels.data(), 1, pixels.size(), file);
-    std::fclose(file);
 }
 
 double CpuSeconds(clockid_t clock) {
@@ -154,7 +89,24 @@ double MonotonicSeconds() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
-int RunSchedule(FrameTarget& target, const RunOptions& options, int width, int height) {
+bool WriteRawRgb(const char* path, const unsigned char* pixels, int width, int height, bool bgra) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    for (int y = height - 1; y >= 0; --y) {
+        const unsigned char* in = pixels + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            row[x * 3 + 0] = in[x * 4 + (bgra ? 2 : 0)];
+            row[x * 3 + 1] = in[x * 4 + 1];
+            row[x * 3 + 2] = in[x * 4 + (bgra ? 0 : 2)];
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    return std::fclose(file) == 0;
+}
+
+int RunSchedule(FrameTarget& target, const RunOptions& options) {
     AllocationCounterMarkMainThread();
 
     target.Frame();
@@ -168,12 +120,15 @@ int RunSchedule(FrameTarget& target, const RunOptions& options, int width, int h
             continue;
         }
         target.Select(technique);
-        for (int i = 0; i < options.warmupFrames; ++i)
+        for (int i = 0; i < options.warmupFrames; ++i) {
+            // The snapshot frame is the last of the warm-up, so the timed frames start at the
+            // same light position with or without snapshots.
+            if (options.snapshotPrefix != nullptr && i == options.warmupFrames - 1) {
+                char path[4096];
+                std::snprintf(path, sizeof path, "%s%d.rgb", options.snapshotPrefix, technique);
+                target.SnapshotNextFrame(path);
+            }
             target.Frame();
-        if (options.snapshotPrefix != nullptr) {
-            // The snapshot frame itself is one of the warm-up's, so the timed frames start at
-            // the same light position with or without snapshots.
-            WriteSnapshot(options.snapshotPrefix, technique, width, height);
         }
         glFinish();
         AllocationCounts before = AllocationCounterRead();

@@ -16,7 +16,7 @@ struct RunOptions {
     int revisitFrames = 20;
     // Frames per technique, after the timed ones, whose allocations are attributed (slow).
     int attributedFrames = 30;
-    // Raw RGB snapshots of the window after the warm-up, rows top down: PREFIX<technique>.rgb.
+    // Raw RGB snapshots of the last warm-up frame, rows top down: PREFIX<technique>.rgb.
     const char* snapshotPrefix = nullptr;
     // Print the call stacks of the first allocations of ours in each technique's attributed frames.
     int traceAllocations = 0;
@@ -39,6 +39,9 @@ class FrameTarget {
     virtual void Select(int technique) = 0;
     // One whole frame: events, update, drawing, swap, error check.
     virtual void Frame() = 0;
+    // The next Frame also writes its picture, as drawn before the swap, to `path` (see
+    // WriteRawRgb).
+    virtual void SnapshotNextFrame(const char* path) = 0;
     // Host program compilations so far, or -1 when this side cannot count them.
     virtual std::int64_t Compilations() = 0;
 };
@@ -47,5 +50,8 @@ class FrameTarget {
 // reading taken just before it started the side).
 double MonotonicSeconds();
 
+// Writes 8-bit RGBA (or BGRA) pixels whose rows run bottom up as raw RGB with rows top down.
+bool WriteRawRgb(const char* path, const unsigned char* pixels, int width, int height, bool bgra);
+
 // Runs the schedule; returns the process exit code.
-int RunSchedule(FrameTarget& target, const RunOptions& options, int width, int height);
+int RunSchedule(FrameTarget& target, const RunOptions& options);

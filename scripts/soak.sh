@@ -92,7 +92,7 @@ while :; do
         samples=$((samples + 1))
         last_rss=$rss
         [ -z "$first_rss" ] && first_rss=$rss
-        if [ "$elapsed" -ge "$settle" ] || [ "$duration" -le "$settle" ]; then
+        if [ "$elapsed" -ge "$settle" ]; then
             [ -z "$baseline" ] && baseline=$rss
             [ "$rss" -gt "$max_after" ] && max_after=$rss
         fi
@@ -157,15 +157,16 @@ fi
 [ -s "$work/stdout.txt" ] && failures+=("standard output is not empty")
 shots=$(find "$work" -maxdepth 1 -name 'screen*.tga' | wc -l)
 [ "$shots" -eq "$f1_presses" ] || failures+=("$f1_presses F1 presses left $shots screenshots")
-growth=0
+growth="not measured (the run was shorter than the first minute)"
 if [ -n "$baseline" ]; then
     growth=$((max_after - baseline))
     [ "$growth" -lt "$growth_limit_kb" ] || failures+=("resident memory grew by $growth kB after the first minute")
+    growth="$growth kB"
 fi
 
 echo "soak: ran $ran s: $presses key presses, $f1_presses F1 presses ($shots screenshots), $drags drags"
 echo "soak: resident memory: first sample ${first_rss:-?} kB, at ${settle} s ${baseline:-?} kB," \
-    "largest after that $max_after kB, last $last_rss kB: growth after the first minute $growth kB" \
+    "largest after that $max_after kB, last $last_rss kB: growth after the first minute $growth" \
     "($samples samples every $sample_every s)"
 echo "soak: exit code $code; stderr $(wc -l <"$work/stderr.txt") lines; log $(grep -c '' "$work/Error Log.txt" 2>/dev/null || echo 0) lines"
 if [ -s "$work/stderr.txt" ]; then
