@@ -5,6 +5,7 @@
 #include "../texture_shader/api.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace nvemu {
 
@@ -275,16 +276,21 @@ void HostShaderConsistency(Context& context, bool* consistent) {
     const TextureShaderSettings& settings = context.textureShader.settings;
     const int units = Units(context);
     bool complete[kMaxShaderUnits] = {};
-    const int active = HostActiveUnit();
+    int active = -1;
     for (int i = 0; i < units; ++i) {
         const GLenum target = OperationTarget(settings.unit[i].operation);
         if (target == GL_NONE || !IsEmulatedOperation(settings.unit[i].operation)) {
             continue;
         }
+        if (active < 0) {
+            active = HostActiveUnit();
+        }
         gl.ActiveTexture(GL_TEXTURE0 + i);
         complete[i] = TargetComplete(target);
     }
-    gl.ActiveTexture(GL_TEXTURE0 + active);
+    if (active >= 0) {
+        gl.ActiveTexture(GL_TEXTURE0 + active);
+    }
     ComputeConsistency(settings, units, complete, consistent);
 }
 
@@ -312,12 +318,20 @@ bool ValidateFragment(Context& context) {
             state.dirty = true;
         }
     }
-    if (state.dirty) {
+    if (shaderOn) {
+        // Texture objects change through calls the layer does not see: an incomplete one
+        // turns its stage into NONE, so look at them before every draw.
         bool consistent[kMaxShaderUnits];
-        ComputeConsistency(context.textureShader.settings, Units(context), nullptr, consistent);
-        const FragmentKey key = BuildFragmentKey(context.registerCombiners.settings, combinersOn,
-                                                 context.textureShader.settings, shaderOn,
-                                                 consistent, state.conventional, Units(context));
+        HostShaderConsistency(context, consistent);
+        if (std::memcmp(consistent, state.consistent, sizeof consistent) != 0) {
+            std::memcpy(state.consistent, consistent, sizeof consistent);
+            state.dirty = true;
+        }
+    }
+    if (state.dirty) {
+        const FragmentKey key = BuildFragmentKey(
+            context.registerCombiners.settings, combinersOn, context.textureShader.settings,
+            shaderOn, state.consistent, state.conventional, Units(context));
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
             state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));

@@ -19,6 +19,9 @@ struct FragmentProgramState {
     // The constant colours must be uploaded before the next draw.
     bool constantsDirty = true;
 
+    // The texture shader stages' consistency the key was built with.
+    bool consistent[kMaxShaderUnits] = {};
+
     bool haveKey = false;
     FragmentKey key{};
     GLuint program = 0;

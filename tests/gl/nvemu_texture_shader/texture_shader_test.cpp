@@ -182,6 +182,29 @@ TEST_F(TextureShaderOnDriver, EachOperationFetchesItsOwnTarget) {
     ExpectColor(Draw(primary, coord, 1), colors[1], "texture shaders off");
 }
 
+TEST_F(TextureShaderOnDriver, AStageWithAnIncompleteTextureActsAsNone) {
+    const Color primary = {0.2f, 0.6f, 0.4f, 1};
+    const Color coord[1] = {{0.5f, 0.5f, 0, 1}};
+    // A 2x2 level alone under the default mipmapped filter: incomplete.
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    uint8_t texels[16];
+    for (int i = 0; i < 16; ++i) {
+        texels[i] = i % 4 == 1 ? 0 : 255;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    Operation(0, GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    ExpectColor(Draw(primary, coord, 1), primary, "incomplete");
+    // Completing it behind the layer's back takes effect at the next draw.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    ExpectColor(Draw(primary, coord, 1), {1, 0, 1, 1}, "complete");
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    ExpectColor(Draw(primary, coord, 1), primary, "incomplete again");
+}
+
 TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
     const Color first = {0.8f, 0.7f, 0.2f, 0.3f};
     fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, first);
