@@ -25,6 +25,9 @@ struct CoreState {
     bool beginSkipped = false;
     // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is being built, else 0.
     GLenum listMode = 0;
+    // Set once the layer has changed host state while a list was compiled and executed: such
+    // lists repeat those changes when called, so the modules then forget what the host has.
+    bool listsTouchHost = false;
     // Bumped by every call that may change a matrix; the vertex stage compares it.
     unsigned matrixSerial = 1;
 };

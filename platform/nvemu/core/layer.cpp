@@ -203,6 +203,8 @@ void StoreBooleans(ValueType type, void* params, const bool* values, int count) 
 }
 
 bool ValidateDraw(Context& context) {
+    if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
+        context.core.listsTouchHost = true;
     for (int i = 0; i < kModuleCount; ++i)
         if (context.core.active[i] && kModules[i]->validate != nullptr &&
             !kModules[i]->validate(context))
@@ -217,6 +219,7 @@ namespace host {
 #define NVEMU_HOOK(ret, name, params, args) ret(*name) params = nullptr;
 #define NVEMU_DRAW(name, params, args) void(*name) params = nullptr;
 #define NVEMU_MATRIX(name, params, args) void(*name) params = nullptr;
+#define NVEMU_RASTER(name, params, args) void(*name) params = nullptr;
 #include "entry_points.def"
 } // namespace host
 
@@ -517,6 +520,9 @@ void glCallList(GLuint list) {
         return;
     NVEMU_HOST(glCallList)(list);
     MatrixChanged();
+    // Lists built while the layer set host state may set it again when called.
+    if (context != nullptr && context->core.listsTouchHost)
+        InvalidateHost(*context);
 }
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
@@ -525,6 +531,9 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
         return;
     NVEMU_HOST(glCallLists)(n, type, lists);
     MatrixChanged();
+    // Lists built while the layer set host state may set it again when called.
+    if (context != nullptr && context->core.listsTouchHost)
+        InvalidateHost(*context);
 }
 
 void glNewList(GLuint list, GLenum mode) {
@@ -607,6 +616,14 @@ void glXDestroyContext(Display* display, GLXContext glx) {
         if (nvemu::Context* context = nvemu::CurrentContext())                                     \
             ++context->core.matrixSerial;                                                          \
     }
+#define NVEMU_RASTER(name, params, args)                                                           \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&          \
+            context->core.listMode != GL_COMPILE)                                                  \
+            nvemu::VertexProgramRasterPos(*context);                                               \
+        NVEMU_HOST(name) args;                                                                     \
+    }
 using nvemu::HostFunction;
 namespace host = nvemu::host;
 #include "entry_points.def"
@@ -618,6 +635,7 @@ const ProcEntry kLayerProcs[] = {
 #define NVEMU_HOOK(ret, name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
 #define NVEMU_DRAW(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
 #define NVEMU_MATRIX(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#define NVEMU_RASTER(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
 #include "entry_points.def"
     {nullptr, nullptr}};
 

@@ -330,6 +330,14 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
     if (cap != GL_VERTEX_PROGRAM_NV)
         return false;
     s.enabled = enable;
+    // Off at once on the host too: glRasterPos and other conventional calls that do not
+    // validate must not go through the last program.
+    if (!enable && context.core.listMode != GL_COMPILE && (!s.hostValid || s.hostEnabled)) {
+        H().disable(GL_VERTEX_PROGRAM_ARB);
+        s.hostEnabled = false;
+        if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
+            context.core.listsTouchHost = true;
+    }
     return true;
 }
 
@@ -1200,6 +1208,16 @@ void VertexProgramPopClientAttrib(Context& context, GLbitfield mask) {
     for (int i = 0; i < vp::kAttributes; ++i)
         if (s.arrays[i].enabled)
             s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled | (1u << i));
+}
+
+void VertexProgramRasterPos(Context& context) {
+    VertexProgramState& s = S(context);
+    if (!s.enabled)
+        return;
+    auto found = s.programs.find(s.bound);
+    // Without a valid program the raster position is not defined; no error is raised.
+    if (found != s.programs.end() && found->second.target == GL_VERTEX_PROGRAM_NV)
+        Validate(context);
 }
 
 GLenum VertexProgramMatrixMode(Context& context, GLenum mode) {

@@ -12,6 +12,9 @@ void VertexProgramInitialise(Context& context);
 bool VertexProgramClientState(Context& context, GLenum array, bool enable);
 void VertexProgramPushClientAttrib(Context& context, GLbitfield mask);
 void VertexProgramPopClientAttrib(Context& context, GLbitfield mask);
+// Before a forwarded glRasterPos: the raster position goes through the program when the
+// program mode is on and a valid program is bound.
+void VertexProgramRasterPos(Context& context);
 // The host's matrix mode for `mode` (the tracking matrices are the host's program matrices).
 GLenum VertexProgramMatrixMode(Context& context, GLenum mode);
 

@@ -725,4 +725,26 @@ TEST_F(Api, CallsInsideADisplayListTakeEffectAtOnce) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Api, ListsBuiltWhileDrawingDoNotLeaveTheHostOutOfStep) {
+    GLuint first = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[TEX0], c[50];\nEND");
+    GLuint second = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[TEX0], -c[50];\nEND");
+    nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 50, 1, 2, 3, 4);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, first);
+    // The layer binds the first program on the host while the list records.
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE_AND_EXECUTE);
+    glBegin(GL_POINTS);
+    glVertex2f(0, 0);
+    glEnd();
+    glEndList();
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, second);
+    ASSERT_EQ(FeedbackPoint().at(0).texcoord[0], -1.0f);
+    glCallList(list);
+    std::vector<FeedbackVertex> vertices = FeedbackPoint();
+    ASSERT_EQ(vertices.size(), 1u);
+    EXPECT_EQ(vertices[0].texcoord[0], -1.0f) << "the second program draws after the list";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace

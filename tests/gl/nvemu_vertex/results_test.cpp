@@ -81,6 +81,40 @@ TEST_F(Results, PositionIsTheClipSpacePosition) {
     }
 }
 
+TEST_F(Results, RasterPositionGoesThroughTheProgramOnlyWhileItIsOn) {
+    // The program moves every vertex by c[0].
+    Use("ADD o[HPOS], v[OPOS], c[0];\nMOV o[COL0], v[COL0];\n");
+    Parameter(0, 0.5f, -0.5f, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const struct {
+        const char* name;
+        bool drawFirst;
+        bool program;
+        float window[2];
+    } kCases[] = {
+        {"through the program", false, true, {12, 4}},
+        {"after a draw, program on", true, true, {12, 4}},
+        {"after a draw, program off", true, false, {8, 8}},
+    };
+    for (const auto& c : kCases) {
+        glEnable(GL_VERTEX_PROGRAM_NV);
+        if (c.drawFirst)
+            Quad();
+        if (!c.program)
+            glDisable(GL_VERTEX_PROGRAM_NV);
+        glRasterPos2f(0, 0);
+        float position[4];
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+        EXPECT_NEAR(position[0], c.window[0], 1e-4) << c.name;
+        EXPECT_NEAR(position[1], c.window[1], 1e-4) << c.name;
+        glDisable(GL_VERTEX_PROGRAM_NV);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Results, PrimaryColourReachesFeedbackAndPixels) {
     Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
     Parameter(1, 0.25f, 0.5f, 0.75f, 1.0f);
