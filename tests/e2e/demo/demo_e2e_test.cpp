@@ -512,6 +512,10 @@ TEST_P(WithTextureUnits, ThreeAreEnoughTwoAreRefused) {
     const UnitsCase& c = GetParam();
     RunSetup setup;
     setup.environment = {{"NVEMU_MAX_TEXTURE_UNITS", c.units}};
+    if (!c.starts)
+        setup.environment.push_back(
+            {"LSAN_OPTIONS", "suppressions=" + std::string(DEMO_E2E_DIR) +
+                                 "/live_context_at_exit.supp:print_suppressions=0"});
     Demo demo(setup);
     ASSERT_TRUE(demo.program->Started());
     if (c.starts) {

@@ -10,11 +10,23 @@
 
 #include "../demo_support/working_directory.h"
 #include "demo.h"
+#include "window.h"
 #include "log.h"
 
 namespace {
 std::unique_ptr<WorkingDirectory> directory;
 std::unique_ptr<Picture> decal;
+
+// The end of the run, as WinMain ends it: the window and its context go before the process does.
+class DemoShutdownAtExit : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        if (directory)
+            DemoShutdown();
+    }
+};
+::testing::Environment* const shutdownAtExit =
+    ::testing::AddGlobalTestEnvironment(new DemoShutdownAtExit);
 } // namespace
 
 void StartDemoOnce() {

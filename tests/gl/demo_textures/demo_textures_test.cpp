@@ -32,9 +32,21 @@ int Min255(int v) {
     return v < 255 ? v : 255;
 }
 
+std::unique_ptr<WorkingDirectory> directory;
+
+// The window and its context go before the process does, as in the demo.
+class ShutdownAtExit : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        if (directory)
+            window.Shutdown();
+    }
+};
+::testing::Environment* const shutdownAtExit =
+    ::testing::AddGlobalTestEnvironment(new ShutdownAtExit);
+
 // One context for the whole process: a real window, as the demo makes it.
 void EnsureContext() {
-    static std::unique_ptr<WorkingDirectory> directory;
     if (directory)
         return;
     directory = std::make_unique<WorkingDirectory>(std::vector<std::string>{});
