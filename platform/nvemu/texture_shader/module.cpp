@@ -118,6 +118,11 @@ void PopAttrib(Context& context, GLbitfield mask) {
     context.fragmentProgram.constantsDirty = true;
 }
 
+// One program serves both extensions: the combiners' hook validates it when that module is on.
+bool Validate(Context& context) {
+    return ExtensionActive("GL_NV_register_combiners") || ValidateFragment(context);
+}
+
 const ProcEntry kProcs[] = {{nullptr, nullptr}};
 
 } // namespace
@@ -131,7 +136,7 @@ const Module textureShaderModule = {"GL_NV_texture_shader",
                                     GetTexEnv,
                                     PushAttrib,
                                     PopAttrib,
-                                    ValidateFragment,
+                                    Validate,
                                     InvalidateFragmentHost};
 
 } // namespace nvemu
