@@ -199,6 +199,23 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
     EXPECT_EQ(demo.program->Stdout().find("<!>"), std::string::npos) << demo.program->Stdout();
 }
 
+// The window manager's close button ends the run like Escape does.
+TEST_F(DemoRun, CloseBoxEndsTheRunWithExitCodeZero) {
+    Demo demo;
+    ASSERT_TRUE(demo.Start());
+    unsigned long window = demo.program->WaitForWindow(title);
+    ASSERT_NE(window, 0ul);
+    Sleep(300);
+    demo.program->RequestClose(window);
+    std::optional<int> code = demo.program->WaitForExit(15000);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0);
+    std::vector<std::string> log = demo.Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "<-> Class unregistered.");
+    EXPECT_EQ(log.back(), "<-> Exiting...");
+}
+
 // Names by width: "Using Gaussian Texture Attenuation" (34 characters) is longer than
 // "Using Pass Through Attenuation" (30), "Using 3D Texture Attenuation" (28) and
 // "Using Texture Attenuation" (25), in a fixed-pitch font.
