@@ -132,6 +132,8 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, id);
     state.bound = id;
     state.boundKnown = true;
+    // A new program's local parameters start at zero.
+    state.constantsDirty = true;
     gl.ProgramString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
                      static_cast<GLsizei>(text.size()), text.data());
     CountCompilation();

@@ -171,6 +171,26 @@ TEST_F(CombinersOnDriver, DisablingReturnsToTheTextureEnvironment) {
     }
 }
 
+TEST_F(CombinersOnDriver, ConstantColoursReachEveryProgramTheyAreUsedIn) {
+    const InputSet& in = kInputs[0];
+    LoadTextures(in);
+    const float c0[4] = {0.25f, 0.5f, 0.75f, 1};
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, c0);
+    procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    // Each change of stage count is a program of its own, compiled after the colour was set.
+    for (int stages = 1; stages <= 3; ++stages) {
+        procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, stages);
+        const Color got = Draw(in);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k], c0[k], kTolerance) << stages << " stages, component " << k;
+        }
+    }
+}
+
 TEST_F(CombinersOnDriver, QueriesAndErrorsThroughTheDriver) {
     GLint value = 0;
     glGetIntegerv(GL_MAX_GENERAL_COMBINERS_NV, &value);
