@@ -89,3 +89,81 @@ TEST_F(ImageTest, LoadLeavesNothingOfTheEarlierPicture) {
 }
 
 } // namespace
+
+namespace {
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+Bytes Bmp(std::uint16_t bitCount, std::uint32_t width, std::uint32_t height) {
+    Bytes file = {'B', 'M'};
+    Put32(file, 10, 54);
+    Put32(file, 14, 40);
+    Put32(file, 18, width);
+    Put32(file, 22, height);
+    Put16(file, 28, bitCount);
+    file.resize(54 + 1024 + 64, 1);
+    return file;
+}
+
+Bytes Pcx(std::uint16_t xmax, std::uint8_t marker) {
+    Bytes file(128, 0);
+    file[0] = 10, file[1] = 5;
+    Put16(file, 8, xmax);
+    Append(file, {1, 2, 3});
+    file.push_back(marker);
+    Append(file, Bytes(768, 7));
+    return file;
+}
+
+// Every way out of every reader, successful or not, leaves no file open.
+TEST_F(ImageTest, NoFileStaysOpenOnAnyPath) {
+    const Bytes rleTooMany = {0, 0, 10, 0, 0, 0,  0, 0,    0, 0, 0,
+                              0, 1, 0,  1, 0, 24, 0, 0x81, 1, 2, 3};
+    Bytes mapped = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 2, 0, 1, 0, 8, 0};
+    Append(mapped, Bytes(768 + 2, 3));
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"good.tga", tga},
+        {"short.tga", Bytes(tga.begin(), tga.end() - 1)},
+        {"header.tga", Bytes(tga.begin(), tga.begin() + 14)},
+        {"depth.tga",
+         [] {
+             Bytes file = tga;
+             file[16] = 16;
+             return file;
+         }()},
+        {"many.tga", rleTooMany},
+        {"cut.tga", Bytes(rleTooMany.begin(), rleTooMany.end() - 1)},
+        {"mapped.tga", mapped},
+        {"good24.bmp", Bmp(24, 2, 2)},
+        {"good8.bmp", Bmp(8, 2, 2)},
+        {"bpp.bmp", Bmp(16, 2, 2)},
+        {"negative24.bmp", Bmp(24, 2, std::uint32_t(-2))},
+        {"negative8.bmp", Bmp(8, 2, std::uint32_t(-2))},
+        {"cut.bmp", Bytes(30, 'B')},
+        {"good.pcx", Pcx(2, 12)},
+        {"marker.pcx", Pcx(2, 11)},
+        {"negative.pcx", Pcx(0xFFFF, 12)},
+        {"short.pcx", Bytes(100, 10)},
+    };
+    for (const auto& [name, bytes] : files)
+        WriteFile(name, bytes);
+    const std::size_t before = OpenDescriptors();
+    IMAGE image;
+    for (const auto& [name, bytes] : files) {
+        image.Load(name.c_str());
+        EXPECT_EQ(OpenDescriptors(), before) << name;
+    }
+    for (const char* missing : {"none.tga", "none.bmp", "none.pcx"}) {
+        image.Load(missing);
+        EXPECT_EQ(OpenDescriptors(), before) << missing;
+    }
+}
+
+} // namespace
