@@ -157,8 +157,14 @@ void Translate(Display* dpy, XEvent* event) {
         TranslateButton(window, &event->xbutton, event->type == ButtonPress);
         break;
     case MotionNotify: {
+        // Only moves that follow one another directly are merged, so that none jumps a button.
         XEvent latest = *event;
-        while (XCheckTypedWindowEvent(dpy, event->xany.window, MotionNotify, &latest)) {
+        XEvent next;
+        while (XEventsQueued(dpy, QueuedAfterReading)) {
+            XPeekEvent(dpy, &next);
+            if (next.type != MotionNotify || next.xany.window != event->xany.window)
+                break;
+            XNextEvent(dpy, &latest);
         }
         const POINT pt = {latest.xmotion.x_root, latest.xmotion.y_root};
         lastPoint = pt;

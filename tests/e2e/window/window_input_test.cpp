@@ -292,6 +292,92 @@ INSTANTIATE_TEST_SUITE_P(Mouse, Buttons,
                          testing::Values(ButtonRow{"Left", 1, &WINDOW::leftButtonDown},
                                          ButtonRow{"Right", 3, &WINDOW::rightButtonDown}));
 
+// Every message of the given kinds that arrives until the last one of the list has come.
+std::vector<MSG> Collect(UINT first, UINT last, UINT until) {
+    std::vector<MSG> messages;
+    MSG msg;
+    for (int i = 0; i < 500; ++i) {
+        while (PeekMessageA(&msg, nullptr, first, last, PM_REMOVE)) {
+            messages.push_back(msg);
+            if (msg.message == until)
+                return messages;
+        }
+        Sleep(2);
+    }
+    return messages;
+}
+
+TEST_F(WindowInput, ADragComesAsButtonDownMovesAndUpInClientCoordinates) {
+    GrabPointer();
+    input->Drag(1, 50, 60, 150, 120, 5, 10);
+    const std::vector<MSG> messages = Collect(WM_MOUSEMOVE, WM_MBUTTONUP, WM_LBUTTONUP);
+    ASSERT_GE(messages.size(), 3u);
+    // Moves before the press are the pointer getting to the start.
+    size_t down = 0;
+    while (down < messages.size() && messages[down].message != WM_LBUTTONDOWN)
+        ++down;
+    ASSERT_LT(down, messages.size());
+    EXPECT_EQ(LOWORD(messages[down].lParam), 50);
+    EXPECT_EQ(HIWORD(messages[down].lParam), 60);
+    EXPECT_TRUE(messages[down].wParam & MK_LBUTTON);
+    int moves = 0;
+    for (size_t i = down + 1; i + 1 < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].message, static_cast<UINT>(WM_MOUSEMOVE)) << i;
+        EXPECT_TRUE(messages[i].wParam & MK_LBUTTON) << i;
+        ++moves;
+    }
+    EXPECT_GE(moves, 1);
+    const MSG& up = messages.back();
+    EXPECT_EQ(up.message, static_cast<UINT>(WM_LBUTTONUP));
+    EXPECT_EQ(LOWORD(up.lParam), 150);
+    EXPECT_EQ(HIWORD(up.lParam), 120);
+    EXPECT_FALSE(up.wParam & MK_LBUTTON);
+    // The message's point is in screen coordinates; the window sits at the origin.
+    EXPECT_EQ(up.pt.x, 150);
+    EXPECT_EQ(up.pt.y, 120);
+}
+
+struct CharacterRow {
+    const char* name;
+    std::vector<unsigned long> modifiers;
+    unsigned long keysym;
+    UINT virtualKey;
+    char character;
+};
+
+void PrintTo(const CharacterRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Characters : public WindowInput, public testing::WithParamInterface<CharacterRow> {};
+
+TEST_P(Characters, TranslateMessageAddsTheCharacterOfAKeyDown) {
+    const CharacterRow& row = GetParam();
+    ASSERT_TRUE(input->KeyChord(row.modifiers, row.keysym, 20));
+    MSG msg;
+    bool translated = false;
+    for (int i = 0; i < 500 && !translated; ++i) {
+        while (!translated && PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) {
+            if (msg.wParam != row.virtualKey)
+                continue;
+            EXPECT_TRUE(TranslateMessage(&msg));
+            translated = true;
+        }
+        Sleep(2);
+    }
+    ASSERT_TRUE(translated);
+    // The character is the next message.
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CHAR));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(static_cast<unsigned char>(row.character)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Characters,
+                         testing::Values(CharacterRow{"Letter", {}, XK_a, 'A', 'a'},
+                                         CharacterRow{"Shifted", {XK_Shift_L}, XK_a, 'A', 'A'},
+                                         CharacterRow{"Digit", {}, XK_3, '3', '3'},
+                                         CharacterRow{"Space", {}, XK_space, VK_SPACE, ' '}));
+
 TEST_F(WindowInput, TheFirstUpdateMouseHasAPreviousPositionOfZero) {
     input->MoveMouse(123, 45);
     window.UpdateMouse();
