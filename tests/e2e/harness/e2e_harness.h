@@ -17,6 +17,10 @@
 // Windows are found by _NET_WM_PID (and the title when one is given), so a window manager that
 // reparents them does not matter. The destructor kills a program that is still running and removes
 // its directory (set E2E_KEEP=1 in the environment to keep it for inspection).
+//
+// Input goes to whatever has the focus, and window contents read back from the screen are only
+// defined where no other window covers them: ctest entries that do either should carry
+// RESOURCE_LOCK x_display, so that they never run at the same time as one another.
 
 #include <sys/types.h>
 
