@@ -61,7 +61,7 @@ class Writer {
                 instruction.opcode == Opcode::LIT)
                 fixups = true;
         if (fixups)
-            out_ += "TEMP nvT, nvU;\n";
+            out_ += "TEMP nvT, nvU, nvV;\n";
         if (program_.relativeAddressing)
             out_ += "TEMP nvAi;\nADDRESS A0;\n";
     }
@@ -309,18 +309,27 @@ class Writer {
         Line("MAD", d, 0x2, "nvU.y, nvT.z, {1,0,0,0}.x");
     }
 
-    // NV takes 0 times anything as 0, so a specular power of 0 gives 1 even for a specular
-    // dot product of 0; the host gives 0 there.
+    // Where the specular dot product is 0 NV computes EXP(w * LOG(0)) with LOG(0) = -Inf and
+    // 0 times anything 0: 1 for a power of 0, +Inf for a negative one. The host gives 0 for
+    // both. Infinity comes from RCP(+0), taken with MAX so that no select multiplies it.
     void EmitLit(const Instruction& instruction) {
         const Destination& d = instruction.destination;
         out_ += "MOV nvT, ";
         SourceText(instruction.source[0], false);
         out_ += ";\nLIT nvU, nvT;\n"
-                "SLT nvT.x, {0,0,0,0}.x, nvU.y;\n"
-                "ABS nvT.y, nvT.w;\nSGE nvT.y, {0,0,0,0}.x, nvT.y;\n"
-                "MUL nvT.x, nvT.x, nvT.y;\n"
+                "SLT nvV.x, {0,0,0,0}.x, nvU.y;\n"
+                "SGE nvV.y, {0,0,0,0}.x, nvT.y;\n"
+                "MUL nvV.y, nvV.y, nvV.x;\n"
+                "ABS nvV.z, nvT.w;\nSGE nvV.z, {0,0,0,0}.x, nvV.z;\n"
+                "MUL nvV.z, nvV.z, nvV.x;\n"
+                "SLT nvV.w, nvT.w, {0,0,0,0}.x;\n"
+                "MUL nvV.w, nvV.w, nvV.y;\n"
                 "ADD nvT.z, {1,0,0,0}.x, -nvU.z;\n"
-                "MAD nvU.z, nvT.x, nvT.z, nvU.z;\n";
+                "MAD nvU.z, nvV.z, nvT.z, nvU.z;\n"
+                "ADD nvV.w, nvV.w, {-1,0,0,0}.x;\n"
+                "MUL nvV.w, nvV.w, {1e30,0,0,0}.x;\n"
+                "RCP nvV.w, nvV.w;\n"
+                "MAX nvU.z, nvU.z, nvV.w;\n";
         Line("MOV", d, d.mask, "nvU");
     }
 

@@ -271,6 +271,19 @@ inline std::vector<InstructionCase> InstructionCases() {
              return Vec4{{1, a[0][0], 1, 1}};
          },
          kApprox},
+        {"LIT with zero specular and a negative power",
+         "LIT R0, R1;",
+         {{0.5f, 0, 0, -2}},
+         [](In a) {
+             return Vec4{{1, a[0][0], kInf, 1}};
+         }},
+        {"LIT with a negated source",
+         "LIT R0, -R1;",
+         {{-0.25f, -0.5f, 0, -2}},
+         [](In) {
+             return Vec4{{1, 0.25f, 0.25f, 1}};
+         },
+         kApprox},
         {"LIT clamps the power",
          "LIT R0, R1;",
          {{1, 0.99f, 0, 1000}},
