@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,38 @@ TEST_F(Frame, FrameLeavesTheFixedFunctionStateItFound) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "mode " << mode;
     }
     EXPECT_EQ(LogText().find("OpenGL Error:"), std::string::npos) << LogText();
+}
+
+// A window of height 0 still gets a viewport of one row and the aspect ratio width / 1.
+TEST_F(Frame, ZeroHeightWindowGetsAOneRowViewport) {
+    const int height = window.height;
+    GLUquadricObj* const quadric = sphereQuadric;
+    const GLuint program = vertexProgram;
+    window.height = 0;
+    EXPECT_TRUE(GLInit());
+    window.height = height;
+
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], window.width);
+    EXPECT_EQ(viewport[3], 1);
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const double focal = 1.0 / std::tan(22.5 * 3.14159265358979323846 / 180.0);
+    EXPECT_NEAR(projection[5], focal, 1e-5);
+    EXPECT_NEAR(projection[0], focal / window.width, 1e-7);
+
+    // Back to the demo's own state for whatever runs next in this process.
+    gluDeleteQuadric(sphereQuadric);
+    sphereQuadric = quadric;
+    vertexProgram = program;
+    glViewport(0, 0, window.width, window.height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(window.width) / window.height, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
 }
 
 } // namespace
