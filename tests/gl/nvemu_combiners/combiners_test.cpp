@@ -191,6 +191,48 @@ TEST_F(CombinersOnDriver, ConstantColoursReachEveryProgramTheyAreUsedIn) {
     }
 }
 
+TEST_F(CombinersOnDriver, TheInitialFinalCombinerAppliesFog) {
+    // No textures; the quad at eye depth 1 (identity matrices), linear fog from 0 to 2.
+    const float fogColor[4] = {0, 0, 1, 1};
+    glFogfv(GL_FOG_COLOR, fogColor);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 0);
+    glFogf(GL_FOG_END, 2);
+    glEnable(GL_FOG);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    const Color primary = {0.8f, 0.6f, 0.2f, 1};
+    glColor4f(primary[0], primary[1], primary[2], primary[3]);
+    procs().SecondaryColor3f(0, 0, 0);
+    auto drawAt = [&](float z) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glVertex3f(-1, -1, z);
+        glVertex3f(1, -1, z);
+        glVertex3f(1, 1, z);
+        glVertex3f(-1, 1, z);
+        glEnd();
+        return fragment_gl::ReadCentre();
+    };
+    const struct { float z, factor; } cases[] = {{-1, 0.5f}, {-0.5f, 0.75f}, {0, 1}};
+    for (const auto& c : cases) {
+        const Color got = drawAt(c.z);
+        for (int k = 0; k < 3; ++k) {
+            const float want = c.factor * primary[k] + (1 - c.factor) * fogColor[k];
+            EXPECT_NEAR(got[k], want, kTolerance) << "z " << c.z << ", component " << k;
+        }
+    }
+    // Exponential fog: the factor is exp(-density * distance).
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogf(GL_FOG_DENSITY, 1);
+    const Color got = drawAt(-1);
+    const float f = std::exp(-1.0f);
+    EXPECT_NEAR(got[0], f * primary[0], kTolerance);
+    EXPECT_NEAR(got[2], f * primary[2] + (1 - f), kTolerance);
+    glDisable(GL_FOG);
+    const Color clear = drawAt(-1);
+    EXPECT_NEAR(clear[0], primary[0], kTolerance);
+}
+
 TEST_F(CombinersOnDriver, QueriesAndErrorsThroughTheDriver) {
     GLint value = 0;
     glGetIntegerv(GL_MAX_GENERAL_COMBINERS_NV, &value);
