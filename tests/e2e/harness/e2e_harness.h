@@ -19,8 +19,8 @@
 // its directory (set E2E_KEEP=1 in the environment to keep it for inspection).
 //
 // Input goes to whatever has the focus, and window contents read back from the screen are only
-// defined where no other window covers them: ctest entries that do either should carry
-// RESOURCE_LOCK x_display, so that they never run at the same time as one another.
+// defined where no other window covers them: tests that do either are best run on an X server of
+// their own (CROSSCOMPILING_EMULATOR scripts/with_xvfb.sh on the test executable does that).
 
 #include <sys/types.h>
 
