@@ -149,3 +149,22 @@ TEST_F(WindowProperties, AClassWithWindowsCannotBeUnregistered) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XErrors, AreReportedAndTheProgramCarriesOn) {
+    Display* dpy = win32::GetDisplay();
+    ASSERT_NE(dpy, nullptr);
+    testing::internal::CaptureStderr();
+    // A window that does not exist: Xlib's own handler would end the process here.
+    XMapWindow(dpy, static_cast<::Window>(0x7FFFFFF1));
+    XSync(dpy, False);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("X error"), std::string::npos) << report;
+    EXPECT_NE(report.find("0x7ffffff1"), std::string::npos) << report;
+    // The connection still works.
+    POINT point;
+    EXPECT_TRUE(GetCursorPos(&point));
+}
+
+} // namespace
