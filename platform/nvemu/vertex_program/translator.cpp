@@ -97,8 +97,13 @@ class Writer {
         if (addressNeedsZero)
             out_ += "MOV nvA0, {0,0,0,0};\n";
 
-        // Results start at (0,0,0,1). Fog coordinate and point size are left alone when not
-        // written, so that the host's own fallbacks apply.
+        // Results start at (0,0,0,1). An unwritten fog coordinate must give a fog factor of 1:
+        // 0 does for every fog mode (linear with 0 <= start < end once clamped). An unwritten
+        // point size must give glPointSize's.
+        if (program_.resultMasks[kFogc] == 0)
+            out_ += "MOV result.fogcoord.x, {0,0,0,0}.x;\n";
+        if (program_.resultMasks[kPsiz] == 0)
+            out_ += "MOV result.pointsize.x, state.point.size.x;\n";
         for (int r = kCol0; r < kResultCount; ++r) {
             if (!ResultExists(r))
                 continue;

@@ -189,6 +189,22 @@ TEST_F(Results, FogCoordinateDrivesFog) {
     }
 }
 
+TEST_F(Results, UnwrittenFogCoordinateMeansNoFog) {
+    Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
+    Parameter(1, 0, 0, 0, 1);
+    glEnable(GL_FOG);
+    const GLfloat white[4] = {1, 1, 1, 1};
+    glFogfv(GL_FOG_COLOR, white);
+    glFogf(GL_FOG_DENSITY, 2);
+    glFogf(GL_FOG_START, 0.25f);
+    glFogf(GL_FOG_END, 1);
+    for (GLint mode : {GL_LINEAR, GL_EXP, GL_EXP2}) {
+        glFogi(GL_FOG_MODE, mode);
+        Quad();
+        ExpectPixel(0, 0, 0, 255, "fog factor 1");
+    }
+}
+
 TEST_F(Results, PointSizeWhenProgramPointSizeIsEnabled) {
     Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\nMOV o[PSIZ].x, c[2].x;\n");
     Parameter(1, 1, 1, 1, 1);
@@ -209,6 +225,20 @@ TEST_F(Results, PointSizeWhenProgramPointSizeIsEnabled) {
             lit += pixels[i * 4] > 128;
         EXPECT_EQ(lit, programSize ? 25 : 1) << "program point size " << programSize;
     }
+    // A program that does not write the size leaves it to glPointSize.
+    Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE_NV);
+    glPointSize(3);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(GL_POINTS);
+    glVertex2f(0.0625f, 0.0625f);
+    glEnd();
+    unsigned char pixels[kSize * kSize * 4];
+    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    int lit = 0;
+    for (int i = 0; i < kSize * kSize; ++i)
+        lit += pixels[i * 4] > 128;
+    EXPECT_EQ(lit, 9) << "glPointSize(3)";
 }
 
 TEST_F(Results, EveryTextureCoordinateSet) {
