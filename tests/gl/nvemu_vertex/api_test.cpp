@@ -747,4 +747,25 @@ TEST_F(Api, ListsBuiltWhileDrawingDoNotLeaveTheHostOutOfStep) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Api, ImplementationLimitsAndMatrixQueries) {
+    GLint matrices = 0, depth = 0, current = 0;
+    glGetIntegerv(GL_MAX_TRACK_MATRICES_NV, &matrices);
+    glGetIntegerv(GL_MAX_TRACK_MATRIX_STACK_DEPTH_NV, &depth);
+    EXPECT_GE(matrices, 8);
+    EXPECT_GE(depth, 1);
+    glMatrixMode(GL_MATRIX7_NV);
+    glGetIntegerv(GL_CURRENT_MATRIX_STACK_DEPTH_NV, &current);
+    EXPECT_EQ(current, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glGetIntegerv(GL_CURRENT_MATRIX_STACK_DEPTH_NV, &current);
+    EXPECT_EQ(current, 2);
+    glPopMatrix();
+    GLint position = 0;
+    LoadProgram("!!VP1.0\nMOV o[HPOS], v[0];\nEND");
+    glGetIntegerv(GL_PROGRAM_ERROR_POSITION_NV, &position);
+    EXPECT_EQ(position, -1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace
