@@ -5,5 +5,6 @@
 #include "attenuation_modes.h"
 #include "attenuation_textures.h"
 #include "cube.h"
+#include "decal_texture.h"
 #include "frame.h"
 #include "lifecycle.h"

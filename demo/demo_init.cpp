@@ -2,6 +2,7 @@
 
 #include "application_state.h"
 #include "attenuation_textures.h"
+#include "decal_texture.h"
 #include "interactor.h"
 #include "log.h"
 #include "timer.h"
@@ -49,14 +50,7 @@ bool DemoInit() {
     // A missing or broken file is logged by the reader; the wall then has no contents.
     decalImage.Load("decal.tga");
 
-    glGenTextures(1, &decalTexture);
-    glBindTexture(GL_TEXTURE_2D, decalTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, decalImage.width, decalImage.height, 0,
-                 decalImage.format, GL_UNSIGNED_BYTE, decalImage.pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    CreateDecalTexture();
 
     if (!CreateAttenuationTextures(&attenuation1DTexture, &attenuation2DTexture,
                                    &attenuation3DTexture, &gaussian1DTexture, &gaussian2DTexture))

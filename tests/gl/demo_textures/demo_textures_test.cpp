@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../demo_support/working_directory.h"
+#include "demo_context.h"
 #include "allocation_seam.h"
 #include "attenuation_textures.h"
 #include "log.h"
@@ -32,29 +32,8 @@ int Min255(int v) {
     return v < 255 ? v : 255;
 }
 
-std::unique_ptr<WorkingDirectory> directory;
-
-// The window and its context go before the process does, as in the demo.
-class ShutdownAtExit : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        if (directory)
-            window.Shutdown();
-    }
-};
-::testing::Environment* const shutdownAtExit =
-    ::testing::AddGlobalTestEnvironment(new ShutdownAtExit);
-
-// One context for the whole process: a real window, as the demo makes it.
 void EnsureContext() {
-    if (directory)
-        return;
-    directory = std::make_unique<WorkingDirectory>(std::vector<std::string>{});
-    errorLog.Create("Error Log.txt");
-    ASSERT_TRUE(window.Init("Project Template", 640, 480, 32, 24, 8, 0));
-    SetUpARB_multitexture();
-    SetUpEXT_texture3D();
-    ASSERT_TRUE(ARB_multitexture_supported);
+    EnsureDemoContext();
 }
 
 std::string LastLogLine() {
