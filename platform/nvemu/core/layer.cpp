@@ -83,9 +83,13 @@ GetIntegervFn gHostGetIntegerv = nullptr;
 void InitialiseContext(Context& context) {
     const char* extensions =
         reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
+    // What each module is built on: without it the extension cannot be offered.
+    static const char* const kRequires[kModuleSlots] = {
+        "GL_ARB_vertex_program", "GL_ARB_fragment_program", "GL_ARB_fragment_program"};
     for (int i = 0; i < kModuleCount; ++i)
-        context.core.active[i] =
-            !HasToken(extensions, kModules[i]->extension) && !HiddenByKnob(kModules[i]->extension);
+        context.core.active[i] = !HasToken(extensions, kModules[i]->extension) &&
+                                 !HiddenByKnob(kModules[i]->extension) &&
+                                 HasToken(extensions, kRequires[i]);
     GLint units = 1;
     HostFunction(gHostGetIntegerv, "glGetIntegerv")(GL_MAX_TEXTURE_UNITS, &units);
     if (const char* cap = std::getenv("NVEMU_MAX_TEXTURE_UNITS")) {
