@@ -6,6 +6,9 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -316,6 +319,57 @@ TEST(Fullscreen, AnsweringNoToTheQuestionRunsWindowed) {
     run.RequestClose(window);
     ASSERT_EQ(run.WaitForExit(20000), std::optional<int>(0));
     EXPECT_EQ(e2e::Lines(run.ReadLog()), Join({InitLines(bits), shutdownLines}));
+}
+
+// An X server of the test's own, which it can take away from the program.
+class PrivateServer {
+  public:
+    PrivateServer() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[32] = {};
+        const ssize_t got = read(fds[0], buffer, sizeof(buffer) - 1);
+        close(fds[0]);
+        if (got > 0)
+            display_ = ":" + std::string(buffer, static_cast<size_t>(got - 1));
+    }
+    ~PrivateServer() { Stop(); }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(LostServer, IsReportedAndEndsTheProgramInsteadOfHangingOrCrashing) {
+    PrivateServer server;
+    ASSERT_FALSE(server.Display().empty());
+    e2e::Program run(Options({}, {{"DISPLAY", server.Display()}}));
+    Bits bits;
+    ASSERT_TRUE(WaitForBits(run, bits)) << run.Stderr();
+    server.Stop();
+    const std::optional<int> code = run.WaitForExit(20000);
+    ASSERT_TRUE(code.has_value()) << "signal " << run.Signal();
+    EXPECT_NE(*code, 0);
+    EXPECT_NE(run.Stderr().find("X connection to the display was lost"), std::string::npos)
+        << run.Stderr();
 }
 
 } // namespace
