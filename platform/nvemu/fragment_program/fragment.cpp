@@ -18,6 +18,7 @@ struct HostGL {
     void(APIENTRY* Disable)(GLenum);
     PFNGLACTIVETEXTUREPROC ActiveTexture;
     void(APIENTRY* GetTexEnviv)(GLenum, GLenum, GLint*);
+    void(APIENTRY* GetTexEnvfv)(GLenum, GLenum, GLfloat*);
     void(APIENTRY* GetTexLevelParameteriv)(GLenum, GLint, GLenum, GLint*);
     void(APIENTRY* GetTexParameteriv)(GLenum, GLenum, GLint*);
     const GLubyte*(APIENTRY* GetString)(GLenum);
@@ -44,6 +45,7 @@ const HostGL& Host() {
             Load(h.ActiveTexture, "glActiveTextureARB");
         }
         Load(h.GetTexEnviv, "glGetTexEnviv");
+        Load(h.GetTexEnvfv, "glGetTexEnvfv");
         Load(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
         Load(h.GetTexParameteriv, "glGetTexParameteriv");
         Load(h.GetString, "glGetString");
@@ -91,6 +93,30 @@ bool IsConventionalEnvMode(GLint mode) {
     }
 }
 
+bool IsCombineParameter(GLenum pname) {
+    switch (pname) {
+    case GL_COMBINE_RGB:
+    case GL_COMBINE_ALPHA:
+    case GL_SRC0_RGB:
+    case GL_SRC1_RGB:
+    case GL_SRC2_RGB:
+    case GL_SRC0_ALPHA:
+    case GL_SRC1_ALPHA:
+    case GL_SRC2_ALPHA:
+    case GL_OPERAND0_RGB:
+    case GL_OPERAND1_RGB:
+    case GL_OPERAND2_RGB:
+    case GL_OPERAND0_ALPHA:
+    case GL_OPERAND1_ALPHA:
+    case GL_OPERAND2_ALPHA:
+    case GL_RGB_SCALE:
+    case GL_ALPHA_SCALE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Reads back what the hooks would have noted, for a context the layer has not watched from the
 // start or whose state a forwarded glPopAttrib restored.
 void SyncConventional(Context& context) {
@@ -115,6 +141,24 @@ void SyncConventional(Context& context) {
                 state.envMode[i] =
                     IsConventionalEnvMode(mode) ? static_cast<GLenum>(mode) : GL_MODULATE;
             }
+            ConventionalState::Combine& combine = state.combine[i];
+            GLint value = 0;
+            gl.GetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &value);
+            combine.rgb = static_cast<GLenum>(value);
+            gl.GetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &value);
+            combine.alpha = static_cast<GLenum>(value);
+            for (int k = 0; k < 3; ++k) {
+                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_SRC0_RGB + k, &value);
+                combine.source[k] = static_cast<GLenum>(value);
+                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_SRC0_ALPHA + k, &value);
+                combine.source[3 + k] = static_cast<GLenum>(value);
+                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_OPERAND0_RGB + k, &value);
+                combine.operand[k] = static_cast<GLenum>(value);
+                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA + k, &value);
+                combine.operand[3 + k] = static_cast<GLenum>(value);
+            }
+            gl.GetTexEnvfv(GL_TEXTURE_ENV, GL_RGB_SCALE, &combine.rgbScale);
+            gl.GetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &combine.alphaScale);
         }
         gl.ActiveTexture(GL_TEXTURE0 + active);
     }
@@ -237,7 +281,14 @@ void NoteConventionalEnable(Context& context, GLenum cap, bool enable) {
 
 bool NoteConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
                             const void* params) {
-    if (target != GL_TEXTURE_ENV || pname != GL_TEXTURE_ENV_MODE) {
+    if (target != GL_TEXTURE_ENV) {
+        return false;
+    }
+    if (pname != GL_TEXTURE_ENV_MODE) {
+        if (IsCombineParameter(pname)) {
+            // The host checks the value; read back what it kept before the next draw.
+            context.fragmentProgram.conventionalKnown = false;
+        }
         return false;
     }
     const GLint mode = LoadInteger(type, params);

@@ -339,6 +339,109 @@ void FinalCombiner(Writer& out, const FragmentKey& key) {
     out.Line("MOV_SAT result.color.w, FG.w;");
 }
 
+// A combine source: a unit's texture, the constant, the primary colour or the previous colour.
+std::string CombineSource(uint16_t source, int unit, int units) {
+    switch (source) {
+    case GL_TEXTURE:
+        return "T" + std::to_string(unit);
+    case GL_CONSTANT:
+        return "state.texenv[" + std::to_string(unit) + "].color";
+    case GL_PRIMARY_COLOR:
+        return "fragment.color.primary";
+    case GL_PREVIOUS:
+        return "CP";
+    default:
+        if (source >= GL_TEXTURE0 && source < GL_TEXTURE0 + units) {
+            return "T" + std::to_string(source - GL_TEXTURE0);
+        }
+        return "ZERO";
+    }
+}
+
+// Argument k of a combine function into CAk: the operand applied to the source.
+void CombineArgument(Writer& out, const KeyCombine& c, int k, int unit, int units) {
+    const std::string rgb = CombineSource(c.source[k], unit, units);
+    const std::string alpha = CombineSource(c.source[3 + k], unit, units);
+    switch (c.operand[k]) {
+    case GL_ONE_MINUS_SRC_COLOR:
+        out.Line("SUB CA%d.xyz, K.y, %s;", k, rgb.c_str());
+        break;
+    case GL_SRC_ALPHA:
+        out.Line("MOV CA%d.xyz, %s.w;", k, rgb.c_str());
+        break;
+    case GL_ONE_MINUS_SRC_ALPHA:
+        out.Line("SUB CA%d.xyz, K.y, %s.w;", k, rgb.c_str());
+        break;
+    default: // GL_SRC_COLOR
+        out.Line("MOV CA%d.xyz, %s;", k, rgb.c_str());
+        break;
+    }
+    if (c.operand[3 + k] == GL_ONE_MINUS_SRC_ALPHA) {
+        out.Line("SUB CA%d.w, K.y, %s.w;", k, alpha.c_str());
+    } else {
+        out.Line("MOV CA%d.w, %s.w;", k, alpha.c_str());
+    }
+}
+
+void CombineFunction(Writer& out, uint16_t function, const char* mask) {
+    switch (function) {
+    case GL_REPLACE:
+        out.Line("MOV CR.%s, CA0;", mask);
+        break;
+    case GL_ADD:
+        out.Line("ADD CR.%s, CA0, CA1;", mask);
+        break;
+    case GL_ADD_SIGNED:
+        out.Line("ADD CR.%s, CA0, CA1;", mask);
+        out.Line("SUB CR.%s, CR, K.w;", mask);
+        break;
+    case GL_INTERPOLATE:
+        out.Line("LRP CR.%s, CA2, CA0, CA1;", mask);
+        break;
+    case GL_SUBTRACT:
+        out.Line("SUB CR.%s, CA0, CA1;", mask);
+        break;
+    case GL_DOT3_RGB:
+    case GL_DOT3_RGBA:
+        out.Line("SUB CA0, CA0, K.w;");
+        out.Line("SUB CA1, CA1, K.w;");
+        out.Line("DP3 CR.%s, CA0, CA1;", mask);
+        out.Line("MUL CR.%s, CR, KF.x;", mask);
+        break;
+    default: // GL_MODULATE
+        out.Line("MUL CR.%s, CA0, CA1;", mask);
+        break;
+    }
+}
+
+void Scale(Writer& out, const char* mask, uint8_t scale) {
+    if (scale == 2) {
+        out.Line("MUL CR.%s, CR, K.z;", mask);
+    } else if (scale == 4) {
+        out.Line("MUL CR.%s, CR, KF.x;", mask);
+    }
+}
+
+void Combine(Writer& out, const FragmentKey& key, int i) {
+    const KeyCombine& c = key.combine[i];
+    out.Line("MOV CP, COL;");
+    for (int k = 0; k < 3; ++k) {
+        CombineArgument(out, c, k, i, key.units);
+    }
+    if (c.rgb == GL_DOT3_RGBA) {
+        // The dot product fills alpha as well; the alpha function is not used.
+        CombineFunction(out, c.rgb, "xyzw");
+        Scale(out, "xyzw", c.rgbScale);
+    } else {
+        // The alpha function runs first: a DOT3 RGB function changes the arguments.
+        CombineFunction(out, c.alpha, "w");
+        Scale(out, "w", c.alphaScale);
+        CombineFunction(out, c.rgb, "xyz");
+        Scale(out, "xyz", c.rgbScale);
+    }
+    out.Line("MOV_SAT COL, CR;");
+}
+
 void TextureEnvironment(Writer& out, const FragmentKey& key) {
     out.Line("MOV COL, fragment.color.primary;");
     for (int i = 0; i < key.units; ++i) {
@@ -359,7 +462,10 @@ void TextureEnvironment(Writer& out, const FragmentKey& key) {
             out.Line("ADD_SAT COL.xyz, COL, T%d;", i);
             out.Line("MUL COL.w, COL.w, T%d.w;", i);
             break;
-        default: // GL_MODULATE, and GL_COMBINE as its nearest
+        case GL_COMBINE:
+            Combine(out, key, i);
+            break;
+        default: // GL_MODULATE
             out.Line("MUL_SAT COL, COL, T%d;", i);
             break;
         }
@@ -393,7 +499,7 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
             out.Line("TEMP D%d;", i);
         }
     }
-    out.Line("TEMP CO, NV, EV;");
+    out.Line("TEMP CO, NV, EV, CA0, CA1, CA2, CR, CP;");
     out.Line("TEMP PRI, SEC, SP0, SP1, FOGR, MX, COL;");
     out.Line("TEMP VA, VB, VC, VD, AB, CD, SUM;");
     out.Line("TEMP FA, FB, FC, FD, FE, FF, FG, EF, SPS;");

@@ -95,6 +95,18 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
                                     op != GL_DOT_PRODUCT_NV &&
                                     op != GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
             unit.envMode = static_cast<uint16_t>(givesColor ? conventional.envMode[i] : GL_NONE);
+            if (unit.envMode == GL_COMBINE) {
+                const ConventionalState::Combine& from = conventional.combine[i];
+                KeyCombine& to = key.combine[i];
+                to.rgb = static_cast<uint16_t>(from.rgb);
+                to.alpha = static_cast<uint16_t>(from.alpha);
+                for (int k = 0; k < 6; ++k) {
+                    to.source[k] = static_cast<uint16_t>(from.source[k]);
+                    to.operand[k] = static_cast<uint16_t>(from.operand[k]);
+                }
+                to.rgbScale = static_cast<uint8_t>(from.rgbScale);
+                to.alphaScale = static_cast<uint8_t>(from.alphaScale);
+            }
         }
     }
 

@@ -49,6 +49,17 @@ struct KeyUnit {
     uint8_t expandDot;  // dot products expand the previous result to [-1, 1] first
 };
 
+// A GL_COMBINE texture environment: functions, sources and operands (RGB 0 to 2, then alpha 0
+// to 2) and the two scales (1, 2 or 4).
+struct KeyCombine {
+    uint16_t rgb;
+    uint16_t alpha;
+    uint16_t source[6];
+    uint16_t operand[6];
+    uint8_t rgbScale;
+    uint8_t alphaScale;
+};
+
 struct FragmentKey {
     uint8_t units;
     uint8_t combiners;
@@ -58,6 +69,7 @@ struct FragmentKey {
     uint8_t colorSum; // conventional colour sum (GL_COLOR_SUM) when the combiners are off
     uint16_t fogMode; // GL_NONE when fog is off
     KeyUnit unit[kMaxFragmentUnits];
+    KeyCombine combine[kMaxFragmentUnits]; // units whose environment is GL_COMBINE
     KeyStage general[kMaxGeneralCombiners];
     KeyInput finalInput[7];
 };
@@ -77,6 +89,16 @@ struct ConventionalState {
     uint8_t textureEnables[kMaxFragmentUnits] = {}; // kEnable* bits per unit
     GLenum envMode[kMaxFragmentUnits] = {GL_MODULATE, GL_MODULATE, GL_MODULATE, GL_MODULATE,
                                          GL_MODULATE, GL_MODULATE, GL_MODULATE, GL_MODULATE};
+    struct Combine {
+        GLenum rgb = GL_MODULATE;
+        GLenum alpha = GL_MODULATE;
+        GLenum source[6] = {GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT,
+                            GL_TEXTURE, GL_PREVIOUS, GL_CONSTANT};
+        GLenum operand[6] = {GL_SRC_COLOR, GL_SRC_COLOR, GL_SRC_ALPHA,
+                             GL_SRC_ALPHA, GL_SRC_ALPHA, GL_SRC_ALPHA};
+        float rgbScale = 1;
+        float alphaScale = 1;
+    } combine[kMaxFragmentUnits];
     bool colorSum = false;
     bool fog = false;
     GLenum fogMode = GL_EXP;

@@ -207,8 +207,9 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
     if (ExtensionActive("GL_NV_texture_shader")) {
         return false;
     }
-    if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE &&
-        LoadInteger(type, params) != GL_NONE) {
+    // Without texture shaders GL_NONE is no mode: the host reports it.
+    if (target == GL_TEXTURE_ENV &&
+        !(pname == GL_TEXTURE_ENV_MODE && LoadInteger(type, params) == GL_NONE)) {
         return NoteConventionalTexEnv(context, target, pname, type, params);
     }
     return false;

@@ -205,6 +205,54 @@ TEST_F(TextureShaderOnDriver, AStageWithAnIncompleteTextureActsAsNone) {
     ExpectColor(Draw(primary, coord, 1), primary, "incomplete again");
 }
 
+TEST_F(TextureShaderOnDriver, CombineEnvironmentsFollowTheirSettings) {
+    // Unit 0 replaces the colour with its coordinates; unit 1 combines its own with it.
+    Operation(0, GL_PASS_THROUGH_NV);
+    Operation(1, GL_PASS_THROUGH_NV);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    procs().ActiveTextureARB(GL_TEXTURE1);
+    const float constant[4] = {0.2f, 0.6f, 1, 0.5f};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_CONSTANT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_ADD);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, GL_PREVIOUS);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const Color previous = {0.9f, 0.8f, 0.1f, 0.25f}, texture = {0.9f, 0.3f, 0.5f, 0.6f};
+    const Color texcoords[2] = {previous, texture};
+    Color want;
+    for (int k = 0; k < 3; ++k) {
+        want[k] = texture[k] * previous[3] + constant[k] * (1 - previous[3]);
+    }
+    want[3] = std::min(texture[3] + (1 - previous[3]), 1.0f);
+    ExpectColor(Draw({1, 1, 1, 1}, texcoords, 2), want, "interpolate");
+    // A dot product of the two units' colours, through the crossbar, scaled by two.
+    procs().ActiveTextureARB(GL_TEXTURE1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGBA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    float dot = 0;
+    for (int k = 0; k < 3; ++k) {
+        dot += (texture[k] - 0.5f) * (previous[k] - 0.5f);
+    }
+    // 8 * 0.1: well inside (0, 1), so neither clamp hides a wrong term.
+    const float v = std::clamp(8 * dot, 0.0f, 1.0f);
+    ExpectColor(Draw({1, 1, 1, 1}, texcoords, 2), {v, v, v, v}, "dot3");
+    procs().ActiveTextureARB(GL_TEXTURE1);
+    glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+}
+
 TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
     const Color first = {0.8f, 0.7f, 0.2f, 0.3f};
     fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, first);

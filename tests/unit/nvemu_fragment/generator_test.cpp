@@ -494,3 +494,165 @@ TEST(GeneratedDotProducts, DepthReplaceWritesTheQuotientOrRejects) {
 }
 
 } // namespace
+
+namespace {
+
+// GL_COMBINE on unit 1, after unit 0 replaced the colour: both units pass their coordinates
+// through, so previous, texture and the crossbar's texture 0 are known values.
+struct CombineCase {
+    const char* what;
+    GLenum rgb, alpha;
+    GLenum source[6];
+    GLenum operand[6];
+    float rgbScale, alphaScale;
+};
+
+float CombineOperand(const Color& c, GLenum operand, int component) {
+    switch (operand) {
+    case GL_ONE_MINUS_SRC_COLOR:
+        return 1 - c[component];
+    case GL_SRC_ALPHA:
+        return c[3];
+    case GL_ONE_MINUS_SRC_ALPHA:
+        return 1 - c[3];
+    default:
+        return c[component];
+    }
+}
+
+float CombineFunction(GLenum f, const float a[3]) {
+    switch (f) {
+    case GL_REPLACE:
+        return a[0];
+    case GL_ADD:
+        return a[0] + a[1];
+    case GL_ADD_SIGNED:
+        return a[0] + a[1] - 0.5f;
+    case GL_INTERPOLATE:
+        return a[0] * a[2] + a[1] * (1 - a[2]);
+    case GL_SUBTRACT:
+        return a[0] - a[1];
+    default:
+        return a[0] * a[1];
+    }
+}
+
+TEST(GeneratedConventional, CombineEnvironment) {
+    const GLenum T = GL_TEXTURE, P = GL_PREVIOUS, C = GL_CONSTANT, Q = GL_PRIMARY_COLOR;
+    const GLenum SC = GL_SRC_COLOR, MSC = GL_ONE_MINUS_SRC_COLOR, SA = GL_SRC_ALPHA,
+                 MSA = GL_ONE_MINUS_SRC_ALPHA;
+    const CombineCase cases[] = {
+        {"modulate", GL_MODULATE, GL_MODULATE, {T, P, C, T, P, C}, {SC, SC, SA, SA, SA, SA}, 1, 1},
+        {"replace of inverted sources",
+         GL_REPLACE,
+         GL_REPLACE,
+         {T, P, C, C, P, C},
+         {MSC, SC, SA, MSA, SA, SA},
+         1,
+         1},
+        {"add, scaled by two", GL_ADD, GL_ADD, {T, Q, C, T, Q, C}, {SC, SA, SA, SA, SA, SA}, 2, 2},
+        {"add signed and subtract",
+         GL_ADD_SIGNED,
+         GL_SUBTRACT,
+         {Q, T, C, P, T, C},
+         {SC, MSC, SA, SA, MSA, SA},
+         1,
+         4},
+        {"interpolate by the previous alpha",
+         GL_INTERPOLATE,
+         GL_INTERPOLATE,
+         {T, C, P, T, C, P},
+         {SC, SC, MSA, SA, SA, MSA},
+         1,
+         1},
+        {"crossbar",
+         GL_SUBTRACT,
+         GL_MODULATE,
+         {T, GL_TEXTURE0, C, GL_TEXTURE0, T, C},
+         {SC, SC, SA, SA, SA, SA},
+         4,
+         1},
+        {"dot3 rgb", GL_DOT3_RGB, GL_MODULATE, {T, C, C, T, C, C}, {SC, SC, SA, SA, SA, SA}, 1, 1},
+        {"dot3 rgba",
+         GL_DOT3_RGBA,
+         GL_REPLACE,
+         {T, P, C, Q, P, C},
+         {SC, MSC, SA, SA, SA, SA},
+         2,
+         1},
+    };
+    for (const CombineCase& c : cases) {
+        nvemu::TextureShaderSettings shader;
+        Op(shader, 0, GL_PASS_THROUGH_NV);
+        Op(shader, 1, GL_PASS_THROUGH_NV);
+        nvemu::ConventionalState conv;
+        conv.envMode[0] = GL_REPLACE;
+        conv.envMode[1] = GL_COMBINE;
+        nvemu::ConventionalState::Combine& combine = conv.combine[1];
+        combine.rgb = c.rgb;
+        combine.alpha = c.alpha;
+        for (int k = 0; k < 6; ++k) {
+            combine.source[k] = c.source[k];
+            combine.operand[k] = c.operand[k];
+        }
+        combine.rgbScale = c.rgbScale;
+        combine.alphaScale = c.alphaScale;
+        nvemu_test::ProgramInputs in;
+        in.primary = {0.9f, 0.2f, 0.6f, 0.3f};
+        in.texcoord[0] = {0.3f, 0.8f, 0.1f, 0.6f};
+        in.texcoord[1] = {0.7f, 0.4f, 0.95f, 0.25f};
+        in.texenvColor[1] = {0.2f, 0.5f, 0.75f, 0.8f};
+        const ShaderRun run = RunShader(shader, conv, in);
+        ASSERT_TRUE(run.result.ok) << c.what;
+
+        auto source = [&](GLenum s) -> Color {
+            switch (s) {
+            case GL_TEXTURE:
+                return in.texcoord[1];
+            case GL_CONSTANT:
+                return in.texenvColor[1];
+            case GL_PRIMARY_COLOR:
+                return in.primary;
+            case GL_TEXTURE0:
+                return in.texcoord[0];
+            default: // previous: unit 0 replaced the colour with its texture
+                return in.texcoord[0];
+            }
+        };
+        Color want;
+        if (c.rgb == GL_DOT3_RGB || c.rgb == GL_DOT3_RGBA) {
+            float dot = 0;
+            for (int k = 0; k < 3; ++k) {
+                dot += (CombineOperand(source(c.source[0]), c.operand[0], k) - 0.5f) *
+                       (CombineOperand(source(c.source[1]), c.operand[1], k) - 0.5f);
+            }
+            want = {4 * dot, 4 * dot, 4 * dot, 0};
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                float a[3];
+                for (int i = 0; i < 3; ++i) {
+                    a[i] = CombineOperand(source(c.source[i]), c.operand[i], k);
+                }
+                want[k] = CombineFunction(c.rgb, a);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            want[k] *= c.rgbScale;
+        }
+        if (c.rgb == GL_DOT3_RGBA) {
+            want[3] = want[0];
+        } else {
+            float a[3];
+            for (int i = 0; i < 3; ++i) {
+                a[i] = CombineOperand(source(c.source[3 + i]), c.operand[3 + i], 3);
+            }
+            want[3] = CombineFunction(c.alpha, a) * c.alphaScale;
+        }
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(run.result.color[k], std::clamp(want[k], 0.0f, 1.0f), 1e-5)
+                << c.what << " " << k;
+        }
+    }
+}
+
+} // namespace
