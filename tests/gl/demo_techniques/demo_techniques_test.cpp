@@ -24,7 +24,7 @@ namespace {
 
 // Model against picture, per channel in 8-bit steps: the decal and the lookups are filtered by
 // the driver with its own fixed-point weights, and the result is rounded once more to 8 bits.
-const int modelTolerance = 3;
+const int modelTolerance = 2;
 // Techniques 1 to 3 against each other. The two table techniques differ by their entries' 8-bit
 // truncations and their filtering (2D + 1D against 3D). The tables hold x(i) = (i - 15.5) / 15.5
 // at texel i, whose centre stands for x = (i - 15.5) / 16, so their falloff reaches 0 at 0.97 of
