@@ -28,6 +28,9 @@ struct CoreState {
     // Set once the layer has changed host state while a list was compiled and executed: such
     // lists repeat those changes when called, so the modules then forget what the host has.
     bool listsTouchHost = false;
+    // Threads this context is current in, and whether glXDestroyContext has been called.
+    int currentCount = 0;
+    bool destroyed = false;
     // Bumped by every call that may change a matrix; the vertex stage compares it.
     unsigned matrixSerial = 1;
 };

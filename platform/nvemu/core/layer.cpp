@@ -28,12 +28,13 @@ static_assert(sizeof kModules / sizeof kModules[0] == kModuleSlots, "module slot
 namespace {
 
 thread_local Context* tCurrent = nullptr;
-thread_local Context* tPendingDestroy = nullptr;
 
 std::mutex& ContextsMutex() {
     static std::mutex mutex;
     return mutex;
 }
+// Contexts by GLX context. A destroyed context that is still current somewhere leaves this
+// map and lives on until the last thread releases it, as GLX keeps it.
 std::map<void*, std::unique_ptr<Context>>& Contexts() {
     static std::map<void*, std::unique_ptr<Context>> contexts;
     return contexts;
@@ -166,46 +167,6 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
     }
 }
 
-void StoreFloats(ValueType type, void* params, const GLfloat* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        switch (type) {
-        case ValueType::Boolean:
-            static_cast<GLboolean*>(params)[i] = values[i] != 0.0f ? GL_TRUE : GL_FALSE;
-            break;
-        case ValueType::Integer:
-            static_cast<GLint*>(params)[i] =
-                static_cast<GLint>(values[i] + (values[i] < 0 ? -0.5f : 0.5f));
-            break;
-        case ValueType::Float:
-            static_cast<GLfloat*>(params)[i] = values[i];
-            break;
-        case ValueType::Double:
-            static_cast<GLdouble*>(params)[i] = values[i];
-            break;
-        }
-    }
-}
-
-void StoreBooleans(ValueType type, void* params, const bool* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        GLint value = values[i] ? 1 : 0;
-        switch (type) {
-        case ValueType::Boolean:
-            static_cast<GLboolean*>(params)[i] = values[i] ? GL_TRUE : GL_FALSE;
-            break;
-        case ValueType::Integer:
-            static_cast<GLint*>(params)[i] = value;
-            break;
-        case ValueType::Float:
-            static_cast<GLfloat*>(params)[i] = static_cast<GLfloat>(value);
-            break;
-        case ValueType::Double:
-            static_cast<GLdouble*>(params)[i] = value;
-            break;
-        }
-    }
-}
-
 bool ValidateDraw(Context& context) {
     if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
         context.core.listsTouchHost = true;
@@ -302,27 +263,32 @@ void InvalidateHost(Context& context) {
 
 void MadeCurrent(GLXContext glx) {
     Context* previous = tCurrent;
-    if (glx == nullptr) {
-        tCurrent = nullptr;
-    } else {
+    Context* next = nullptr;
+    bool created = false;
+    {
         std::lock_guard<std::mutex> lock(ContextsMutex());
-        std::unique_ptr<Context>& slot = Contexts()[glx];
-        bool created = false;
-        if (!slot) {
-            slot.reset(new Context);
-            slot->glxContext = glx;
-            created = true;
+        if (glx != nullptr) {
+            std::unique_ptr<Context>& slot = Contexts()[glx];
+            if (!slot) {
+                slot.reset(new Context);
+                slot->glxContext = glx;
+                created = true;
+            }
+            next = slot.get();
         }
-        tCurrent = slot.get();
-        if (created)
-            InitialiseContext(*tCurrent);
+        if (next != previous) {
+            if (next != nullptr)
+                ++next->core.currentCount;
+            if (previous != nullptr && --previous->core.currentCount == 0 &&
+                previous->core.destroyed)
+                delete previous;
+        }
+        tCurrent = next;
     }
-    if (tPendingDestroy != nullptr && tPendingDestroy != tCurrent && tPendingDestroy == previous) {
-        delete tPendingDestroy;
-        tPendingDestroy = nullptr;
-    }
-    if (tCurrent != nullptr && tCurrent != previous)
-        InvalidateHost(*tCurrent);
+    if (created)
+        InitialiseContext(*next);
+    if (next != nullptr && next != previous)
+        InvalidateHost(*next);
 }
 
 } // namespace
@@ -583,18 +549,16 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
 
 void glXDestroyContext(Display* display, GLXContext glx) {
     NVEMU_HOST(glXDestroyContext)(display, glx);
-    std::unique_ptr<Context> owned;
-    {
-        std::lock_guard<std::mutex> lock(ContextsMutex());
-        auto found = Contexts().find(glx);
-        if (found == Contexts().end())
-            return;
-        owned = std::move(found->second);
-        Contexts().erase(found);
-    }
-    // GLX keeps a current context alive until it is released.
-    if (owned.get() == tCurrent)
-        tPendingDestroy = owned.release();
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    auto found = Contexts().find(glx);
+    if (found == Contexts().end())
+        return;
+    Context* context = found->second.release();
+    Contexts().erase(found);
+    if (context->core.currentCount > 0)
+        context->core.destroyed = true;
+    else
+        delete context;
 }
 
 } // namespace hooks

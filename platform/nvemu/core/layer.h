@@ -16,10 +16,8 @@ template <typename F> F HostFunction(F& slot, const char* name) {
     return slot;
 }
 
-// Stores `count` values into a glGet*v result array of `type`.
+// Stores `count` integers into a glGet*v result array of `type`.
 void StoreIntegers(ValueType type, void* params, const GLint* values, int count);
-void StoreFloats(ValueType type, void* params, const GLfloat* values, int count);
-void StoreBooleans(ValueType type, void* params, const bool* values, int count);
 
 // Runs every active module's validate hook in order; false when the draw must be skipped.
 bool ValidateDraw(Context& context);

@@ -214,6 +214,26 @@ GLuint Compile(const std::string& text) {
     return name;
 }
 
+VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object) {
+    VertexProgramKey key;
+    std::memset(&key, 0, sizeof key);
+    key.serial = object.serial;
+    // Only attributes whose name differs between the two readings shape the text.
+    key.genericAttributes =
+        static_cast<std::uint16_t>(s.arraysEnabled & object.program.attributesRead & 0xFF3C);
+    key.textureCoordinates = static_cast<std::uint8_t>(s.textureCoordinates);
+    return key;
+}
+
+// Compiles the variant `key` of `object` (leaving it bound on the host) and caches it.
+GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
+                  const VertexProgramKey& key) {
+    vp::TranslateOptions options;
+    options.textureCoordinates = s.textureCoordinates;
+    options.genericAttributes = key.genericAttributes;
+    return s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
+}
+
 void DisableOnHost(VertexProgramState& s) {
     const Host& h = H();
     if (!s.hostValid || s.hostEnabled)
@@ -270,13 +290,7 @@ bool Validate(Context& context) {
         s.hostGeneric = generic;
     }
 
-    VertexProgramKey key;
-    std::memset(&key, 0, sizeof key);
-    key.serial = object.serial;
-    // Only attributes whose name differs between the two readings shape the text.
-    key.genericAttributes =
-        static_cast<std::uint16_t>(generic & object.program.attributesRead & 0xFF3C);
-    key.textureCoordinates = static_cast<std::uint8_t>(s.textureCoordinates);
+    VertexProgramKey key = KeyFor(s, object);
     if (!known || std::memcmp(&key, &s.hostKey, sizeof key) != 0) {
         const ProgramCache<VertexProgramKey>::Entry* entry = s.cache.Lookup(key);
         GLuint name;
@@ -285,10 +299,7 @@ bool Validate(Context& context) {
             if (name != 0)
                 h.bindProgram(GL_VERTEX_PROGRAM_ARB, name);
         } else {
-            vp::TranslateOptions options;
-            options.textureCoordinates = s.textureCoordinates;
-            options.genericAttributes = key.genericAttributes;
-            name = s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
+            name = CompileFor(s, object, key);
         }
         if (name == 0) {
             s.hostValid = false;
@@ -650,6 +661,12 @@ void APIENTRY LoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte
     object.program = std::move(parsed.program);
     object.serial = NextSerial();
     s.reservedNames.insert(id);
+    // Compiled now for the present attribute arrays, so that a first draw inside a display
+    // list being built does not record the host's program text into the list.
+    if (target == GL_VERTEX_PROGRAM_NV && context->core.listMode == 0) {
+        CompileFor(s, object, KeyFor(s, object));
+        s.hostValid = false;
+    }
 }
 
 GLboolean APIENTRY IsProgramNV(GLuint id) {

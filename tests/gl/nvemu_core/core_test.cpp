@@ -202,6 +202,21 @@ TEST_F(Core, EachContextHasItsOwnState) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Core, ADestroyedContextLivesWhileItIsCurrent) {
+    GLXContext a = MakeCurrent();
+    contexts_.clear();
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    glXDestroyContext(shared_->display, a);
+    // GLX destroys a current context only once it is released.
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    glDisable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    glXMakeCurrent(shared_->display, None, nullptr);
+    MakeCurrent();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Core, AttributeStackOverflowLeavesTheEmulatedStateInStep) {
     MakeCurrent();
     GLint depth = 0;

@@ -643,6 +643,8 @@ TEST_F(Api, AttributeArraysTakeOverFromTheConventionalOnes) {
 }
 
 TEST_F(Api, AFrameSeenBeforeCompilesNothing) {
+    // Programs compile once, when loaded (vertex_ was, in SetUp) or first drawn.
+    unsigned long before = nvemu_stats("compilations");
     GLuint other = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[10];\nEND");
     auto frame = [&] {
         glEnable(GL_VERTEX_PROGRAM_NV);
@@ -661,9 +663,8 @@ TEST_F(Api, AFrameSeenBeforeCompilesNothing) {
         glVertex2f(0, 0);
         glEnd();
     };
-    unsigned long before = nvemu_stats("compilations");
     frame();
-    EXPECT_EQ(nvemu_stats("compilations") - before, 2u) << "one per program";
+    EXPECT_EQ(nvemu_stats("compilations") - before, 1u) << "the program loaded here";
     for (int i = 0; i < 3; ++i) {
         before = nvemu_stats("compilations");
         frame();
@@ -681,9 +682,9 @@ TEST_F(Api, AFrameSeenBeforeCompilesNothing) {
     nv.LoadProgramNV(GL_VERTEX_PROGRAM_NV, other, 0, nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << "empty text";
     const std::string changed = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], -c[10];\nEND";
+    before = nvemu_stats("compilations");
     nv.LoadProgramNV(GL_VERTEX_PROGRAM_NV, other, static_cast<GLsizei>(changed.size()),
                      Text(changed));
-    before = nvemu_stats("compilations");
     frame();
     frame();
     EXPECT_EQ(nvemu_stats("compilations") - before, 1u);
