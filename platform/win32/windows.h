@@ -35,7 +35,7 @@ typedef WORD ATOM;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
-typedef int32_t LONG_PTR;
+typedef intptr_t LONG_PTR; // pointer-sized, as on 64-bit Windows
 
 #ifndef TRUE
 #define TRUE 1
