@@ -324,7 +324,52 @@ bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, Valu
     return true;
 }
 
-void HostShaderConsistency(Context& context, bool* consistent) {
+GLenum BaseFormat(GLint internal) {
+    switch (internal) {
+    case GL_ALPHA:
+    case GL_ALPHA4:
+    case GL_ALPHA8:
+    case GL_ALPHA12:
+    case GL_ALPHA16:
+        return GL_ALPHA;
+    case 1:
+    case GL_LUMINANCE:
+    case GL_LUMINANCE4:
+    case GL_LUMINANCE8:
+    case GL_LUMINANCE12:
+    case GL_LUMINANCE16:
+        return GL_LUMINANCE;
+    case 2:
+    case GL_LUMINANCE_ALPHA:
+    case GL_LUMINANCE4_ALPHA4:
+    case GL_LUMINANCE6_ALPHA2:
+    case GL_LUMINANCE8_ALPHA8:
+    case GL_LUMINANCE12_ALPHA4:
+    case GL_LUMINANCE12_ALPHA12:
+    case GL_LUMINANCE16_ALPHA16:
+        return GL_LUMINANCE_ALPHA;
+    case GL_INTENSITY:
+    case GL_INTENSITY4:
+    case GL_INTENSITY8:
+    case GL_INTENSITY12:
+    case GL_INTENSITY16:
+        return GL_INTENSITY;
+    case 3:
+    case GL_RGB:
+    case GL_R3_G3_B2:
+    case GL_RGB4:
+    case GL_RGB5:
+    case GL_RGB8:
+    case GL_RGB10:
+    case GL_RGB12:
+    case GL_RGB16:
+        return GL_RGB;
+    default:
+        return GL_RGBA;
+    }
+}
+
+void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) {
     const HostGL& gl = Host();
     const TextureShaderSettings& settings = context.textureShader.settings;
     const int units = Units(context);
@@ -340,6 +385,13 @@ void HostShaderConsistency(Context& context, bool* consistent) {
         }
         gl.ActiveTexture(GL_TEXTURE0 + i);
         complete[i] = TargetComplete(target);
+        if (formats) {
+            GLint internal = GL_RGBA;
+            gl.GetTexLevelParameteriv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X
+                                                                    : target,
+                                      0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+            formats[i] = BaseFormat(internal);
+        }
     }
     if (active >= 0) {
         gl.ActiveTexture(GL_TEXTURE0 + active);
@@ -375,9 +427,13 @@ bool ValidateFragment(Context& context) {
         // Texture objects change through calls the layer does not see: an incomplete one
         // turns its stage into NONE, so look at them before every draw.
         bool consistent[kMaxShaderUnits];
-        HostShaderConsistency(context, consistent);
-        if (std::memcmp(consistent, state.consistent, sizeof consistent) != 0) {
+        GLenum formats[kMaxShaderUnits];
+        std::memcpy(formats, state.conventional.shaderFormat, sizeof formats);
+        HostShaderConsistency(context, consistent, formats);
+        if (std::memcmp(consistent, state.consistent, sizeof consistent) != 0 ||
+            std::memcmp(formats, state.conventional.shaderFormat, sizeof formats) != 0) {
             std::memcpy(state.consistent, consistent, sizeof consistent);
+            std::memcpy(state.conventional.shaderFormat, formats, sizeof formats);
             state.dirty = true;
         }
     }

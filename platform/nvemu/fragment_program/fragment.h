@@ -23,7 +23,8 @@ void InvalidateFragmentHost(Context& context);
 // The host's active texture unit, as an index.
 int HostActiveUnit();
 
-// Per-unit texture shader consistency, including the completeness of the host's texture objects.
-void HostShaderConsistency(Context& context, bool* consistent);
+// Per-unit texture shader consistency, including the completeness of the host's texture objects;
+// with `formats`, also the base format of each fetched texture.
+void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats = nullptr);
 
 } // namespace nvemu

@@ -102,7 +102,17 @@ void DotProduct(Writer& out, const FragmentKey& key, int j) {
     }
 }
 
+void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone);
+
 void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
+    FetchTexture(out, key, i, dotDone);
+    if (key.unit[i].format == GL_ALPHA) {
+        // Texture shaders see an alpha texture as white with its alpha.
+        out.Line("MOV T%d.xyz, K.y;", i);
+    }
+}
+
+void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     const KeyUnit& unit = key.unit[i];
     if (IsDotProductOperation(unit.operation) && !dotDone[i]) {
         DotProduct(out, key, i);
@@ -445,21 +455,35 @@ void Combine(Writer& out, const FragmentKey& key, int i) {
 void TextureEnvironment(Writer& out, const FragmentKey& key) {
     out.Line("MOV COL, fragment.color.primary;");
     for (int i = 0; i < key.units; ++i) {
+        // The functions differ by base format: an alpha texture leaves the colour alone, one
+        // without alpha leaves the alpha, and decal is defined for RGB and RGBA only.
+        const uint16_t format = key.unit[i].format != 0 ? key.unit[i].format : GL_RGBA;
+        const bool alphaOnly = format == GL_ALPHA;
+        const bool noAlpha = format == GL_RGB || format == GL_LUMINANCE;
         switch (key.unit[i].envMode) {
         case GL_NONE:
             break;
         case GL_REPLACE:
-            out.Line("MOV COL, T%d;", i);
+            out.Line(alphaOnly ? "MOV COL.w, T%d;"
+                     : noAlpha ? "MOV COL.xyz, T%d;"
+                               : "MOV COL, T%d;",
+                     i);
             break;
         case GL_DECAL:
-            out.Line("LRP COL.xyz, T%d.w, T%d, COL;", i, i);
+            if (format == GL_RGB || format == GL_RGBA) {
+                out.Line("LRP COL.xyz, T%d.w, T%d, COL;", i, i);
+            }
             break;
         case GL_BLEND:
-            out.Line("LRP_SAT COL.xyz, T%d, state.texenv[%d].color, COL;", i, i);
+            if (!alphaOnly) {
+                out.Line("LRP_SAT COL.xyz, T%d, state.texenv[%d].color, COL;", i, i);
+            }
             out.Line("MUL COL.w, COL.w, T%d.w;", i);
             break;
         case GL_ADD:
-            out.Line("ADD_SAT COL.xyz, COL, T%d;", i);
+            if (!alphaOnly) {
+                out.Line("ADD_SAT COL.xyz, COL, T%d;", i);
+            }
             out.Line("MUL COL.w, COL.w, T%d.w;", i);
             break;
         case GL_COMBINE:

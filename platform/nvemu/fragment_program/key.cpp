@@ -83,6 +83,9 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
             if (IsDotProductOperation(op)) {
                 unit.expandDot = stage.rgbaDotProductMapping == GL_EXPAND_NORMAL_NV;
             }
+            if (OperationTarget(op) != GL_NONE) {
+                unit.format = static_cast<uint16_t>(conventional.shaderFormat[i]);
+            }
         } else {
             op = ConventionalTarget(conventional.textureEnables[i]);
         }

@@ -47,6 +47,7 @@ struct KeyUnit {
     uint8_t cullLess;   // bit k: component k culls with LESS (else GEQUAL)
     uint8_t projective; // divide by q before the fetch
     uint8_t expandDot;  // dot products expand the previous result to [-1, 1] first
+    uint16_t format;    // base format of the texture a texture shader stage fetches
 };
 
 // A GL_COMBINE texture environment: functions, sources and operands (RGB 0 to 2, then alpha 0
@@ -99,6 +100,10 @@ struct ConventionalState {
         float rgbScale = 1;
         float alphaScale = 1;
     } combine[kMaxFragmentUnits];
+    // Base format (GL_ALPHA, GL_LUMINANCE, ... GL_RGBA) of the texture each texture shader
+    // stage fetches, read from the host.
+    GLenum shaderFormat[kMaxFragmentUnits] = {GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA,
+                                              GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA};
     bool colorSum = false;
     bool fog = false;
     GLenum fogMode = GL_EXP;

@@ -253,6 +253,34 @@ TEST_F(TextureShaderOnDriver, CombineEnvironmentsFollowTheirSettings) {
     procs().ActiveTextureARB(GL_TEXTURE0);
 }
 
+TEST_F(TextureShaderOnDriver, AlphaTexturesReadAsWhiteWithTheirAlpha) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    const uint8_t alpha = 64;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, 1, 1, 0, GL_ALPHA, GL_UNSIGNED_BYTE, &alpha);
+    Operation(0, GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const Color primary = {0.8f, 0.4f, 0.2f, 1};
+    const Color coord[1] = {{0.5f, 0.5f, 0, 1}};
+    const float a = 64 / 255.0f;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    ExpectColor(Draw(primary, coord, 1), {0.8f, 0.4f, 0.2f, a}, "modulate");
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+    ExpectColor(Draw(primary, coord, 1), {0.8f, 0.4f, 0.2f, a}, "add");
+    // Into the combiners as a texture register: (1, 1, 1, A) times the primary colour.
+    procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_B_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_ALPHA);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    ExpectColor(Draw(primary, coord, 1), {0.8f, 0.4f, 0.2f, a}, "combiners");
+}
+
 TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
     const Color first = {0.8f, 0.7f, 0.2f, 0.3f};
     fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, first);

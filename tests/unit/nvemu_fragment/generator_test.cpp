@@ -656,3 +656,42 @@ TEST(GeneratedConventional, CombineEnvironment) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GeneratedTextureShader, EnvironmentFunctionsFollowTheBaseFormat) {
+    struct Case {
+        GLenum format, env;
+        Color expected; // primary (0.5, 0.5, 0.5, 0.5), texel (0.2, 0.4, 0.5, 0.25)
+    };
+    const Case cases[] = {
+        // Texture shaders read an alpha texture as (1, 1, 1, A).
+        {GL_ALPHA, GL_REPLACE, {0.5f, 0.5f, 0.5f, 0.25f}},
+        {GL_ALPHA, GL_MODULATE, {0.5f, 0.5f, 0.5f, 0.125f}},
+        {GL_ALPHA, GL_ADD, {0.5f, 0.5f, 0.5f, 0.125f}},
+        {GL_ALPHA, GL_BLEND, {0.5f, 0.5f, 0.5f, 0.125f}},
+        {GL_ALPHA, GL_DECAL, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {GL_RGB, GL_REPLACE, {0.2f, 0.4f, 0.5f, 0.5f}},
+        {GL_LUMINANCE, GL_DECAL, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {GL_INTENSITY, GL_REPLACE, {0.2f, 0.4f, 0.5f, 0.25f}},
+        {GL_RGBA, GL_DECAL, {0.5f * 0.75f + 0.05f, 0.5f * 0.75f + 0.1f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        nvemu::TextureShaderSettings shader;
+        Op(shader, 0, GL_TEXTURE_2D);
+        nvemu::ConventionalState conv;
+        conv.envMode[0] = c.env;
+        conv.shaderFormat[0] = c.format;
+        nvemu_test::ProgramInputs in;
+        in.primary = {0.5f, 0.5f, 0.5f, 0.5f};
+        in.texcoord[0] = {0.2f, 0.4f, 0, 1};
+        in.texenvColor[0] = {1, 1, 1, 1};
+        const ShaderRun run = RunShader(shader, conv, in);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(run.result.color[k], c.expected[k], 1e-5)
+                << std::hex << c.format << " " << c.env << " " << k;
+        }
+    }
+}
+
+} // namespace
