@@ -198,6 +198,19 @@ bool Drawable(Context* context) {
     return context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE;
 }
 
+int ActiveCount(const Context& context) {
+    int count = 0;
+    for (int i = 0; i < kModuleCount; ++i)
+        count += context.core.active[i] ? 1 : 0;
+    return count;
+}
+
+GLint HostExtensionCount() {
+    GLint count = 0;
+    NVEMU_HOST(glGetIntegerv)(GL_NUM_EXTENSIONS, &count);
+    return count;
+}
+
 void MatrixChanged() {
     if (Context* context = tCurrent)
         ++context->core.matrixSerial;
@@ -210,6 +223,11 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
         if (pname == GL_MAX_TEXTURE_UNITS) {
             GLint units = context->textureUnits;
             StoreIntegers(type, params, &units, 1);
+            return;
+        }
+        if (pname == GL_NUM_EXTENSIONS) {
+            GLint count = HostExtensionCount() + ActiveCount(*context);
+            StoreIntegers(type, params, &count, 1);
             return;
         }
         for (int i = 0; i < kModuleCount; ++i)
@@ -310,6 +328,21 @@ const GLubyte* glGetString(GLenum name) {
         context->core.extensionsComposed = true;
     }
     return reinterpret_cast<const GLubyte*>(context->core.extensions.c_str());
+}
+
+// The emulated extensions follow the host's in the indexed list too.
+const GLubyte* glGetStringi(GLenum name, GLuint index) {
+    Context* context = tCurrent;
+    if (context != nullptr && name == GL_EXTENSIONS && !context->core.inBeginEnd) {
+        GLint host = HostExtensionCount();
+        if (index >= static_cast<GLuint>(host)) {
+            GLuint extra = index - static_cast<GLuint>(host);
+            for (int i = 0; i < kModuleCount; ++i)
+                if (context->core.active[i] && extra-- == 0)
+                    return reinterpret_cast<const GLubyte*>(kModules[i]->extension);
+        }
+    }
+    return NVEMU_HOST(glGetStringi)(name, index);
 }
 
 void glGetBooleanv(GLenum pname, GLboolean* params) {

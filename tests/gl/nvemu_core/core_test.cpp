@@ -83,6 +83,28 @@ TEST_F(Core, ExtensionStringAddsTheEmulatedExtensionsToTheHosts) {
                  reinterpret_cast<const char*>(hostGetString(GL_VENDOR)));
 }
 
+TEST_F(Core, IndexedExtensionListEndsWithTheEmulatedOnes) {
+    MakeCurrent();
+    auto hostGetIntegerv = Host<void (*)(GLenum, GLint*)>("glGetIntegerv");
+    auto getStringi = Proc<PFNGLGETSTRINGIPROC>("glGetStringi");
+    ASSERT_NE(hostGetIntegerv, nullptr);
+    GLint host = 0, layer = 0;
+    hostGetIntegerv(GL_NUM_EXTENSIONS, &host);
+    glGetIntegerv(GL_NUM_EXTENSIONS, &layer);
+    ASSERT_EQ(layer, host + 3);
+    std::string joined;
+    for (GLint i = 0; i < layer; ++i) {
+        const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+        ASSERT_NE(name, nullptr) << i;
+        joined += (i ? " " : "") + std::string(reinterpret_cast<const char*>(name));
+    }
+    for (const char* extension : kEmulated)
+        EXPECT_EQ(Count(joined, extension), 1) << extension;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(getStringi(GL_EXTENSIONS, static_cast<GLuint>(layer)), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_VALUE));
+}
+
 TEST_F(Core, HideKnobRemovesChosenExtensionsAndTheirEntryPoints) {
     MakeCurrent();
     auto visible = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV"));

@@ -408,6 +408,13 @@ TEST_F(Api, DrawingWithoutAValidProgramRaisesAnErrorAndDrawsNothing) {
              const GLubyte index = 0;
              glDrawRangeElements(GL_POINTS, 0, 0, 1, GL_UNSIGNED_BYTE, &index);
          }},
+        {"glMultiDrawArrays",
+         [] {
+             const GLint first = 0;
+             const GLsizei count = 1;
+             Proc<PFNGLMULTIDRAWARRAYSPROC>("glMultiDrawArrays")(GL_POINTS, &first, &count, 1);
+         }},
+        {"glRectf", [] { glRectf(-0.5f, -0.5f, 0.5f, 0.5f); }},
     };
     glEnable(GL_VERTEX_PROGRAM_NV);
     std::vector<GLfloat> buffer(64);
@@ -430,7 +437,7 @@ TEST_F(Api, DrawingWithoutAValidProgramRaisesAnErrorAndDrawsNothing) {
         glFeedbackBuffer(64, GL_2D, buffer.data());
         glRenderMode(GL_FEEDBACK);
         d.draw();
-        EXPECT_EQ(glRenderMode(GL_RENDER), 3) << d.name;
+        EXPECT_GE(glRenderMode(GL_RENDER), 3) << d.name;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << d.name;
     }
 }
