@@ -14,6 +14,8 @@
 #include "log.h"
 #include "window.h"
 
+#include <GL/glx.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +57,31 @@ class DemoFrame : public FrameTarget {
         if (snapshotPath_ != nullptr) {
             ConvertScreenshot();
             snapshotPath_ = nullptr;
+            if (std::getenv("BENCH_DUMP_PROGRAMS") != nullptr)
+                DumpPrograms();
+        }
+    }
+
+    // The host programs the layer left bound after the frame, on standard error: what it
+    // generated for the technique, with the host's count of native instructions.
+    void DumpPrograms() {
+        auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGetProgramivARB")));
+        auto getProgramString = reinterpret_cast<PFNGLGETPROGRAMSTRINGARBPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGetProgramStringARB")));
+        if (getProgramiv == nullptr || getProgramString == nullptr)
+            return;
+        for (GLenum target : {GL_VERTEX_PROGRAM_ARB, GL_FRAGMENT_PROGRAM_ARB}) {
+            GLint binding = 0, length = 0, native = 0;
+            getProgramiv(target, GL_PROGRAM_BINDING_ARB, &binding);
+            getProgramiv(target, GL_PROGRAM_LENGTH_ARB, &length);
+            getProgramiv(target, GL_PROGRAM_NATIVE_INSTRUCTIONS_ARB, &native);
+            std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+            if (length > 0)
+                getProgramString(target, GL_PROGRAM_STRING_ARB, text.data());
+            std::fprintf(stderr, "%s program %d, %d native instructions:\n%s\n",
+                         target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment", binding, native,
+                         text.data());
         }
     }
 

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -144,6 +145,8 @@ GLuint CompileProgram(GLenum target, const char* text) {
     return program;
 }
 
+void ReplaceFrom(const std::string& path, std::string& text);
+
 // --- textures --------------------------------------------------------------------------------
 
 std::vector<unsigned char> ReadFile(const char* path) {
@@ -157,6 +160,12 @@ std::vector<unsigned char> ReadFile(const char* path) {
         bytes.insert(bytes.end(), buffer, buffer + count);
     std::fclose(file);
     return bytes;
+}
+
+void ReplaceFrom(const std::string& path, std::string& text) {
+    std::vector<unsigned char> bytes = ReadFile(path.c_str());
+    if (!bytes.empty())
+        text.assign(bytes.begin(), bytes.end());
 }
 
 // True-colour TGA, uncompressed or run-length encoded, 24 or 32 bits; the pixels stay in the
@@ -445,9 +454,20 @@ class DirectFrame : public FrameTarget {
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         LoadDecal("decal.tga", decal_);
         lookups_ = MakeLookups();
-        vertexProgram_ = CompileProgram(GL_VERTEX_PROGRAM_ARB, kVertexProgram);
+        std::string vertexText = kVertexProgram;
+        std::string fragmentTexts[4];
         for (int i = 0; i < 4; ++i)
-            fragmentPrograms_[i] = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, kFragmentPrograms[i]);
+            fragmentTexts[i] = kFragmentPrograms[i];
+        if (options.programsDirectory != nullptr) {
+            std::string folder = options.programsDirectory;
+            ReplaceFrom(folder + "/vertex.txt", vertexText);
+            for (int i = 0; i < 4; ++i)
+                ReplaceFrom(folder + "/fragment" + std::to_string(i) + ".txt", fragmentTexts[i]);
+        }
+        vertexProgram_ = CompileProgram(GL_VERTEX_PROGRAM_ARB, vertexText.c_str());
+        for (int i = 0; i < 4; ++i)
+            fragmentPrograms_[i] =
+                CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentTexts[i].c_str());
         const char* const textModes[] = {"none", "single", "split"};
         for (int i = 0; i < 3; ++i)
             if (std::strcmp(options.textMode, textModes[i]) == 0)

@@ -70,6 +70,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options) {
             ok = ok && ParseCount(value, options.traceHostAllocations);
         else if (std::strcmp(arg, "--snapshot") == 0)
             options.snapshotPrefix = value;
+        else if (std::strcmp(arg, "--programs") == 0)
+            options.programsDirectory = value;
         else if (std::strcmp(arg, "--text") == 0)
             options.textMode = value;
         else

@@ -24,11 +24,14 @@ struct RunOptions {
     int traceHostAllocations = 0;
     // Direct side only: "single" (one glBitmap per glyph list), "split" (two per list), "none".
     const char* textMode = "single";
+    // Direct side only: a folder whose vertex.txt and fragment<technique>.txt replace its own
+    // programs (e.g. the ones the layer generated), to price programs apart from the layer.
+    const char* programsDirectory = nullptr;
 };
 
 // Parses --warmup N, --frames N, --revisit N, --attribute N, --snapshot PREFIX, --trace-allocations
 // N and
-// --text MODE; returns false (with a message) on anything else.
+// --text MODE, --programs DIR; returns false (with a message) on anything else.
 bool ParseRunOptions(int argc, char** argv, RunOptions& options);
 
 class FrameTarget {
