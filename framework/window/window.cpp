@@ -194,6 +194,8 @@ bool WINDOW::Init(const char* title, int width, int height, int colorBits, int d
 
 void WINDOW::Shutdown() {
     glDeleteLists(fontBase, 96);
+    // The text-mode list dies with the context; a later Init must record it anew.
+    textModeList = 0;
 
     if (fullscreen) {
         ChangeDisplaySettingsA(nullptr, 0);
