@@ -377,6 +377,24 @@ TEST_F(TextureShaderOnDriver, ReflectCubeMapReadsAlongTheReflectedEyeVector) {
     }
 }
 
+TEST_F(TextureShaderOnDriver, DepthReplaceRejectsDepthsOutsideTheRange) {
+    Operation(0, GL_PASS_THROUGH_NV);
+    Operation(1, GL_DOT_PRODUCT_NV);
+    Operation(2, GL_DOT_PRODUCT_DEPTH_REPLACE_NV);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const Color red = {1, 0, 0, 1}, blue = {0, 0, 1, 1};
+    // depth = (s1 . c0) / (s2 . c0) with c0 = (1, 0, 0): s1.x / s2.x.
+    const struct {
+        float dividend, divisor;
+        bool kept;
+    } cases[] = {{1, 2, true}, {3, 2, false}, {-1, 4, false}, {0.9f, 1, true}};
+    for (const auto& c : cases) {
+        const Color texcoords[3] = {{1, 0, 0, 1}, {c.dividend, 0, 0, 1}, {c.divisor, 0, 0, 1}};
+        ExpectColor(Draw(red, texcoords, 3), c.kept ? red : blue,
+                    "depth " + std::to_string(c.dividend / c.divisor));
+    }
+}
+
 TEST_F(TextureShaderOnDriver, ConsistencyFollowsTexturesAndDependencies) {
     auto consistent = [&](int unit) {
         GLint value = -1;
