@@ -1232,9 +1232,18 @@ void VertexProgramRasterPos(Context& context) {
     if (!s.enabled)
         return;
     auto found = s.programs.find(s.bound);
-    // Without a valid program the raster position is not defined; no error is raised.
-    if (found != s.programs.end() && found->second.target == GL_VERTEX_PROGRAM_NV)
+    if (found != s.programs.end() && found->second.target == GL_VERTEX_PROGRAM_NV) {
         Validate(context);
+        return;
+    }
+    // Without a valid program the raster position becomes invalid, and no error is raised:
+    // a program that puts the point outside the clip volume does that on the host.
+    if (s.cullProgram == 0)
+        s.cullProgram = Compile("!!ARBvp1.0\nMOV result.position, {2, 2, 2, 1};\nEND\n");
+    else
+        H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.cullProgram);
+    H().enable(GL_VERTEX_PROGRAM_ARB);
+    s.hostValid = false;
 }
 
 GLenum VertexProgramMatrixMode(Context& context, GLenum mode) {

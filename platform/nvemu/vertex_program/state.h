@@ -83,6 +83,8 @@ struct VertexProgramState {
     VertexProgramKey hostKey = {};
 
     ProgramCache<VertexProgramKey> cache;
+    // Host program that leaves the raster position invalid.
+    GLuint cullProgram = 0;
     int textureCoordinates = 8;
     bool colorMatrix = false;
 };

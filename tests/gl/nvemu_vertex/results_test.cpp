@@ -11,6 +11,12 @@ using namespace nvemu_test;
 
 class Results : public GlFixture {
   protected:
+    GLint Binding() {
+        GLint binding = 0;
+        glGetIntegerv(GL_VERTEX_PROGRAM_BINDING_NV, &binding);
+        return binding;
+    }
+
     void Use(const std::string& body) {
         GLuint id = LoadProgram("!!VP1.0\n" + body + "END");
         ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << body << " at " << position;
@@ -113,6 +119,27 @@ TEST_F(Results, RasterPositionGoesThroughTheProgramOnlyWhileItIsOn) {
         glDisable(GL_VERTEX_PROGRAM_NV);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Without a valid program the raster position becomes invalid, with no error.
+    const struct {
+        const char* name;
+        GLuint program;
+        GLboolean valid;
+    } kValidity[] = {{"no program", 0, GL_FALSE},
+                     {"a program", static_cast<GLuint>(Binding()), GL_TRUE},
+                     {"a name never loaded", 77, GL_FALSE}};
+    for (const auto& c : kValidity) {
+        nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, c.program);
+        glEnable(GL_VERTEX_PROGRAM_NV);
+        glRasterPos2f(0, 0);
+        GLboolean valid = GL_FALSE;
+        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        EXPECT_EQ(valid, c.valid) << c.name;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+        glDisable(GL_VERTEX_PROGRAM_NV);
+        glRasterPos2f(0, 0);
+        glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+        EXPECT_EQ(valid, GL_TRUE) << c.name << ", program mode off";
+    }
 }
 
 TEST_F(Results, PrimaryColourReachesFeedbackAndPixels) {
