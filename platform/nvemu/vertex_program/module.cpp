@@ -258,9 +258,29 @@ void SyncColorSum(VertexProgramState& s, bool wanted) {
     s.hostColorSumKnown = true;
 }
 
+void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
+    if (s.hostClipPlanesKnown && s.hostClipPlanes == wanted)
+        return;
+    std::uint8_t change = s.hostClipPlanesKnown ? s.hostClipPlanes ^ wanted : 0xFF;
+    for (int i = 0; i < s.clipPlanes; ++i)
+        if (change & (1u << i)) {
+            if (wanted & (1u << i))
+                H().enable(GL_CLIP_PLANE0 + i);
+            else
+                H().disable(GL_CLIP_PLANE0 + i);
+        }
+    s.hostClipPlanes = wanted;
+    s.hostClipPlanesKnown = true;
+}
+
+bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
+    return cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + static_cast<GLenum>(s.clipPlanes);
+}
+
 bool Validate(Context& context) {
     VertexProgramState& s = S(context);
     SyncColorSum(s, s.enabled || s.appColorSum);
+    SyncClipPlanes(s, s.enabled ? 0 : s.appClipPlanes);
     if (!s.enabled) {
         if (!s.hostValid || s.hostEnabled || s.hostGeneric != 0)
             DisableOnHost(s);
@@ -323,6 +343,7 @@ void InvalidateHost(Context& context) {
     VertexProgramState& s = S(context);
     s.hostValid = false;
     s.hostColorSumKnown = false;
+    s.hostClipPlanesKnown = false;
     s.trackedSerial = 0;
 }
 
@@ -338,6 +359,15 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
         s.hostColorSumKnown = true;
         return false;
     }
+    if (IsClipPlane(s, cap)) {
+        // Forwarded; only remembered.
+        std::uint8_t bit = static_cast<std::uint8_t>(1u << (cap - GL_CLIP_PLANE0));
+        s.appClipPlanes =
+            static_cast<std::uint8_t>(enable ? s.appClipPlanes | bit : s.appClipPlanes & ~bit);
+        s.hostClipPlanes =
+            static_cast<std::uint8_t>(enable ? s.hostClipPlanes | bit : s.hostClipPlanes & ~bit);
+        return false;
+    }
     if (cap != GL_VERTEX_PROGRAM_NV)
         return false;
     s.enabled = enable;
@@ -346,6 +376,7 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
     if (!enable && context.core.listMode != GL_COMPILE && (!s.hostValid || s.hostEnabled)) {
         H().disable(GL_VERTEX_PROGRAM_ARB);
         s.hostEnabled = false;
+        SyncClipPlanes(s, s.appClipPlanes);
         if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
             context.core.listsTouchHost = true;
     }
@@ -356,6 +387,10 @@ bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
     VertexProgramState& s = S(context);
     if (cap == GL_VERTEX_PROGRAM_NV || cap == GL_COLOR_SUM) {
         *result = (cap == GL_COLOR_SUM ? s.appColorSum : s.enabled) ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    if (IsClipPlane(s, cap)) {
+        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
         return true;
     }
     if (cap >= GL_VERTEX_ATTRIB_ARRAY0_NV && cap <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
@@ -388,6 +423,10 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
             value = static_cast<GLint>(GL_MATRIX0_NV + (value - GL_MATRIX0_ARB));
         break;
     default:
+        if (IsClipPlane(s, pname)) {
+            value = (s.appClipPlanes >> (pname - GL_CLIP_PLANE0)) & 1;
+            break;
+        }
         if (pname >= GL_VERTEX_ATTRIB_ARRAY0_NV && pname <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
             value = s.arrays[pname - GL_VERTEX_ATTRIB_ARRAY0_NV].enabled;
             break;
@@ -404,6 +443,7 @@ void PushAttribHook(Context& context, GLbitfield mask) {
     if (s.depth < kVertexAttribStackDepth) {
         s.savedEnabled[s.depth] = s.enabled;
         s.savedColorSum[s.depth] = s.appColorSum;
+        s.savedClipPlanes[s.depth] = s.appClipPlanes;
     }
     ++s.depth;
 }
@@ -413,12 +453,16 @@ void PopAttribHook(Context& context, GLbitfield mask) {
     if (s.depth == 0)
         return;
     --s.depth;
-    if ((mask & GL_ENABLE_BIT) && s.depth < kVertexAttribStackDepth) {
+    if (s.depth >= kVertexAttribStackDepth)
+        return;
+    if (mask & GL_ENABLE_BIT) {
         s.enabled = s.savedEnabled[s.depth];
         s.appColorSum = s.savedColorSum[s.depth];
     }
+    if (mask & (GL_ENABLE_BIT | GL_TRANSFORM_BIT))
+        s.appClipPlanes = s.savedClipPlanes[s.depth];
     // GL_FOG_BIT also holds GL_COLOR_SUM.
-    if ((mask & GL_FOG_BIT) && !(mask & GL_ENABLE_BIT) && s.depth < kVertexAttribStackDepth)
+    if ((mask & GL_FOG_BIT) && !(mask & GL_ENABLE_BIT))
         s.appColorSum = s.savedColorSum[s.depth];
 }
 
@@ -1187,6 +1231,9 @@ void VertexProgramInitialise(Context& context) {
     GLint coords = 8;
     H().getIntegerv(GL_MAX_TEXTURE_COORDS, &coords);
     s.textureCoordinates = coords < 8 ? coords : 8;
+    GLint planes = 6;
+    H().getIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    s.clipPlanes = planes < 8 ? planes : 8;
     const char* extensions = reinterpret_cast<const char*>(H().getString(GL_EXTENSIONS));
     s.colorMatrix = extensions != nullptr && std::strstr(extensions, "GL_ARB_imaging ") != nullptr;
 }

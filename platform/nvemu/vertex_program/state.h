@@ -69,7 +69,15 @@ struct VertexProgramState {
     bool hostColorSum = false;
     bool hostColorSumKnown = false;
 
+    // NV ignores the client clip planes in program mode; the host applies them. The
+    // application's enables are kept here and the host's are turned off while the mode is on.
+    std::uint8_t appClipPlanes = 0;
+    std::uint8_t hostClipPlanes = 0;
+    bool hostClipPlanesKnown = false;
+    int clipPlanes = 6;
+
     bool savedEnabled[kVertexAttribStackDepth] = {};
+    std::uint8_t savedClipPlanes[kVertexAttribStackDepth] = {};
     bool savedColorSum[kVertexAttribStackDepth] = {};
     int depth = 0;
     VertexAttribArray savedArrays[kVertexAttribStackDepth][vp::kAttributes];

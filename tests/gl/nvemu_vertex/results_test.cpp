@@ -142,6 +142,34 @@ TEST_F(Results, RasterPositionGoesThroughTheProgramOnlyWhileItIsOn) {
     }
 }
 
+TEST_F(Results, ClipPlanesDoNotApplyInProgramMode) {
+    Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
+    Parameter(1, 1, 1, 1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // A plane that keeps nothing of the quad.
+    const GLdouble plane[4] = {0, 0, 0, -1};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glEnable(GL_CLIP_PLANE0);
+    Quad();
+    ExpectPixel(255, 255, 255, 255, "program mode");
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0));
+    glDisable(GL_VERTEX_PROGRAM_NV);
+    glColor4f(1, 1, 1, 1);
+    Quad();
+    ExpectPixel(0, 0, 0, 0, "conventional mode clips");
+    // The application's own enable survives an attribute pop made in program mode.
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    glPushAttrib(GL_TRANSFORM_BIT);
+    glDisable(GL_CLIP_PLANE0);
+    Quad();
+    glPopAttrib();
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE0));
+    glDisable(GL_VERTEX_PROGRAM_NV);
+    Quad();
+    ExpectPixel(0, 0, 0, 0, "clipped again after the pop");
+}
+
 TEST_F(Results, PrimaryColourReachesFeedbackAndPixels) {
     Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
     Parameter(1, 0.25f, 0.5f, 0.75f, 1.0f);
