@@ -13,6 +13,11 @@ struct Vec {
     float v[4];
 };
 
+// Denormals are not supported: taken and given as zero.
+float Flush(float x) {
+    return std::fpclassify(x) == FP_SUBNORMAL ? std::copysign(0.0f, x) : x;
+}
+
 Vec Fetch(const Source& source, const Machine& machine) {
     static const float kZero[4] = {0, 0, 0, 0};
     const float* reg = kZero;
@@ -35,7 +40,7 @@ Vec Fetch(const Source& source, const Machine& machine) {
     }
     Vec out;
     for (int c = 0; c < 4; ++c) {
-        float value = reg[source.swizzle[c]];
+        float value = Flush(reg[source.swizzle[c]]);
         out.v[c] = source.negate ? -value : value;
     }
     return out;
@@ -186,7 +191,7 @@ void Execute(const Program& program, Machine& machine) {
             continue;
         for (int i = 0; i < 4; ++i)
             if (d.mask & (1u << i))
-                target[i] = r.v[i];
+                target[i] = Flush(r.v[i]);
     }
 }
 

@@ -77,6 +77,12 @@ inline std::vector<InstructionCase> InstructionCases() {
              return Vec4{
                  {a[0][0] * -a[1][0], a[0][1] * -a[1][0], a[0][2] * -a[1][1], a[0][3] * -a[1][1]}};
          }},
+        {"MUL flushes denormals",
+         "MUL R0, R1, R2;",
+         {{1e-40f, -1e-40f, 1e-40f, 1}, {1, 1, 1e-40f, 1}},
+         [](In) {
+             return Vec4{{0, 0, 0, 1}};
+         }},
         {"ADD",
          "ADD R0, R1, R2;",
          {{1, 2, 3, 4}, {0.5f, -6, 7, -8}},
