@@ -27,7 +27,9 @@ static_assert(sizeof kModules / sizeof kModules[0] == kModuleSlots, "module slot
 
 namespace {
 
-thread_local Context* tCurrent = nullptr;
+// Initial-exec: the layer is loaded at start-up (linked or preloaded), and this is read on
+// every call.
+thread_local Context* tCurrent __attribute__((tls_model("initial-exec"))) = nullptr;
 
 std::mutex& ContextsMutex() {
     static std::mutex mutex;
@@ -138,6 +140,10 @@ bool ExtensionActive(const char* extension) {
     Context* context = tCurrent;
     if (context == nullptr)
         return false;
+    // Called at every draw: the same literal is usually the same pointer.
+    for (int i = 0; i < kModuleCount; ++i)
+        if (kModules[i]->extension == extension)
+            return context->core.active[i];
     for (int i = 0; i < kModuleCount; ++i)
         if (std::strcmp(kModules[i]->extension, extension) == 0)
             return context->core.active[i];

@@ -215,8 +215,7 @@ GLuint Compile(const std::string& text) {
 }
 
 VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object) {
-    VertexProgramKey key;
-    std::memset(&key, 0, sizeof key);
+    VertexProgramKey key{};
     key.serial = object.serial;
     // Only attributes whose name differs between the two readings shape the text.
     key.genericAttributes =
@@ -247,7 +246,7 @@ void DisableOnHost(VertexProgramState& s) {
     s.hostValid = true;
 }
 
-void SyncColorSum(VertexProgramState& s, bool wanted) {
+inline void SyncColorSum(VertexProgramState& s, bool wanted) {
     if (s.hostColorSumKnown && s.hostColorSum == wanted)
         return;
     if (wanted)
@@ -258,7 +257,7 @@ void SyncColorSum(VertexProgramState& s, bool wanted) {
     s.hostColorSumKnown = true;
 }
 
-void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
+inline void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
     if (s.hostClipPlanesKnown && s.hostClipPlanes == wanted)
         return;
     std::uint8_t change = s.hostClipPlanesKnown ? s.hostClipPlanes ^ wanted : 0xFF;
