@@ -106,7 +106,11 @@ while :; do
         xdotool key space
         presses=$((presses + 1))
     elif [ "$choice" -lt 62 ]; then
-        xdotool key F1
+        # Held for longer than a frame: a key pressed and released within one pass of the message
+        # pump is never seen set by the frame, as on Windows. Shorter than the auto-repeat delay.
+        xdotool keydown F1
+        sleep 0.25
+        xdotool keyup F1
         f1_presses=$((f1_presses + 1))
     else
         button=$((RANDOM % 2 == 0 ? 1 : 3))
