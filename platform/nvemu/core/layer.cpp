@@ -257,13 +257,13 @@ void Enable(GLenum cap, bool enable) {
         NVEMU_HOST(glDisable)(cap);
 }
 
-bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params) {
+bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params, bool scalar) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
     for (int i = 0; i < kModuleCount; ++i)
         if (context->core.active[i] && kModules[i]->texEnv != nullptr &&
-            kModules[i]->texEnv(*context, target, pname, type, params))
+            kModules[i]->texEnv(*context, target, pname, type, params, scalar))
             return true;
     return false;
 }
@@ -400,19 +400,19 @@ void glDisableClientState(GLenum array) {
 }
 
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
-    if (!TexEnv(target, pname, ValueType::Float, &param))
+    if (!TexEnv(target, pname, ValueType::Float, &param, true))
         NVEMU_HOST(glTexEnvf)(target, pname, param);
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
-    if (!TexEnv(target, pname, ValueType::Float, params))
+    if (!TexEnv(target, pname, ValueType::Float, params, false))
         NVEMU_HOST(glTexEnvfv)(target, pname, params);
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
-    if (!TexEnv(target, pname, ValueType::Integer, &param))
+    if (!TexEnv(target, pname, ValueType::Integer, &param, true))
         NVEMU_HOST(glTexEnvi)(target, pname, param);
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
-    if (!TexEnv(target, pname, ValueType::Integer, params))
+    if (!TexEnv(target, pname, ValueType::Integer, params, false))
         NVEMU_HOST(glTexEnviv)(target, pname, params);
 }
 void glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {

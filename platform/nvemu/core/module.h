@@ -30,8 +30,9 @@ struct Module {
     bool (*isEnabled)(Context& context, GLenum cap, GLboolean* result);
     // glGetBooleanv/Integerv/Floatv/Doublev; `params` points at the caller's array of `type`.
     bool (*get)(Context& context, GLenum pname, ValueType type, void* params);
+    // `scalar` is true for glTexEnvf/glTexEnvi: `params` then holds exactly one value.
     bool (*texEnv)(Context& context, GLenum target, GLenum pname, ValueType type,
-                   const void* params);
+                   const void* params, bool scalar);
     bool (*getTexEnv)(Context& context, GLenum target, GLenum pname, ValueType type, void* params);
 
     // glPushAttrib/glPopAttrib: save and restore the groups in `mask` that the module owns.

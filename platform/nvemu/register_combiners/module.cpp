@@ -202,7 +202,8 @@ bool Get(Context& context, GLenum pname, ValueType type, void* params) {
     return true;
 }
 
-bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params) {
+bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params,
+            bool /*scalar*/) {
     // The texture shader module handles these when it is active.
     if (ExtensionActive("GL_NV_texture_shader")) {
         return false;

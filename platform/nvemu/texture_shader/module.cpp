@@ -48,13 +48,19 @@ bool Get(Context& context, GLenum pname, ValueType type, void* params) {
     return true;
 }
 
-bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params) {
+bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params,
+            bool scalar) {
     if (target != GL_TEXTURE_SHADER_NV) {
         return NoteConventionalTexEnv(context, target, pname, type, params);
     }
+    const int count = ValueCount(pname);
+    // Vector-valued parameters have no scalar form: the single value is all the caller gave.
+    if (scalar && count > 1) {
+        SetError(GL_INVALID_ENUM);
+        return true;
+    }
     double values[4] = {};
-    // The hook does not tell glTexEnvi from glTexEnviv: read what the parameter needs.
-    LoadValues(type, params, ValueCount(pname), values);
+    LoadValues(type, params, count, values);
     const GLenum error = SetTextureShaderEnv(context.textureShader.settings, context.textureUnits,
                                              HostActiveUnit(), pname, values, true);
     if (error != GL_NO_ERROR) {

@@ -445,6 +445,16 @@ TEST_F(TextureShaderOnDriver, ErrorsQueriesAndAttributeGroups) {
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
     glTexEnvf(GL_TEXTURE_SHADER_NV, GL_SHADER_CONSISTENT_NV, 1);
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
+    // Vector parameters have no scalar form; the one value given is all that may be read.
+    GLint modes[4] = {};
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, modes);
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, GL_GEQUAL);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM)) << "scalar cull modes";
+    glTexEnvf(GL_TEXTURE_SHADER_NV, GL_CONST_EYE_NV, 1);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM)) << "scalar eye vector";
+    GLint after[4] = {};
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, after);
+    EXPECT_TRUE(std::equal(modes, modes + 4, after)) << "a refused call changes no state";
     glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, &value);
     EXPECT_EQ(value, GLint(GL_NONE));
     procs().ActiveTextureARB(GL_TEXTURE2);
