@@ -109,6 +109,8 @@ bool WriteRawRgb(const char* path, const unsigned char* pixels, int width, int h
 }
 
 int RunSchedule(FrameTarget& target, const RunOptions& options) {
+    // The target keeps the pointer until the frame after SnapshotNextFrame.
+    static char snapshotPath[4096];
     AllocationCounterMarkMainThread();
 
     target.Frame();
@@ -126,9 +128,9 @@ int RunSchedule(FrameTarget& target, const RunOptions& options) {
             // The snapshot frame is the last of the warm-up, so the timed frames start at the
             // same light position with or without snapshots.
             if (options.snapshotPrefix != nullptr && i == options.warmupFrames - 1) {
-                char path[4096];
-                std::snprintf(path, sizeof path, "%s%d.rgb", options.snapshotPrefix, technique);
-                target.SnapshotNextFrame(path);
+                std::snprintf(snapshotPath, sizeof snapshotPath, "%s%d.rgb", options.snapshotPrefix,
+                              technique);
+                target.SnapshotNextFrame(snapshotPath);
             }
             target.Frame();
         }
