@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <string>
+#include <vector>
 
 namespace nvemu {
 
@@ -13,8 +14,12 @@ constexpr int kCoreAttribStackDepth = 64;
 
 struct CoreState {
     bool active[kModuleSlots] = {};
+    // The extension string as the application sees it, and its tokens (pointing into it, each
+    // NUL-terminated in `extensionTokens`) for glGetStringi.
     bool extensionsComposed = false;
     std::string extensions;
+    std::string extensionTokens;
+    std::vector<const char*> extensionList;
     int maxAttribDepth = 16;
     int maxClientAttribDepth = 16;
     GLbitfield attribMasks[kCoreAttribStackDepth] = {};

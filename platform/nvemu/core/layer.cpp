@@ -44,12 +44,12 @@ std::map<void*, std::unique_ptr<Context>>& Contexts() {
 
 std::atomic<unsigned long> gCompilations{0};
 
-// NVEMU_HIDE_EXTENSIONS: comma-separated emulated extension names to leave out.
-bool HiddenByKnob(const char* extension) {
+// NVEMU_HIDE_EXTENSIONS: comma-separated extension names to leave out of the extension string,
+// emulated ones (which are then not emulated) or the host's own.
+bool HiddenByKnob(const char* extension, std::size_t n) {
     const char* hidden = std::getenv("NVEMU_HIDE_EXTENSIONS");
     if (hidden == nullptr)
         return false;
-    std::size_t n = std::strlen(extension);
     const char* p = hidden;
     while (*p) {
         while (*p == ',' || *p == ' ')
@@ -62,6 +62,10 @@ bool HiddenByKnob(const char* extension) {
         p = end;
     }
     return false;
+}
+
+bool HiddenByKnob(const char* extension) {
+    return HiddenByKnob(extension, std::strlen(extension));
 }
 
 bool HasToken(const char* list, const char* token) {
@@ -204,17 +208,46 @@ bool Drawable(Context* context) {
     return context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE;
 }
 
-int ActiveCount(const Context& context) {
-    int count = 0;
+// The host's tokens less the hidden ones, then the emulated extensions: built once per context.
+void ComposeExtensions(Context& context, const char* host) {
+    CoreState& core = context.core;
+    core.extensions.clear();
+    core.extensionTokens.clear();
+    auto add = [&core](const char* token, std::size_t n) {
+        if (!core.extensions.empty())
+            core.extensions += ' ';
+        core.extensions.append(token, n);
+        core.extensionTokens.append(token, n);
+        core.extensionTokens += '\0';
+    };
+    for (const char* p = host; *p;) {
+        while (*p == ' ')
+            ++p;
+        const char* end = p;
+        while (*end && *end != ' ')
+            ++end;
+        if (end != p && !HiddenByKnob(p, static_cast<std::size_t>(end - p)))
+            add(p, static_cast<std::size_t>(end - p));
+        p = end;
+    }
     for (int i = 0; i < kModuleCount; ++i)
-        count += context.core.active[i] ? 1 : 0;
-    return count;
+        if (core.active[i])
+            add(kModules[i]->extension, std::strlen(kModules[i]->extension));
+    core.extensionList.clear();
+    for (std::size_t at = 0; at < core.extensionTokens.size();
+         at += std::strlen(core.extensionTokens.c_str() + at) + 1)
+        core.extensionList.push_back(core.extensionTokens.c_str() + at);
+    core.extensionsComposed = true;
 }
 
-GLint HostExtensionCount() {
-    GLint count = 0;
-    NVEMU_HOST(glGetIntegerv)(GL_NUM_EXTENSIONS, &count);
-    return count;
+bool EnsureExtensions(Context& context) {
+    if (!context.core.extensionsComposed) {
+        const GLubyte* host = NVEMU_HOST(glGetString)(GL_EXTENSIONS);
+        if (host == nullptr)
+            return false;
+        ComposeExtensions(context, reinterpret_cast<const char*>(host));
+    }
+    return true;
 }
 
 void MatrixChanged() {
@@ -231,8 +264,8 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
             StoreIntegers(type, params, &units, 1);
             return;
         }
-        if (pname == GL_NUM_EXTENSIONS) {
-            GLint count = HostExtensionCount() + ActiveCount(*context);
+        if (pname == GL_NUM_EXTENSIONS && EnsureExtensions(*context)) {
+            GLint count = static_cast<GLint>(context->core.extensionList.size());
             StoreIntegers(type, params, &count, 1);
             return;
         }
@@ -319,34 +352,20 @@ void MadeCurrent(GLXContext glx) {
 
 const GLubyte* glGetString(GLenum name) {
     Context* context = tCurrent;
-    const GLubyte* hostString = NVEMU_HOST(glGetString)(name);
-    if (context == nullptr || name != GL_EXTENSIONS || hostString == nullptr)
-        return hostString;
-    if (!context->core.extensionsComposed) {
-        std::string composed = reinterpret_cast<const char*>(hostString);
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i]) {
-                if (!composed.empty() && composed.back() != ' ')
-                    composed += ' ';
-                composed += kModules[i]->extension;
-            }
-        context->core.extensions = composed;
-        context->core.extensionsComposed = true;
-    }
+    if (context == nullptr || name != GL_EXTENSIONS || context->core.inBeginEnd ||
+        !EnsureExtensions(*context))
+        return NVEMU_HOST(glGetString)(name);
     return reinterpret_cast<const GLubyte*>(context->core.extensions.c_str());
 }
 
-// The emulated extensions follow the host's in the indexed list too.
 const GLubyte* glGetStringi(GLenum name, GLuint index) {
     Context* context = tCurrent;
-    if (context != nullptr && name == GL_EXTENSIONS && !context->core.inBeginEnd) {
-        GLint host = HostExtensionCount();
-        if (index >= static_cast<GLuint>(host)) {
-            GLuint extra = index - static_cast<GLuint>(host);
-            for (int i = 0; i < kModuleCount; ++i)
-                if (context->core.active[i] && extra-- == 0)
-                    return reinterpret_cast<const GLubyte*>(kModules[i]->extension);
-        }
+    if (context != nullptr && name == GL_EXTENSIONS && !context->core.inBeginEnd &&
+        EnsureExtensions(*context)) {
+        if (index < context->core.extensionList.size())
+            return reinterpret_cast<const GLubyte*>(context->core.extensionList[index]);
+        SetError(GL_INVALID_VALUE);
+        return nullptr;
     }
     return NVEMU_HOST(glGetStringi)(name, index);
 }

@@ -268,7 +268,6 @@ TEST_F(DemoRun, KeysOneAndFourHeldTogetherDrawGaussian) {
 
 struct HiddenExtension {
     const char* name;
-    const char* variable;
     const char* value;
     unsigned long key;
     const char* logLine;
@@ -283,11 +282,7 @@ class WithoutExtension : public DemoRun, public ::testing::WithParamInterface<Hi
 TEST_P(WithoutExtension, ItsKeyDoesNothing) {
     const HiddenExtension& c = GetParam();
     RunSetup setup;
-    setup.environment = {{c.variable, c.value}};
-    if (std::string(c.variable) == "HIDE_GL_EXTENSIONS") {
-        setup.environment.push_back({"LD_PRELOAD", DEMO_HIDE_EXTENSIONS_LIBRARY});
-        setup.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
-    }
+    setup.environment = {{"NVEMU_HIDE_EXTENSIONS", c.value}};
     Demo demo(setup);
     ASSERT_TRUE(demo.Start());
     Picture before = demo.Screenshot();
@@ -305,11 +300,11 @@ TEST_P(WithoutExtension, ItsKeyDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     DemoRun, WithoutExtension,
-    ::testing::Values(HiddenExtension{"texture_shader", "NVEMU_HIDE_EXTENSIONS",
-                                      "GL_NV_texture_shader", XK_2,
+    ::testing::Values(HiddenExtension{"texture_shader", "GL_NV_texture_shader", XK_2,
                                       "<!> NV_texture_shader unsupported!"},
-                      // Mesa keeps this one on whatever MESA_EXTENSION_OVERRIDE says.
-                      HiddenExtension{"texture3D", "HIDE_GL_EXTENSIONS", "GL_EXT_texture3D", XK_3,
+                      // A host extension: Mesa keeps this one whatever MESA_EXTENSION_OVERRIDE
+                      // says, so the layer's knob takes it out of the string.
+                      HiddenExtension{"texture3D", "GL_EXT_texture3D", XK_3,
                                       "<!> EXT_texture3D unsupported!"}),
     [](const ::testing::TestParamInfo<HiddenExtension>& info) {
         return std::string(info.param.name);

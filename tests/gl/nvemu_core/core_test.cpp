@@ -110,12 +110,26 @@ TEST_F(Core, HideKnobRemovesChosenExtensionsAndTheirEntryPoints) {
     auto visible = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV"));
     auto combiners =
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glCombinerParameteriNV"));
-    setenv("NVEMU_HIDE_EXTENSIONS", "GL_NV_vertex_program,GL_NV_texture_shader", 1);
+    ASSERT_EQ(Count(Extensions(), "GL_EXT_texture3D"), 1) << "the host offers it";
+    setenv("NVEMU_HIDE_EXTENSIONS", "GL_NV_vertex_program,GL_EXT_texture3D,GL_NV_texture_shader",
+           1);
     MakeCurrent();
     std::string layer = Extensions();
     EXPECT_EQ(Count(layer, "GL_NV_vertex_program"), 0);
     EXPECT_EQ(Count(layer, "GL_NV_texture_shader"), 0);
     EXPECT_EQ(Count(layer, "GL_NV_register_combiners"), 1);
+    EXPECT_EQ(Count(layer, "GL_EXT_texture3D"), 0) << "a host extension hides too";
+    EXPECT_EQ(Count(layer, "GL_ARB_multitexture"), 1) << "the others stay";
+    GLint listed = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &listed);
+    auto getStringi = reinterpret_cast<const GLubyte* (*)(GLenum, GLuint)>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGetStringi")));
+    ASSERT_NE(getStringi, nullptr);
+    std::string joined;
+    for (GLint i = 0; i < listed; ++i)
+        joined += (i ? " " : "") +
+                  std::string(reinterpret_cast<const char*>(getStringi(GL_EXTENSIONS, i)));
+    EXPECT_EQ(joined, layer) << "the indexed list is the same list";
     EXPECT_NE(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV")), visible);
     EXPECT_EQ(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glCombinerParameteriNV")),
               combiners);
