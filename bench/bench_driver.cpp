@@ -65,6 +65,8 @@ struct RunResult {
     long long revisitCompiles = -1;
     std::vector<std::string> unexpected;
     std::string renderer;
+    // Start-up steps, seconds after the fork, in the order the side reported them.
+    std::vector<std::pair<std::string, double>> phases;
 };
 
 // The clock the sides report their first frame on.
@@ -174,6 +176,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
             in >> word >> result.revisitFrames >> word >> result.revisitMainAllocs >> word >>
                 word >> word >> result.revisitCompiles;
             sawRevisit = true;
+        } else if (kind == "phase") {
+            std::string name;
+            double at = 0;
+            in >> name >> at;
+            result.phases.emplace_back(name, at - start);
         } else if (kind == "renderer") {
             std::getline(in, result.renderer);
         } else if (kind == "unavailable") {
@@ -421,6 +428,20 @@ int main(int argc, char** argv) {
     std::printf("\nstart-up to first presented frame, ms (median, range): demo %.1f (%.1f-%.1f), "
                 "direct %.1f (%.1f-%.1f), ratio %.2f\n",
                 a.median, a.low, a.high, b.median, b.low, b.high, a.median / b.median);
+
+    for (const std::vector<RunResult>* runs : {&demoRuns, &directRuns}) {
+        std::printf("  %s:", runs == &demoRuns ? "demo" : "direct");
+        const auto& phases = runs->front().phases;
+        for (size_t i = 0; i < phases.size(); ++i) {
+            std::vector<double> at;
+            for (const RunResult& run : *runs)
+                if (i < run.phases.size())
+                    at.push_back(run.phases[i].second * 1000);
+            std::printf(" %s %.1f ms,", phases[i].first.c_str(), SpreadOf(at).median);
+        }
+        std::printf(" first frame presented %.1f ms\n",
+                    SpreadOf(runs == &demoRuns ? demoStartup : directStartup).median);
+    }
 
     // Steady state: the last repeat's counts (each repeat's are printed for the demo).
     const RunResult& demo = demoRuns.back();

@@ -120,6 +120,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     if (!ParseRunOptions(static_cast<int>(arguments.size()), arguments.data(), options))
         return 2;
 
+    std::printf("bench: phase entered-WinMain %.6f\n", MonotonicSeconds());
     errorLog.Create("Error Log.txt");
     if (!DemoInit()) {
         errorLog.Error("Demo Initiation failed");
@@ -127,12 +128,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
         return 1;
     }
     errorLog.Info("Demo Initiation Successful");
+    std::printf("bench: phase after-DemoInit %.6f\n", MonotonicSeconds());
     if (!GLInit()) {
         errorLog.Error("OpenGL Initiation failed");
         std::printf("bench: error the demo could not start\n");
         return 1;
     }
     errorLog.Info("OpenGL Initiation Successful");
+    std::printf("bench: phase after-GLInit %.6f\n", MonotonicSeconds());
 
     static DemoFrame frame;
     int code = RunSchedule(frame, options);

@@ -442,6 +442,7 @@ class DirectFrame : public FrameTarget {
                 break;
         }
         glXMakeCurrent(display_, window_, context_);
+        std::printf("bench: phase window-and-context %.6f\n", MonotonicSeconds());
 
         if (!HasExtension("GL_ARB_vertex_program") || !HasExtension("GL_ARB_fragment_program") ||
             !Fetch(activeTexture, "glActiveTextureARB") || !Fetch(texImage3D, "glTexImage3D") ||
@@ -495,6 +496,7 @@ class DirectFrame : public FrameTarget {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         Select(0);
+        std::printf("bench: phase resources %.6f\n", MonotonicSeconds());
         return vertexProgram_ != 0;
     }
 
@@ -701,6 +703,7 @@ class DirectFrame : public FrameTarget {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::printf("bench: phase entered-main %.6f\n", MonotonicSeconds());
     RunOptions options;
     if (!ParseRunOptions(argc, argv, options))
         return 2;
