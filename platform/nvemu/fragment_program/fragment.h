@@ -6,6 +6,8 @@
 #include "../core/context.h"
 #include "../core/module.h"
 
+#include <iterator>
+
 namespace nvemu {
 
 // Conventional texture enables, fog and colour sum: noted, never handled.
@@ -26,5 +28,37 @@ int HostActiveUnit();
 // Per-unit texture shader consistency, including the completeness of the host's texture objects;
 // with `formats`, also the base format of each fetched texture.
 void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats = nullptr);
+
+// glPushAttrib/glPopAttrib hooks: both modules own the texture and enable groups and keep
+// their saved settings in a stack of the same form (settings, saved[], savedMask[], depth).
+template <typename State> void PushFragmentSettings(State& state, GLbitfield mask) {
+    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT))) {
+        return;
+    }
+    if (state.depth < static_cast<int>(std::size(state.saved))) {
+        state.saved[state.depth] = state.settings;
+        state.savedMask[state.depth] = mask;
+    }
+    ++state.depth;
+}
+
+template <typename State>
+void PopFragmentSettings(Context& context, State& state, GLbitfield mask) {
+    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT)) || state.depth == 0) {
+        return;
+    }
+    --state.depth;
+    if (state.depth >= static_cast<int>(std::size(state.saved))) {
+        return;
+    }
+    const auto& saved = state.saved[state.depth];
+    if (mask & GL_TEXTURE_BIT) {
+        state.settings = saved;
+    } else {
+        state.settings.enabled = saved.enabled;
+    }
+    context.fragmentProgram.dirty = true;
+    context.fragmentProgram.constantsDirty = true;
+}
 
 } // namespace nvemu

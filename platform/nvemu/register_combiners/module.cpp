@@ -217,34 +217,11 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
 }
 
 void PushAttrib(Context& context, GLbitfield mask) {
-    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT))) {
-        return;
-    }
-    RegisterCombinersState& state = context.registerCombiners;
-    if (state.depth < kCombinerAttribStackDepth) {
-        state.saved[state.depth] = state.settings;
-        state.savedMask[state.depth] = mask;
-    }
-    ++state.depth;
+    PushFragmentSettings(context.registerCombiners, mask);
 }
 
 void PopAttrib(Context& context, GLbitfield mask) {
-    RegisterCombinersState& state = context.registerCombiners;
-    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT)) || state.depth == 0) {
-        return;
-    }
-    --state.depth;
-    if (state.depth >= kCombinerAttribStackDepth) {
-        return;
-    }
-    const CombinerSettings& saved = state.saved[state.depth];
-    if (mask & GL_TEXTURE_BIT) {
-        state.settings = saved;
-    } else {
-        state.settings.enabled = saved.enabled;
-    }
-    context.fragmentProgram.dirty = true;
-    context.fragmentProgram.constantsDirty = true;
+    PopFragmentSettings(context, context.registerCombiners, mask);
 }
 
 } // namespace

@@ -94,34 +94,11 @@ bool GetTexEnv(Context& context, GLenum target, GLenum pname, ValueType type, vo
 }
 
 void PushAttrib(Context& context, GLbitfield mask) {
-    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT))) {
-        return;
-    }
-    TextureShaderState& state = context.textureShader;
-    if (state.depth < kShaderAttribStackDepth) {
-        state.saved[state.depth] = state.settings;
-        state.savedMask[state.depth] = mask;
-    }
-    ++state.depth;
+    PushFragmentSettings(context.textureShader, mask);
 }
 
 void PopAttrib(Context& context, GLbitfield mask) {
-    TextureShaderState& state = context.textureShader;
-    if (!(mask & (GL_TEXTURE_BIT | GL_ENABLE_BIT)) || state.depth == 0) {
-        return;
-    }
-    --state.depth;
-    if (state.depth >= kShaderAttribStackDepth) {
-        return;
-    }
-    const TextureShaderSettings& saved = state.saved[state.depth];
-    if (mask & GL_TEXTURE_BIT) {
-        state.settings = saved;
-    } else {
-        state.settings.enabled = saved.enabled;
-    }
-    context.fragmentProgram.dirty = true;
-    context.fragmentProgram.constantsDirty = true;
+    PopFragmentSettings(context, context.textureShader, mask);
 }
 
 // One program serves both extensions: the combiners' hook validates it when that module is on.
