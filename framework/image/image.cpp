@@ -45,6 +45,17 @@ std::size_t ReadUpTo(std::FILE* file, unsigned char* buffer, std::uint64_t size)
     return total;
 }
 
+void ExpandPalette(const unsigned char* palette, unsigned stride, const unsigned char* indices,
+                   std::uint64_t got, std::uint64_t count, unsigned char* pixels) {
+    for (std::uint64_t i = 0; i < got; ++i) {
+        const unsigned char* entry = palette + stride * indices[i];
+        pixels[3 * i] = entry[2];
+        pixels[3 * i + 1] = entry[1];
+        pixels[3 * i + 2] = entry[0];
+    }
+    std::memset(pixels + 3 * got, 0, (count - got) * 3);
+}
+
 } // namespace image_io
 
 IMAGE::~IMAGE() {

@@ -51,6 +51,23 @@ bool SeekTo(std::FILE* file, std::uint32_t offset) {
     return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
+// Both depths load as 24-bit RGB; null once the failure has been logged.
+File OpenAsRgb(IMAGE& image, const char* path, const char* reader, Headers* headers) {
+    errorLog.Info("Loading %s in %s()", path, reader);
+    image.bitsPerPixel = 24;
+    image.format = GL_RGB;
+    File file = OpenForReading(path);
+    if (!file) {
+        errorLog.Error("Unable to open %s", path);
+        return nullptr;
+    }
+    if (!ReadHeaders(file.get(), path, headers))
+        return nullptr;
+    image.width = headers->width;
+    image.height = headers->height;
+    return file;
+}
+
 // Run-length encoded 8-bit data into rows of rowLength indices, bottom row first. Pixels the
 // file skips (end-of-line, delta, or an early end) keep index 0; runs are clipped at the
 // row's end rather than wrapped into the next row.
@@ -120,19 +137,10 @@ bool IMAGE::LoadBMP(const char* path) {
 // Rows keep the file's layout: 3 x width bytes rounded up to a multiple of 4, pad bytes
 // included, bottom row first.
 bool IMAGE::Load24bitBMP(const char* path) {
-    errorLog.Info("Loading %s in Load24bitBMP()", path);
-    bitsPerPixel = 24;
-    format = GL_RGB;
-    File file = OpenForReading(path);
-    if (!file) {
-        errorLog.Error("Unable to open %s", path);
-        return false;
-    }
     Headers headers;
-    if (!ReadHeaders(file.get(), path, &headers))
+    File file = OpenAsRgb(*this, path, "Load24bitBMP", &headers);
+    if (!file)
         return false;
-    width = headers.width;
-    height = headers.height;
     const std::uint64_t rowSize = 3 * std::uint64_t(width) + width % 4;
     const bool positioned = SeekTo(file.get(), headers.offBits);
     std::uint64_t size = 0;
@@ -165,19 +173,10 @@ bool IMAGE::Load24bitBMP(const char* path) {
 // Rows hold one pixel for every index byte of the file's row, pad indices included: 3 x the
 // width rounded up to a multiple of 4 bytes, bottom row first.
 bool IMAGE::Load8bitBMP(const char* path) {
-    errorLog.Info("Loading %s in Load8bitBMP()", path);
-    bitsPerPixel = 24;
-    format = GL_RGB;
-    File file = OpenForReading(path);
-    if (!file) {
-        errorLog.Error("Unable to open %s", path);
-        return false;
-    }
     Headers headers;
-    if (!ReadHeaders(file.get(), path, &headers))
+    File file = OpenAsRgb(*this, path, "Load8bitBMP", &headers);
+    if (!file)
         return false;
-    width = headers.width;
-    height = headers.height;
 
     Buffer palette = AllocateBuffer(1024);
     if (!palette) {
@@ -230,13 +229,7 @@ bool IMAGE::Load8bitBMP(const char* path) {
         errorLog.Error("Unable to allocate memory for %s", path);
         return false;
     }
-    for (std::uint64_t i = 0; i < got; ++i) {
-        const unsigned char* entry = palette.get() + 4 * indices[i];
-        pixels[3 * i] = entry[2];
-        pixels[3 * i + 1] = entry[1];
-        pixels[3 * i + 2] = entry[0];
-    }
-    std::memset(pixels + 3 * got, 0, (count - got) * 3);
+    ExpandPalette(palette.get(), 4, indices.get(), got, count, pixels);
     errorLog.Info("Loaded %s correctly.", path);
     return true;
 }

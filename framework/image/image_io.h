@@ -45,6 +45,11 @@ bool WithinContents(std::uint64_t needed, std::uint64_t fillable);
 // Reads up to size bytes and returns how many arrived.
 std::size_t ReadUpTo(std::FILE* file, unsigned char* buffer, std::uint64_t size);
 
+// Palettes store blue first, `stride` bytes an entry. Pixels whose index bytes the file
+// lacks (from `got` up to `count`) are black.
+void ExpandPalette(const unsigned char* palette, unsigned stride, const unsigned char* indices,
+                   std::uint64_t got, std::uint64_t count, unsigned char* pixels);
+
 inline std::uint32_t Little16(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
 }

@@ -220,13 +220,7 @@ bool IMAGE::LoadUncompressed8BitTGA(const char* path) {
         errorLog.Error("Unable to allocate memory for %s", path);
         return false;
     }
-    for (std::uint64_t i = 0; i < got; ++i) {
-        const unsigned char* entry = palette.get() + 3 * indices[i];
-        pixels[3 * i] = entry[2];
-        pixels[3 * i + 1] = entry[1];
-        pixels[3 * i + 2] = entry[0];
-    }
-    std::memset(pixels + 3 * got, 0, (count - got) * 3);
+    ExpandPalette(palette.get(), 3, indices.get(), got, count, pixels);
     errorLog.Info("Loaded %s correctly.", path);
     return true;
 }
