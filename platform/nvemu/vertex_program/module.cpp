@@ -884,19 +884,27 @@ bool ValidTrackMatrix(Context& context, GLenum matrix) {
     }
 }
 
+// Both track-matrix calls name a group of four registers the same way; false once the error
+// is recorded.
+bool ValidTrackRegister(GLenum target, GLuint address) {
+    if (target != GL_VERTEX_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return false;
+    }
+    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
+        SetError(GL_INVALID_VALUE);
+        return false;
+    }
+    return true;
+}
+
 void APIENTRY TrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GLenum transform) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
+    if (!ValidTrackRegister(target, address))
         return;
-    }
-    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
     if (!ValidTrackMatrix(*context, matrix) ||
         (transform != GL_IDENTITY_NV && transform != GL_INVERSE_NV &&
          transform != GL_TRANSPOSE_NV && transform != GL_INVERSE_TRANSPOSE_NV)) {
@@ -926,14 +934,8 @@ void APIENTRY GetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname, GL
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
+    if (!ValidTrackRegister(target, address))
         return;
-    }
-    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
     const TrackedMatrix& t = s.tracked[address / 4];
     if (pname == GL_TRACK_MATRIX_NV)
         *params = static_cast<GLint>(t.matrix);
