@@ -23,6 +23,15 @@ void FinalDecalTimesColor() {
     FinalInput(GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV);
 }
 
+// A * E * F + 0: three of the modes only differ in the factor that goes into A.
+void FinalFactorTimesDecal(GLenum factor, GLenum mapping) {
+    FinalDecalTimesColor();
+    FinalInput(GL_VARIABLE_A_NV, factor, mapping);
+    FinalInput(GL_VARIABLE_B_NV, GL_E_TIMES_F_NV, GL_UNSIGNED_IDENTITY_NV);
+    FinalInput(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
+    FinalInput(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
+}
+
 } // namespace
 
 void SetUpTextureAttenuation() {
@@ -64,11 +73,7 @@ void SetUpPassThroughAttenuation() {
     GeneralOutput(GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_TRUE);
 
     // (1 - spare0) * E * F
-    FinalDecalTimesColor();
-    FinalInput(GL_VARIABLE_A_NV, GL_SPARE0_NV, GL_UNSIGNED_INVERT_NV);
-    FinalInput(GL_VARIABLE_B_NV, GL_E_TIMES_F_NV, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
+    FinalFactorTimesDecal(GL_SPARE0_NV, GL_UNSIGNED_INVERT_NV);
 }
 
 void SetUp3DTextureAttenuation() {
@@ -81,11 +86,7 @@ void SetUp3DTextureAttenuation() {
     // The volume already holds the factor; the general combiner is left as it was, unread.
 
     // tex1 * E * F
-    FinalDecalTimesColor();
-    FinalInput(GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_B_NV, GL_E_TIMES_F_NV, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
+    FinalFactorTimesDecal(GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV);
 }
 
 void SetUpGaussianTextureAttenuation() {
@@ -103,9 +104,5 @@ void SetUpGaussianTextureAttenuation() {
     GeneralOutput(GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_FALSE);
 
     // spare0 * E * F
-    FinalDecalTimesColor();
-    FinalInput(GL_VARIABLE_A_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_B_NV, GL_E_TIMES_F_NV, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
-    FinalInput(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
+    FinalFactorTimesDecal(GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV);
 }
