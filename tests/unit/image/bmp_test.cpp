@@ -49,13 +49,6 @@ Bytes Through(const Bytes& indices) {
     return out;
 }
 
-std::string Named(const char* what) {
-    std::string name;
-    for (char c : std::string(what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 TEST_F(ImageTest, TwentyFourBitRowsKeepTheirPadBytes) {
     for (std::uint32_t width : {4u, 5u, 6u, 7u}) {
         SCOPED_TRACE(width);
@@ -196,17 +189,6 @@ INSTANTIATE_TEST_SUITE_P(Rle8, Rle8Test,
                                                {9, 8, 0, 0, 1, 3, 0, 1},
                                                {{8, 8, 8, 8, 8}, {3, 0, 0, 0, 0}, zeros}}),
                          [](const auto& info) { return Named(info.param.what); });
-
-struct Failure {
-    const char* what;
-    Bytes file;
-    std::vector<std::string> lines;
-    Record record;
-};
-
-void PrintTo(const Failure& c, std::ostream* out) {
-    *out << c.what;
-}
 
 class BmpFailureTest : public ImageTest, public ::testing::WithParamInterface<Failure> {};
 

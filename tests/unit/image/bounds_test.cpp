@@ -119,11 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
                             "<!> Unable to allocate memory for indices"},
                       Claim{"PCX", "a.pcx", Pcx(),
                             "<!> Unable to allocate 4294836225 bytes for the image data of a.pcx"}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return Named(info.param.what); });
 
 } // namespace

@@ -176,11 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                               Rows::pcx, pcx8},
                       Encoded{"pcx wide", 37, 9, Source::runs, false, "-type Palette ", "a.PCX",
                               Rows::pcx, pcx8}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return Named(info.param.what); });
 
 } // namespace

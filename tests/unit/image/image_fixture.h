@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,14 @@
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Parameter names from a case's description: gtest accepts letters, digits and '_' only.
+inline std::string Named(const char* what) {
+    std::string name;
+    for (char c : std::string(what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 inline void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
     if (bytes.size() < at + 2)
@@ -95,4 +104,16 @@ inline std::ostream& operator<<(std::ostream& out, const Record& record) {
     return out << "{pixels " << (record.hasPixels ? "set" : "null") << ", bpp "
                << record.bitsPerPixel << ", " << record.width << " x " << record.height
                << ", format " << record.format << "}";
+}
+
+// A file a reader refuses: the log it writes and the record it leaves.
+struct Failure {
+    const char* what;
+    Bytes file;
+    std::vector<std::string> lines;
+    Record record;
+};
+
+inline void PrintTo(const Failure& c, std::ostream* out) {
+    *out << c.what;
 }

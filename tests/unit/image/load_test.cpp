@@ -52,12 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"x.PCX",
                false,
                {"<-> Loading x.PCX in LoadPCX()", "<!> x.PCX is not a legal .PCX file"}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.name))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return Named(info.param.name); });
 
 TEST_F(ImageTest, ErrorLinesAreEchoedToStandardOutput) {
     IMAGE image;

@@ -44,13 +44,6 @@ Bytes Expected(const std::vector<Bytes>& topRowFirst) {
     return out;
 }
 
-std::string Named(const char* what) {
-    std::string name;
-    for (char c : std::string(what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-}
-
 struct Decoded {
     const char* what;
     Window window;
@@ -133,17 +126,6 @@ TEST_F(ImageTest, EmptyWindowLoadsAnEmptyPictureButStillNeedsThePalette) {
     EXPECT_FALSE(image.Load("y.pcx"));
     EXPECT_EQ(LogLines().back(),
               "<!> y.pcx is not a legal .PCX file - the palette data has an illegal header, 11");
-}
-
-struct Failure {
-    const char* what;
-    Bytes file;
-    std::vector<std::string> lines;
-    Record record;
-};
-
-void PrintTo(const Failure& c, std::ostream* out) {
-    *out << c.what;
 }
 
 class PcxFailureTest : public ImageTest, public ::testing::WithParamInterface<Failure> {};

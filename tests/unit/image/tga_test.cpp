@@ -80,23 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Rejected{"colour map starting at entry 1", Patched(colourMapped, 3, 1)},
                       Rejected{"eleven bytes", Bytes(uncompressed.begin(), uncompressed.end() - 1)},
                       Rejected{"empty file", Bytes()}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
-
-struct Failure {
-    const char* what;
-    Bytes file;
-    std::vector<std::string> lines;
-    Record record;
-};
-
-void PrintTo(const Failure& c, std::ostream* out) {
-    *out << c.what;
-}
+    [](const auto& info) { return Named(info.param.what); });
 
 class TgaFailureTest : public ImageTest, public ::testing::WithParamInterface<Failure> {};
 
@@ -192,12 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 With(With(Tga(colourMapped, 65535, 65535, 8), ColourMap()), Bytes(50)),
                 {loadingMapped, "<!> Unable to allocate memory for indices"},
                 {false, 8, 65535, 65535, GL_RGB}}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return Named(info.param.what); });
 
 TEST_F(ImageTest, ReadersNameAMissingFileWithAFullStopAndTheDispatcherWithout) {
     IMAGE image;
@@ -337,12 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Decoded{"colour-mapped file ending inside its map: every pixel black",
                                 colourMapped, 2, 2, 8, 0,
                                 Bytes(colourMap.begin(), colourMap.begin() + 10), Bytes(12, 0)}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+    [](const auto& info) { return Named(info.param.what); });
 
 TEST_F(ImageTest, ScreenshotLayoutReadsBackAsRgbaBottomRowFirst) {
     // What the screenshot writer produces for a 3 x 2 frame: template, size, depth 32,
