@@ -4,6 +4,7 @@
 #include "extensions.h"
 
 #include "glx_pbuffer_context.h"
+#include "test_files.h"
 
 #include <unistd.h>
 
@@ -15,11 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 #define POINTER_VALUE(type, name) reinterpret_cast<void*>(name),
 std::vector<void*> AllPointers() {

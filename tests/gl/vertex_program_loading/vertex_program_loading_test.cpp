@@ -4,6 +4,7 @@
 #include "vertex_program_loader.h"
 
 #include "glx_pbuffer_context.h"
+#include "test_files.h"
 
 #include <unistd.h>
 
@@ -28,23 +29,6 @@ const std::string acceptedProgram = "!!VP1.0\n"
                                     "MOV o[COL0], v[COL0];\n"
                                     "MOV o[TEX0], v[TEX0];\n"
                                     "END";
-
-std::string ReadFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const char* name, const std::string& content) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::size_t OpenDescriptors() {
-    std::size_t count = 0;
-    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it)
-        ++count;
-    return count;
-}
 
 // Each case runs in an empty working directory, where the log is written, on a context that has
 // been through the NV_vertex_program set-up the way the program's start-up goes.

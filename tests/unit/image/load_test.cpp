@@ -1,4 +1,5 @@
 #include "image_fixture.h"
+#include "test_files.h"
 
 #include <GL/gl.h>
 
@@ -86,15 +87,6 @@ TEST_F(ImageTest, LoadLeavesNothingOfTheEarlierPicture) {
 } // namespace
 
 namespace {
-
-std::size_t OpenDescriptors() {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
 
 Bytes Bmp(std::uint16_t bitCount, std::uint32_t width, std::uint32_t height) {
     Bytes file = {'B', 'M'};

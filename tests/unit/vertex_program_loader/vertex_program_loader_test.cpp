@@ -1,5 +1,7 @@
 #include "vertex_program_loader.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -52,23 +54,6 @@ PROC WINAPI wglGetProcAddress(LPCSTR name) {
 namespace {
 
 const char* const programFile = "vertex program.txt";
-
-std::string ReadFile(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const char* name, const std::string& content) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::size_t OpenDescriptors() {
-    std::size_t count = 0;
-    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it)
-        ++count;
-    return count;
-}
 
 class Loader : public testing::Test {
   protected:
