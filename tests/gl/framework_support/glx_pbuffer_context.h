@@ -3,33 +3,19 @@
 // A current GLX context on a small pbuffer of the display named by DISPLAY: enough for matrix
 // stacks and program objects, without a window.
 
+#include "../../support/glx_setup.h"
+
 #include <GL/glx.h>
-#include <unistd.h>
 
 class GlxPbufferContext {
   public:
     bool Create() {
-        // A server that resets when its last client leaves refuses connections for a moment; a
-        // test process that starts just then gets in on a later try.
-        for (int attempt = 0; attempt < 50 && !display; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (!display)
-                usleep(20000);
-        }
+        display = OpenDisplayWithRetries();
         if (!display)
             return false;
         const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                                   None};
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-        if (!configs || count == 0)
-            return false;
-        const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, 8, GLX_PBUFFER_HEIGHT, 8, None};
-        pbuffer = glXCreatePbuffer(display, configs[0], pbufferAttributes);
-        context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(configs);
-        return pbuffer && context && glXMakeContextCurrent(display, pbuffer, pbuffer, context);
+        return MakeCurrentPbufferContext(display, attributes, 8, 8, &pbuffer, &context);
     }
 
     void Destroy() {

@@ -8,7 +8,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
-#include <unistd.h>
+
+#include "../../support/glx_setup.h"
 
 // Xlib's None, Bool and Status macros clash with names in the test framework.
 constexpr long kXNone = None;
@@ -51,12 +52,7 @@ class Context {
     static constexpr int kSize = 8;
 
     bool Create() {
-        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
-            display_ = XOpenDisplay(nullptr);
-            if (!display_) {
-                usleep(20000);
-            }
-        }
+        display_ = OpenDisplayWithRetries();
         if (!display_) {
             return false;
         }
@@ -73,19 +69,7 @@ class Context {
                                   GLX_ALPHA_SIZE,
                                   8,
                                   kXNone};
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
-        if (!configs || count == 0) {
-            return false;
-        }
-        const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, kSize, GLX_PBUFFER_HEIGHT, kSize,
-                                         kXNone};
-        pbuffer_ = glXCreatePbuffer(display_, configs[0], pbufferAttributes);
-        context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(configs);
-        if (!pbuffer_ || !context_ ||
-            !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, context_)) {
+        if (!MakeCurrentPbufferContext(display_, attributes, kSize, kSize, &pbuffer_, &context_)) {
             return false;
         }
         Fetch(procs.CombinerParameterfvNV, "glCombinerParameterfvNV");

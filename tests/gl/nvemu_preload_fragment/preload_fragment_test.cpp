@@ -8,7 +8,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
-#include <unistd.h>
+
+#include "../../support/glx_setup.h"
 
 #include <cstdint>
 #include <cstring>
@@ -30,12 +31,7 @@ template <typename T> T Proc(const char* name) {
 class PreloadedProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
-            display_ = XOpenDisplay(nullptr);
-            if (!display_) {
-                usleep(20000);
-            }
-        }
+        display_ = OpenDisplayWithRetries();
         ASSERT_NE(display_, nullptr);
         const int attributes[] = {GLX_DRAWABLE_TYPE,
                                   GLX_PBUFFER_BIT,
@@ -48,15 +44,7 @@ class PreloadedProgram : public ::testing::Test {
                                   GLX_BLUE_SIZE,
                                   8,
                                   kXNone};
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
-        ASSERT_TRUE(configs && count > 0);
-        const int size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, kXNone};
-        pbuffer_ = glXCreatePbuffer(display_, configs[0], size);
-        context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(configs);
-        ASSERT_TRUE(glXMakeContextCurrent(display_, pbuffer_, pbuffer_, context_));
+        ASSERT_TRUE(MakeCurrentPbufferContext(display_, attributes, 4, 4, &pbuffer_, &context_));
         glViewport(0, 0, 4, 4);
     }
 

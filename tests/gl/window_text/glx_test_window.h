@@ -6,7 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
+
+#include "../../support/glx_setup.h"
 
 #include <cstdint>
 #include <string>
@@ -88,15 +89,7 @@ class GlxTestWindow {
     // it keeps is attributed to it, and the server, which now and then resets or refuses a new
     // connection, is asked only once.
     static Display* SharedDisplay() {
-        static Display* shared = [] {
-            Display* opened = nullptr;
-            for (int attempt = 0; attempt < 50 && !opened; ++attempt) {
-                opened = XOpenDisplay(nullptr);
-                if (!opened)
-                    usleep(20000);
-            }
-            return opened;
-        }();
+        static Display* shared = OpenDisplayWithRetries();
         return shared;
     }
 
