@@ -91,28 +91,24 @@ void XInput::EnsureFocus() {
     }
 }
 
-bool XInput::KeyDown(unsigned long keysym) {
+bool XInput::Key(unsigned long keysym, bool press) {
     if (!Ok())
         return false;
     EnsureFocus();
     const KeyCode keycode = XKeysymToKeycode(display_, keysym);
     if (!keycode)
         return false;
-    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display_, keycode, press ? True : False, CurrentTime);
     XSync(display_, False);
     return true;
 }
 
+bool XInput::KeyDown(unsigned long keysym) {
+    return Key(keysym, true);
+}
+
 bool XInput::KeyUp(unsigned long keysym) {
-    if (!Ok())
-        return false;
-    EnsureFocus();
-    const KeyCode keycode = XKeysymToKeycode(display_, keysym);
-    if (!keycode)
-        return false;
-    XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
-    XSync(display_, False);
-    return true;
+    return Key(keysym, false);
 }
 
 bool XInput::KeyTap(unsigned long keysym, int holdMilliseconds) {

@@ -83,6 +83,7 @@ class XInput {
 
   private:
     void EnsureFocus();
+    bool Key(unsigned long keysym, bool press);
 
     Display* display_ = nullptr;
     bool xtest_ = false;
