@@ -34,16 +34,7 @@ TEST_P(Instructions, FollowTheFormulas) {
 }
 
 std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
-    std::string out;
-    for (char ch : std::string(info.param.name)) {
-        if (ch == '+')
-            out += "plus";
-        else if (ch == '-')
-            out += "minus";
-        else
-            out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return out;
+    return CaseName(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, Instructions, ::testing::ValuesIn(InstructionCases()), Name);

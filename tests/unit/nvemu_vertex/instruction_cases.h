@@ -5,6 +5,7 @@
 // reads R1, R2 (and R3), loaded from its inputs, and writes R0; `expected` is the formula
 // written out for that case's operands.
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -25,6 +26,21 @@ struct InstructionCase {
     // Allowed absolute error per component (relative above 1); 0 means exact.
     float tolerance = 0.0f;
 };
+
+// A parameterised test's name from a case's name: gtest accepts letters, digits and '_' only,
+// and "x+1" must not collide with "x-1".
+inline std::string CaseName(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        if (ch == '+')
+            out += "plus";
+        else if (ch == '-')
+            out += "minus";
+        else
+            out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return out;
+}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 

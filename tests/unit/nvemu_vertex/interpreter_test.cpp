@@ -40,17 +40,7 @@ TEST_P(Interpreter, FollowsTheFormula) {
 }
 
 std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
-    std::string name = info.param.name;
-    std::string out;
-    for (char ch : name) {
-        if (ch == '+')
-            out += "plus";
-        else if (ch == '-')
-            out += "minus";
-        else
-            out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return out;
+    return nvemu_test::CaseName(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, Interpreter,

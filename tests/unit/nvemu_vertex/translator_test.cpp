@@ -1,3 +1,5 @@
+#include "instruction_cases.h"
+
 #include "vertex_program/program.h"
 #include "vertex_program/translator.h"
 
@@ -118,17 +120,7 @@ const TranslationCase kCases[] = {
 };
 
 std::string Name(const ::testing::TestParamInfo<TranslationCase>& info) {
-    std::string name = info.param.name;
-    std::string out;
-    for (char ch : name) {
-        if (ch == '+')
-            out += "plus";
-        else if (ch == '-')
-            out += "minus";
-        else
-            out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return out;
+    return nvemu_test::CaseName(info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Translator, Translation, ::testing::ValuesIn(kCases), Name);
