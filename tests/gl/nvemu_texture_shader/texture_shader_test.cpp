@@ -14,6 +14,19 @@ using fragment_gl::Procs;
 
 constexpr float kTolerance = 2.0f / 255.0f;
 
+// On the active unit, a 2x2 texture whose texels tell where it was read: red, green / blue,
+// white from the bottom row up; nearest, repeating, and replacing the fragment's colour.
+void WhereReadTexture() {
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+}
+
 void ExpectColor(const Color& got, const Color& want, const std::string& what) {
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(got[k], want[k], kTolerance) << what << ", component " << k;
@@ -285,16 +298,8 @@ TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
     const Color first = {0.8f, 0.7f, 0.2f, 0.3f};
     fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, first);
     Operation(0, GL_TEXTURE_2D);
-    // A 2x2 texture whose texels tell where it was read.
     procs().ActiveTextureARB(GL_TEXTURE1);
-    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    WhereReadTexture();
     glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
     procs().ActiveTextureARB(GL_TEXTURE0);
     glEnable(GL_TEXTURE_SHADER_NV);
@@ -312,15 +317,7 @@ TEST_F(TextureShaderOnDriver, DotProductTexture2DReadsAtTheTwoDotProducts) {
     Operation(1, GL_DOT_PRODUCT_NV);
     Operation(2, GL_DOT_PRODUCT_TEXTURE_2D_NV);
     procs().ActiveTextureARB(GL_TEXTURE2);
-    // Red, green / blue, white from the bottom row up; nearest, repeating.
-    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    WhereReadTexture();
     glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
     procs().ActiveTextureARB(GL_TEXTURE0);
     glEnable(GL_TEXTURE_SHADER_NV);
