@@ -2,8 +2,10 @@
 
 #include "../texture_shader/api.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace nvemu {
 
@@ -26,6 +28,104 @@ class Writer {
   private:
     std::string& text_;
 };
+
+// The interval a value is known to lie in, so clamps that cannot bite and products by constants
+// can be left out. Doubles with a huge bound stand for "unknown" without infinities.
+struct Range {
+    double lo;
+    double hi;
+    bool Constant() const { return lo == hi; }
+    bool Within(double a, double b) const { return lo >= a && hi <= b; }
+};
+
+constexpr Range kUnknown = {-1e30, 1e30};
+constexpr Range kUnit = {0, 1};
+constexpr Range kZero = {0, 0};
+
+Range Union(Range a, Range b) {
+    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
+}
+Range Add(Range a, Range b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+Range Multiply(Range a, Range b) {
+    const double p[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+    return {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
+            std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+}
+Range Affine(Range a, double scale, double offset) {
+    const double x = a.lo * scale + offset, y = a.hi * scale + offset;
+    return {std::min(x, y), std::max(x, y)};
+}
+Range Clamp(Range a, double lo, double hi) {
+    return {std::clamp(a.lo, lo, hi), std::clamp(a.hi, lo, hi)};
+}
+
+// The colour and the alpha of a register.
+struct Ranges {
+    Range rgb;
+    Range alpha;
+};
+
+// What every combiner register is known to hold at the current point of the program.
+struct RegisterRanges {
+    Ranges zero{kZero, kZero};
+    Ranges constant[2]{{kUnit, kUnit}, {kUnit, kUnit}}; // clamped when set
+    Ranges fog{kUnknown, kUnit};                        // the factor is saturated or 1
+    Ranges primary{kUnit, kUnit};                       // fragment colours are clamped
+    Ranges secondary{kUnit, kUnit};
+    Ranges spare[2]{{kZero, kZero}, {kZero, kZero}};
+    Ranges texture[kMaxFragmentUnits]{};
+    Ranges ef{kUnknown, kZero};
+    Ranges sps{kUnknown, kZero};
+
+    Ranges& Of(GLenum name, int units) {
+        switch (name) {
+        case GL_CONSTANT_COLOR0_NV:
+            return constant[0];
+        case GL_CONSTANT_COLOR1_NV:
+            return constant[1];
+        case GL_FOG:
+            return fog;
+        case GL_PRIMARY_COLOR_NV:
+            return primary;
+        case GL_SECONDARY_COLOR_NV:
+            return secondary;
+        case GL_SPARE0_NV:
+            return spare[0];
+        case GL_SPARE1_NV:
+            return spare[1];
+        case GL_E_TIMES_F_NV:
+            return ef;
+        case GL_SPARE0_PLUS_SECONDARY_COLOR_NV:
+            return sps;
+        default:
+            if (name >= GL_TEXTURE0_ARB && name < GL_TEXTURE0_ARB + static_cast<GLenum>(units)) {
+                return texture[name - GL_TEXTURE0_ARB];
+            }
+            zero = {kZero, kZero};
+            return zero;
+        }
+    }
+};
+
+// A program operand holding `value`, if the constants have it.
+const char* Literal(double value) {
+    if (value == 0) {
+        return "K.x";
+    } else if (value == 1) {
+        return "K.y";
+    } else if (value == -1) {
+        return "-K.y";
+    } else if (value == 0.5) {
+        return "K.w";
+    } else if (value == -0.5) {
+        return "-K.w";
+    } else if (value == 2) {
+        return "K.z";
+    }
+    return nullptr;
+}
 
 // The register a combiner input names, as a program variable.
 std::string Register(GLenum name, int units) {
@@ -56,31 +156,68 @@ std::string Register(GLenum name, int units) {
     }
 }
 
-// Applies an input mapping in place to the components in `mask` of `v`. Registers hold values
-// in [-1, 1], so the mappings need no further clamping than the table gives.
-void Map(Writer& out, const char* v, const char* mask, GLenum mapping) {
+// The range of `in` after an input mapping.
+Range MappedRange(Range in, GLenum mapping) {
+    const Range positive = Clamp(in, 0, 1e30);
     switch (mapping) {
     case GL_UNSIGNED_IDENTITY_NV:
-        out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        return positive;
+    case GL_UNSIGNED_INVERT_NV:
+        return Affine(Clamp(in, 0, 1), -1, 1);
+    case GL_EXPAND_NORMAL_NV:
+        return Affine(positive, 2, -1);
+    case GL_EXPAND_NEGATE_NV:
+        return Affine(positive, -2, 1);
+    case GL_HALF_BIAS_NORMAL_NV:
+        return Affine(positive, 1, -0.5);
+    case GL_HALF_BIAS_NEGATE_NV:
+        return Affine(positive, -1, 0.5);
+    case GL_SIGNED_NEGATE_NV:
+        return Affine(in, -1, 0);
+    default: // GL_SIGNED_IDENTITY_NV
+        return in;
+    }
+}
+
+// Applies an input mapping in place to the components in `mask` of `v`, whose value lies in
+// `in`. Registers hold values in [-1, 1], so the mappings need no further clamping than the
+// table gives; a clamp the range already satisfies is left out.
+void Map(Writer& out, const char* v, const char* mask, GLenum mapping, Range in) {
+    const bool negative = in.lo < 0;
+    switch (mapping) {
+    case GL_UNSIGNED_IDENTITY_NV:
+        if (negative) {
+            out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        }
         break;
     case GL_UNSIGNED_INVERT_NV:
-        out.Line("MOV_SAT %s.%s, %s;", v, mask, v);
+        if (!in.Within(0, 1)) {
+            out.Line("MOV_SAT %s.%s, %s;", v, mask, v);
+        }
         out.Line("SUB %s.%s, K.y, %s;", v, mask, v);
         break;
     case GL_EXPAND_NORMAL_NV:
-        out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        if (negative) {
+            out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        }
         out.Line("MAD %s.%s, %s, K.z, -K.y;", v, mask, v);
         break;
     case GL_EXPAND_NEGATE_NV:
-        out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        if (negative) {
+            out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        }
         out.Line("MAD %s.%s, %s, -K.z, K.y;", v, mask, v);
         break;
     case GL_HALF_BIAS_NORMAL_NV:
-        out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        if (negative) {
+            out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        }
         out.Line("SUB %s.%s, %s, K.w;", v, mask, v);
         break;
     case GL_HALF_BIAS_NEGATE_NV:
-        out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        if (negative) {
+            out.Line("MAX %s.%s, %s, K.x;", v, mask, v);
+        }
         out.Line("SUB %s.%s, K.w, %s;", v, mask, v);
         break;
     case GL_SIGNED_NEGATE_NV:
@@ -222,6 +359,145 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     }
 }
 
+bool FinalReads(const FragmentKey& key, GLenum name) {
+    for (const KeyInput& input : key.finalInput) {
+        if (input.input == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One bit per combiner register and portion (colour in the low half, alpha in the high half),
+// for telling which values are read.
+uint32_t RegisterBit(GLenum name, bool alpha) {
+    const int shift = alpha ? 16 : 0;
+    switch (name) {
+    case GL_CONSTANT_COLOR0_NV:
+        return 1u << (shift + 0);
+    case GL_CONSTANT_COLOR1_NV:
+        return 1u << (shift + 1);
+    case GL_FOG:
+        return 1u << (shift + 2);
+    case GL_PRIMARY_COLOR_NV:
+        return 1u << (shift + 3);
+    case GL_SECONDARY_COLOR_NV:
+        return 1u << (shift + 4);
+    case GL_SPARE0_NV:
+        return 1u << (shift + 5);
+    case GL_SPARE1_NV:
+        return 1u << (shift + 6);
+    default:
+        if (name >= GL_TEXTURE0_ARB && name < GL_TEXTURE0_ARB + kMaxFragmentUnits) {
+            return 1u << (shift + 8 + (name - GL_TEXTURE0_ARB));
+        }
+        return 0;
+    }
+}
+
+// The bits an input reads; `alphaPortion` for the alpha portion of a general stage.
+uint32_t InputReads(const KeyInput& input, bool alphaPortion) {
+    if (input.input == GL_SPARE0_PLUS_SECONDARY_COLOR_NV) {
+        return RegisterBit(GL_SPARE0_NV, false) | RegisterBit(GL_SECONDARY_COLOR_NV, false);
+    }
+    const bool alpha = alphaPortion ? input.usage != GL_BLUE : input.usage == GL_ALPHA;
+    return RegisterBit(input.input, alpha);
+}
+
+// Which portions of the general stages write a value something later reads; the others
+// change nothing that reaches the final colour and are left out.
+struct LivePortions {
+    bool rgb[kMaxGeneralCombiners];
+    bool alpha[kMaxGeneralCombiners];
+};
+
+LivePortions FindLivePortions(const FragmentKey& key) {
+    LivePortions live = {};
+    uint32_t read = 0;
+    for (int v = 0; v < 7; ++v) {
+        // The final variables read their colour, G its alpha (or blue); a whole register is
+        // copied, so count both portions unless it is a single component.
+        const KeyInput& input = key.finalInput[v];
+        if (input.usage == GL_RGB) {
+            read |= InputReads(input, false) | InputReads(input, true);
+        } else {
+            read |= InputReads(input, true);
+        }
+    }
+    for (int s = key.numGeneralCombiners - 1; s >= 0; --s) {
+        const KeyStage& stage = key.general[s];
+        for (bool alpha : {false, true}) {
+            const KeyPortion& portion = alpha ? stage.alpha : stage.rgb;
+            uint32_t written = 0;
+            for (GLenum output : {portion.abOutput, portion.cdOutput, portion.sumOutput}) {
+                if (output != GL_DISCARD_NV) {
+                    written |= RegisterBit(output, alpha);
+                }
+            }
+            (alpha ? live.alpha : live.rgb)[s] = (written & read) != 0;
+        }
+        // Outputs may write the same register twice, so what was read stays read.
+        for (bool alpha : {false, true}) {
+            const KeyPortion& portion = alpha ? stage.alpha : stage.rgb;
+            if (!(alpha ? live.alpha : live.rgb)[s]) {
+                continue;
+            }
+            for (const KeyInput& input : portion.variable) {
+                read |= InputReads(input, alpha);
+            }
+            if (portion.muxSum) {
+                read |= RegisterBit(GL_SPARE0_NV, true);
+            }
+        }
+    }
+    return live;
+}
+
+// What a unit's texture register holds after its fetch: fetches from the (unsigned) textures
+// and the clamped pass-through lie in [0, 1]; the other operations give 0.
+Ranges FetchedRanges(const KeyUnit& unit) {
+    Range r = kZero;
+    switch (unit.operation) {
+    case GL_TEXTURE_1D:
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_3D:
+    case GL_TEXTURE_RECTANGLE_NV:
+    case GL_TEXTURE_CUBE_MAP_ARB:
+    case GL_PASS_THROUGH_NV:
+    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
+    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
+    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
+    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+        r = kUnit;
+        break;
+    default:
+        break;
+    }
+    Ranges result{r, r};
+    if (unit.format == GL_ALPHA) {
+        result.rgb = {1, 1};
+    }
+    return result;
+}
+
+// Whether the combiners read the fog register anywhere.
+bool CombinersReadFog(const FragmentKey& key) {
+    for (int s = 0; s < key.numGeneralCombiners; ++s) {
+        for (const KeyPortion* portion : {&key.general[s].rgb, &key.general[s].alpha}) {
+            for (const KeyInput& input : portion->variable) {
+                if (input.input == GL_FOG) {
+                    return true;
+                }
+            }
+        }
+    }
+    return FinalReads(key, GL_FOG);
+}
+
 void FogFactor(Writer& out, GLenum mode) {
     switch (mode) {
     case GL_LINEAR:
@@ -245,17 +521,88 @@ void FogFactor(Writer& out, GLenum mode) {
     }
 }
 
-void LoadGeneralVariable(Writer& out, const char* v, const KeyInput& rgb, const KeyInput& alpha,
-                         int units) {
+// Loads a general combiner variable and returns what it then holds. A variable whose mapped
+// value is a known constant is written as that constant.
+Ranges LoadGeneralVariable(Writer& out, const char* v, const KeyInput& rgb, const KeyInput& alpha,
+                           bool rgbLive, bool alphaLive, RegisterRanges& ranges, int units) {
     const std::string rgbSource = Register(rgb.input, units);
     const std::string alphaSource = Register(alpha.input, units);
-    out.Line("MOV %s.xyz, %s%s;", v, rgbSource.c_str(), rgb.usage == GL_ALPHA ? ".w" : "");
-    out.Line("MOV %s.w, %s.%s;", v, alphaSource.c_str(), alpha.usage == GL_BLUE ? "z" : "w");
-    if (rgb.mapping == alpha.mapping) {
-        Map(out, v, "xyzw", rgb.mapping);
+    const Ranges& rgbRegister = ranges.Of(rgb.input, units);
+    const Range rgbIn = rgb.usage == GL_ALPHA ? rgbRegister.alpha : rgbRegister.rgb;
+    const Ranges& alphaRegister = ranges.Of(alpha.input, units);
+    const Range alphaIn = alpha.usage == GL_BLUE ? alphaRegister.rgb : alphaRegister.alpha;
+    const Ranges result{MappedRange(rgbIn, rgb.mapping), MappedRange(alphaIn, alpha.mapping)};
+    const char* rgbLiteral = result.rgb.Constant() ? Literal(result.rgb.lo) : nullptr;
+    const char* alphaLiteral = result.alpha.Constant() ? Literal(result.alpha.lo) : nullptr;
+    // A portion no later value reads is not loaded.
+    if (rgbLive) {
+        if (rgbLiteral != nullptr) {
+            out.Line("MOV %s.xyz, %s;", v, rgbLiteral);
+        } else {
+            out.Line("MOV %s.xyz, %s%s;", v, rgbSource.c_str(), rgb.usage == GL_ALPHA ? ".w" : "");
+        }
+    }
+    if (alphaLive) {
+        if (alphaLiteral != nullptr) {
+            out.Line("MOV %s.w, %s;", v, alphaLiteral);
+        } else {
+            out.Line("MOV %s.w, %s.%s;", v, alphaSource.c_str(),
+                     alpha.usage == GL_BLUE ? "z" : "w");
+        }
+    }
+    const bool rgbMap = rgbLive && rgbLiteral == nullptr;
+    const bool alphaMap = alphaLive && alphaLiteral == nullptr;
+    if (rgbMap && alphaMap && rgb.mapping == alpha.mapping) {
+        Map(out, v, "xyzw", rgb.mapping, Union(rgbIn, alphaIn));
     } else {
-        Map(out, v, "xyz", rgb.mapping);
-        Map(out, v, "w", alpha.mapping);
+        if (rgbMap) {
+            Map(out, v, "xyz", rgb.mapping, rgbIn);
+        }
+        if (alphaMap) {
+            Map(out, v, "w", alpha.mapping, alphaIn);
+        }
+    }
+    return result;
+}
+
+bool IsConstant(Range r, double value) {
+    return r.Constant() && r.lo == value;
+}
+
+// A product (or the dot product) of two variables into `dest`.`mask`; a factor of 0 or 1 is
+// folded. Returns the result's range.
+Range Product(Writer& out, const char* dest, const char* mask, const char* a, Range ra,
+              const char* b, Range rb, bool dot) {
+    if (IsConstant(ra, 0) || IsConstant(rb, 0)) {
+        out.Line("MOV %s.%s, K.x;", dest, mask);
+        return kZero;
+    }
+    if (!dot && IsConstant(rb, 1)) {
+        out.Line("MOV %s.%s, %s;", dest, mask, a);
+        return ra;
+    }
+    if (!dot && IsConstant(ra, 1)) {
+        out.Line("MOV %s.%s, %s;", dest, mask, b);
+        return rb;
+    }
+    out.Line("%s %s.%s, %s, %s;", dot ? "DP3" : "MUL", dest, mask, a, b);
+    const Range r = Multiply(ra, rb);
+    return dot ? Range{3 * r.lo, 3 * r.hi} : r;
+}
+
+Range ScaleBiasRange(Range r, const KeyPortion& portion) {
+    if (portion.bias == GL_BIAS_BY_NEGATIVE_ONE_HALF_NV) {
+        r = Affine(r, 1, -0.5);
+    }
+    switch (portion.scale) {
+    case GL_SCALE_BY_TWO_NV:
+        return Affine(r, 2, 0);
+    case GL_SCALE_BY_FOUR_NV:
+        return Affine(r, 4, 0);
+    case GL_SCALE_BY_ONE_HALF_NV:
+        return Affine(r, 0.5, 0);
+    default:
+        return r;
     }
 }
 
@@ -278,32 +625,83 @@ void ScaleBias(Writer& out, const char* v, const char* mask, const KeyPortion& p
     }
 }
 
-void GeneralStage(Writer& out, const KeyStage& stage, int index, int units) {
+// Clamps the components of `v` whose range needs it to [-1, 1].
+void ClampToSigned(Writer& out, const char* v, bool rgb, Range& rgbRange, bool alpha,
+                   Range& alphaRange) {
+    const bool rgbLow = rgb && rgbRange.lo < -1, alphaLow = alpha && alphaRange.lo < -1;
+    const bool rgbHigh = rgb && rgbRange.hi > 1, alphaHigh = alpha && alphaRange.hi > 1;
+    auto mask = [](bool colour, bool a) { return colour && a ? "xyzw" : colour ? "xyz" : "w"; };
+    if (rgbLow || alphaLow) {
+        out.Line("MAX %s.%s, %s, -K.y;", v, mask(rgbLow, alphaLow), v);
+    }
+    if (rgbHigh || alphaHigh) {
+        out.Line("MIN %s.%s, %s, K.y;", v, mask(rgbHigh, alphaHigh), v);
+    }
+    rgbRange = Clamp(rgbRange, -1, 1);
+    alphaRange = Clamp(alphaRange, -1, 1);
+}
+
+// One general stage; a portion that is not live (nothing later reads what it writes) is left
+// out.
+void GeneralStage(Writer& out, const KeyStage& stage, int index, bool rgbLive, bool alphaLive,
+                  RegisterRanges& ranges, int units) {
     out.Line("# general combiner %d", index);
     static const char* const kVariables[4] = {"VA", "VB", "VC", "VD"};
+    Ranges in[4];
     for (int v = 0; v < 4; ++v) {
-        LoadGeneralVariable(out, kVariables[v], stage.rgb.variable[v], stage.alpha.variable[v],
-                            units);
+        in[v] = LoadGeneralVariable(out, kVariables[v], stage.rgb.variable[v],
+                                    stage.alpha.variable[v], rgbLive, alphaLive, ranges, units);
     }
-    const KeyPortion& rgb = stage.rgb;
-    const KeyPortion& alpha = stage.alpha;
-    out.Line("%s AB.xyz, VA, VB;", rgb.abDotProduct ? "DP3" : "MUL");
-    out.Line("MUL AB.w, VA, VB;");
-    out.Line("%s CD.xyz, VC, VD;", rgb.cdDotProduct ? "DP3" : "MUL");
-    out.Line("MUL CD.w, VC, VD;");
+    KeyPortion rgb = stage.rgb;
+    KeyPortion alpha = stage.alpha;
+    for (auto [portion, live] : {std::pair{&rgb, rgbLive}, std::pair{&alpha, alphaLive}}) {
+        if (!live) {
+            portion->abOutput = portion->cdOutput = portion->sumOutput = GL_DISCARD_NV;
+            portion->muxSum = 0;
+        }
+    }
+    Ranges value[3] = {}; // AB, CD, SUM
+    if (rgbLive) {
+        value[0].rgb =
+            Product(out, "AB", "xyz", "VA", in[0].rgb, "VB", in[1].rgb, rgb.abDotProduct);
+        value[1].rgb =
+            Product(out, "CD", "xyz", "VC", in[2].rgb, "VD", in[3].rgb, rgb.cdDotProduct);
+    }
+    if (alphaLive) {
+        value[0].alpha = Product(out, "AB", "w", "VA", in[0].alpha, "VB", in[1].alpha, false);
+        value[1].alpha = Product(out, "CD", "w", "VC", in[2].alpha, "VD", in[3].alpha, false);
+    }
     if (rgb.muxSum || alpha.muxSum) {
         // The mux picks CD when spare0's alpha is at least one half.
         out.Line("SUB MX.x, SP0.w, K.w;");
     }
-    out.Line(rgb.muxSum ? "CMP SUM.xyz, MX.x, AB, CD;" : "ADD SUM.xyz, AB, CD;");
-    out.Line(alpha.muxSum ? "CMP SUM.w, MX.x, AB, CD;" : "ADD SUM.w, AB, CD;");
-    for (const char* v : {"AB", "CD", "SUM"}) {
-        ScaleBias(out, v, "xyz", rgb);
-        ScaleBias(out, v, "w", alpha);
-        out.Line("MAX %s, %s, -K.y;", v, v);
-        out.Line("MIN %s, %s, K.y;", v, v);
+    const struct {
+        bool live;
+        const char* mask;
+        bool mux;
+        Range ab;
+        Range cd;
+        Range* sum;
+    } sums[2] = {
+        {rgbLive, "xyz", rgb.muxSum != 0, value[0].rgb, value[1].rgb, &value[2].rgb},
+        {alphaLive, "w", alpha.muxSum != 0, value[0].alpha, value[1].alpha, &value[2].alpha}};
+    for (const auto& sum : sums) {
+        if (!sum.live) {
+            continue;
+        } else if (sum.mux) {
+            out.Line("CMP SUM.%s, MX.x, AB, CD;", sum.mask);
+            *sum.sum = Union(sum.ab, sum.cd);
+        } else if (IsConstant(sum.cd, 0)) {
+            out.Line("MOV SUM.%s, AB;", sum.mask);
+            *sum.sum = sum.ab;
+        } else if (IsConstant(sum.ab, 0)) {
+            out.Line("MOV SUM.%s, CD;", sum.mask);
+            *sum.sum = sum.cd;
+        } else {
+            out.Line("ADD SUM.%s, AB, CD;", sum.mask);
+            *sum.sum = Add(sum.ab, sum.cd);
+        }
     }
-    // Every output comes from the stage's input registers: write them only now.
     const struct {
         const char* value;
         uint16_t rgbOutput;
@@ -311,41 +709,103 @@ void GeneralStage(Writer& out, const KeyStage& stage, int index, int units) {
     } outputs[3] = {{"AB", rgb.abOutput, alpha.abOutput},
                     {"CD", rgb.cdOutput, alpha.cdOutput},
                     {"SUM", rgb.sumOutput, alpha.sumOutput}};
-    for (const auto& output : outputs) {
+    // Only values that are written somewhere need their scale, bias and clamp.
+    for (int k = 0; k < 3; ++k) {
+        const char* v = outputs[k].value;
+        const bool rgbUsed = outputs[k].rgbOutput != GL_DISCARD_NV;
+        const bool alphaUsed = outputs[k].alphaOutput != GL_DISCARD_NV;
+        if (rgbUsed) {
+            ScaleBias(out, v, "xyz", rgb);
+            value[k].rgb = ScaleBiasRange(value[k].rgb, rgb);
+        }
+        if (alphaUsed) {
+            ScaleBias(out, v, "w", alpha);
+            value[k].alpha = ScaleBiasRange(value[k].alpha, alpha);
+        }
+        ClampToSigned(out, v, rgbUsed, value[k].rgb, alphaUsed, value[k].alpha);
+    }
+    // Every output comes from the stage's input registers: write them only now.
+    for (int k = 0; k < 3; ++k) {
+        const auto& output = outputs[k];
         if (output.rgbOutput != GL_DISCARD_NV) {
             out.Line("MOV %s.xyz, %s;", Register(output.rgbOutput, units).c_str(), output.value);
+            ranges.Of(output.rgbOutput, units).rgb = value[k].rgb;
         }
         if (output.alphaOutput != GL_DISCARD_NV) {
             out.Line("MOV %s.w, %s;", Register(output.alphaOutput, units).c_str(), output.value);
+            ranges.Of(output.alphaOutput, units).alpha = value[k].alpha;
         }
     }
 }
 
-void LoadFinalVariable(Writer& out, const char* v, const KeyInput& input, int units) {
+Ranges LoadFinalVariable(Writer& out, const char* v, const KeyInput& input, RegisterRanges& ranges,
+                         int units) {
     const std::string source = Register(input.input, units);
+    const Ranges& held = ranges.Of(input.input, units);
+    const Ranges in = input.usage == GL_ALPHA  ? Ranges{held.alpha, held.alpha}
+                      : input.usage == GL_BLUE ? Ranges{held.rgb, held.rgb}
+                                               : held;
+    const Ranges result{MappedRange(in.rgb, input.mapping), MappedRange(in.alpha, input.mapping)};
+    if (result.rgb.Constant() && result.alpha.Constant() && result.rgb.lo == result.alpha.lo &&
+        Literal(result.rgb.lo) != nullptr) {
+        out.Line("MOV %s, %s;", v, Literal(result.rgb.lo));
+        return result;
+    }
     const char* swizzle = input.usage == GL_ALPHA ? ".w" : input.usage == GL_BLUE ? ".z" : "";
     out.Line("MOV %s, %s%s;", v, source.c_str(), swizzle);
-    Map(out, v, "xyzw", input.mapping);
+    Map(out, v, "xyzw", input.mapping, Union(in.rgb, in.alpha));
+    return result;
 }
 
-void FinalCombiner(Writer& out, const FragmentKey& key) {
+void FinalCombiner(Writer& out, const FragmentKey& key, RegisterRanges& ranges) {
     const int units = key.units;
     out.Line("# final combiner");
-    LoadFinalVariable(out, "FE", key.finalInput[4], units);
-    LoadFinalVariable(out, "FF", key.finalInput[5], units);
-    out.Line("MUL EF, FE, FF;");
-    out.Line("MOV EF.w, K.x;");
-    out.Line("MAX SPS, SP0, K.x;");
-    out.Line("MAX MX, SEC, K.x;");
-    out.Line("%s SPS, SPS, MX;", key.colorSumClamp ? "ADD_SAT" : "ADD");
-    out.Line("MOV SPS.w, K.x;");
-    LoadFinalVariable(out, "FA", key.finalInput[0], units);
-    LoadFinalVariable(out, "FB", key.finalInput[1], units);
-    LoadFinalVariable(out, "FC", key.finalInput[2], units);
-    LoadFinalVariable(out, "FD", key.finalInput[3], units);
-    LoadFinalVariable(out, "FG", key.finalInput[6], units);
-    out.Line("LRP FA.xyz, FA, FB, FC;");
-    out.Line("ADD_SAT result.color.xyz, FA, FD;");
+    // E * F and spare0 + secondary colour are computed only when a variable reads them.
+    if (FinalReads(key, GL_E_TIMES_F_NV)) {
+        const Ranges e = LoadFinalVariable(out, "FE", key.finalInput[4], ranges, units);
+        const Ranges f = LoadFinalVariable(out, "FF", key.finalInput[5], ranges, units);
+        ranges.ef.rgb = Product(out, "EF", "xyz", "FE", e.rgb, "FF", f.rgb, false);
+        out.Line("MOV EF.w, K.x;");
+    }
+    if (FinalReads(key, GL_SPARE0_PLUS_SECONDARY_COLOR_NV)) {
+        const Range spare = Clamp(ranges.spare[0].rgb, 0, 1e30);
+        const Range secondary = Clamp(ranges.secondary.rgb, 0, 1e30);
+        if (ranges.spare[0].rgb.lo < 0) {
+            out.Line("MAX SPS, SP0, K.x;");
+        } else {
+            out.Line("MOV SPS, SP0;");
+        }
+        if (ranges.secondary.rgb.lo < 0) {
+            out.Line("MAX MX, SEC, K.x;");
+            out.Line("%s SPS, SPS, MX;", key.colorSumClamp ? "ADD_SAT" : "ADD");
+        } else {
+            out.Line("%s SPS, SPS, SEC;", key.colorSumClamp ? "ADD_SAT" : "ADD");
+        }
+        out.Line("MOV SPS.w, K.x;");
+        ranges.sps.rgb = Add(spare, secondary);
+        if (key.colorSumClamp) {
+            ranges.sps.rgb = Clamp(ranges.sps.rgb, 0, 1);
+        }
+    }
+    const Ranges a = LoadFinalVariable(out, "FA", key.finalInput[0], ranges, units);
+    const Ranges b = LoadFinalVariable(out, "FB", key.finalInput[1], ranges, units);
+    const Ranges c = LoadFinalVariable(out, "FC", key.finalInput[2], ranges, units);
+    const Ranges d = LoadFinalVariable(out, "FD", key.finalInput[3], ranges, units);
+    LoadFinalVariable(out, "FG", key.finalInput[6], ranges, units);
+    // A B + (1 - A) C, with a term of zero left out.
+    if (IsConstant(c.rgb, 0)) {
+        Product(out, "FA", "xyz", "FA", a.rgb, "FB", b.rgb, false);
+    } else if (IsConstant(b.rgb, 0)) {
+        out.Line("SUB FA.xyz, K.y, FA;");
+        Product(out, "FA", "xyz", "FA", Affine(a.rgb, -1, 1), "FC", c.rgb, false);
+    } else {
+        out.Line("LRP FA.xyz, FA, FB, FC;");
+    }
+    if (IsConstant(d.rgb, 0)) {
+        out.Line("MOV_SAT result.color.xyz, FA;");
+    } else {
+        out.Line("ADD_SAT result.color.xyz, FA, FD;");
+    }
     out.Line("MOV_SAT result.color.w, FG.w;");
 }
 
@@ -532,21 +992,32 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
     for (int i = 0; i < key.units; ++i) {
         FetchUnit(out, key, i, dotDone);
     }
-    out.Line("MOV FOGR.xyz, state.fog.color;");
-    FogFactor(out, key.fogMode);
+    // The fog register is filled only when something reads it.
+    if (key.combiners ? CombinersReadFog(key) : key.fogMode != GL_NONE) {
+        out.Line("MOV FOGR.xyz, state.fog.color;");
+        FogFactor(out, key.fogMode);
+    }
 
     if (key.combiners) {
+        RegisterRanges ranges;
+        for (int i = 0; i < key.units; ++i) {
+            ranges.texture[i] = FetchedRanges(key.unit[i]);
+        }
         out.Line("MOV PRI, fragment.color.primary;");
         out.Line("MOV SEC, fragment.color.secondary;");
         out.Line("MOV SP0, ZERO;");
         if (key.units > 0) {
             out.Line("MOV SP0.w, T0.w;");
+            ranges.spare[0].alpha = ranges.texture[0].alpha;
         }
         out.Line("MOV SP1, ZERO;");
+        const LivePortions live = FindLivePortions(key);
         for (int s = 0; s < key.numGeneralCombiners; ++s) {
-            GeneralStage(out, key.general[s], s, key.units);
+            if (live.rgb[s] || live.alpha[s]) {
+                GeneralStage(out, key.general[s], s, live.rgb[s], live.alpha[s], ranges, key.units);
+            }
         }
-        FinalCombiner(out, key);
+        FinalCombiner(out, key, ranges);
     } else {
         TextureEnvironment(out, key);
     }

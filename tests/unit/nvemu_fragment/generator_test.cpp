@@ -694,4 +694,203 @@ TEST(GeneratedTextureShader, EnvironmentFunctionsFollowTheBaseFormat) {
     }
 }
 
+// How many instructions of the program use `opcode`, saturated or not.
+int CountOpcode(const std::string& text, const std::string& opcode) {
+    int count = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        if (line.compare(0, opcode.size() + 1, opcode + " ") == 0 ||
+            line.compare(0, opcode.size() + 5, opcode + "_SAT ") == 0) {
+            ++count;
+        }
+        start = end + 1;
+    }
+    return count;
+}
+
+// The demo's four combiner set-ups, applied one after the other as the demo switches through
+// them (the 3D one keeps the previous general stage, unread).
+struct DemoSetUp {
+    const char* what;
+    std::function<void(CombinerSettings&)> set;
+    bool passThrough; // unit 1 passes its coordinates through a texture shader
+};
+
+void DemoFinalDecal(CombinerSettings& s, GLenum factor, GLenum mapping) {
+    Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
+    Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
+    Fin(s, GL_VARIABLE_A_NV, factor, mapping);
+    Fin(s, GL_VARIABLE_B_NV, GL_E_TIMES_F_NV);
+    Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
+    Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
+}
+
+const DemoSetUp kDemoSetUps[4] = {
+    {"texture",
+     [](CombinerSettings& s) {
+         Stages(s, 1);
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
+         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
+         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
+         Fin(s, GL_VARIABLE_A_NV, GL_SPARE0_NV);
+         Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
+         Fin(s, GL_VARIABLE_C_NV, GL_E_TIMES_F_NV);
+         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
+     },
+     false},
+    {"pass-through",
+     [](CombinerSettings& s) {
+         Stages(s, 1);
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
+         Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_NONE, GL_NONE, true);
+         DemoFinalDecal(s, GL_SPARE0_NV, GL_UNSIGNED_INVERT_NV);
+     },
+     true},
+    {"3D texture",
+     [](CombinerSettings& s) {
+         Stages(s, 1);
+         DemoFinalDecal(s, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV);
+     },
+     false},
+    {"gaussian",
+     [](CombinerSettings& s) {
+         Stages(s, 1);
+         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+         Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV);
+         DemoFinalDecal(s, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV);
+     },
+     false},
+};
+
+// The program of one demo set-up, checked against the combiner equations on samples that
+// include sums above one and pass-through coordinates outside [0, 1].
+std::string CheckDemoSetUp(const CombinerSettings& s, const DemoSetUp& setUp) {
+    nvemu::TextureShaderSettings shader;
+    nvemu::ConventionalState conv;
+    if (setUp.passThrough) {
+        Op(shader, 0, GL_TEXTURE_2D);
+        Op(shader, 1, GL_PASS_THROUGH_NV);
+    } else {
+        conv.textureEnables[0] = nvemu::kEnable2D;
+        conv.textureEnables[1] = setUp.what[0] == '3' ? nvemu::kEnable3D : nvemu::kEnable2D;
+        conv.textureEnables[2] = nvemu::kEnable1D;
+    }
+    bool consistent[nvemu::kMaxShaderUnits];
+    for (bool& c : consistent) {
+        c = true;
+    }
+    const std::string text = nvemu::GenerateFragmentProgram(
+        nvemu::BuildFragmentKey(s, true, shader, setUp.passThrough, consistent, conv, kUnits));
+    Random random{777};
+    for (int sample = 0; sample < 64; ++sample) {
+        nvemu_test::FragmentInputs in;
+        in.primary = random.NextColor();
+        in.texture0Enabled = true;
+        in.texture[0] = random.NextColor();
+        in.texture[1] = random.NextColor();
+        if (!setUp.passThrough) {
+            in.texture[2] = random.NextColor();
+        }
+        if (sample % 2 == 0) {
+            in.texture[1] = {0.9f, 1, 0.6f, 1};
+            in.texture[2] = {0.8f, 0.05f, 1, 1};
+        }
+        nvemu_test::ProgramInputs program;
+        program.primary = in.primary;
+        Color coordinates = in.texture[1];
+        if (setUp.passThrough) {
+            // Coordinates outside [0, 1], which the pass-through clamps.
+            for (float& c : coordinates) {
+                c = c * 2 - 0.5f;
+            }
+            for (int k = 0; k < 4; ++k) {
+                in.texture[1][k] = std::min(std::max(coordinates[k], 0.0f), 1.0f);
+            }
+        }
+        program.texcoord[1] = coordinates;
+        program.sample = [&](int unit, const std::string&, const Color&) {
+            return in.texture[unit];
+        };
+        const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
+        EXPECT_TRUE(result.ok) << setUp.what << ": " << result.error << "\n" << text;
+        const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
+        for (int k = 0; k < 4; ++k) {
+            const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
+            EXPECT_NEAR(result.color[k], want, 1e-5)
+                << setUp.what << " sample " << sample << " component " << k << "\n"
+                << text;
+        }
+    }
+    return text;
+}
+
+TEST(GeneratedCombiners, DemoSetUpsComputeTheirEquations) {
+    CombinerSettings s;
+    for (const DemoSetUp& setUp : kDemoSetUps) {
+        setUp.set(s);
+        CheckDemoSetUp(s, setUp);
+    }
+}
+
+TEST(GeneratedCombiners, ValuesKnownToBeInRangeAreNotClamped) {
+    CombinerSettings s;
+    std::string texts[4];
+    for (int i = 0; i < 4; ++i) {
+        kDemoSetUps[i].set(s);
+        texts[i] = CheckDemoSetUp(s, kDemoSetUps[i]);
+    }
+    // Texture fetches, the primary colour and constants are in [0, 1]: an unsigned mapping of
+    // them and a product of them need no clamp.
+    EXPECT_EQ(CountOpcode(texts[3], "MAX"), 0) << texts[3];
+    EXPECT_EQ(CountOpcode(texts[3], "MIN"), 0) << texts[3];
+    EXPECT_EQ(CountOpcode(texts[2], "MAX"), 0) << texts[2];
+    EXPECT_EQ(CountOpcode(texts[2], "MIN"), 0) << texts[2];
+    // A sum of two such values can exceed one but not fall below minus one.
+    EXPECT_EQ(CountOpcode(texts[0], "MAX"), 0) << texts[0];
+    EXPECT_GT(CountOpcode(texts[0], "MIN"), 0) << texts[0];
+    // The dot product of expanded values reaches below minus one and above one.
+    EXPECT_GT(CountOpcode(texts[1], "MAX"), 0) << texts[1];
+    EXPECT_GT(CountOpcode(texts[1], "MIN"), 0) << texts[1];
+}
+
+TEST(GeneratedCombiners, SignedValuesAreStillClampedByUnsignedMappings) {
+    // spare0 = expand(tex0) in [-1, 1]; the final A reads it unsigned, so a negative spare0
+    // must count as 0: (1 - A) * constant colour 0.
+    CombinerSettings s;
+    Stages(s, 1);
+    In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
+    In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
+    Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV);
+    const double half[4] = {0.5, 0.5, 0.5, 0.5};
+    Check(nvemu::SetCombinerParameter(s, GL_CONSTANT_COLOR0_NV, half, true, false));
+    Fin(s, GL_VARIABLE_A_NV, GL_SPARE0_NV);
+    Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
+    Fin(s, GL_VARIABLE_C_NV, GL_CONSTANT_COLOR0_NV);
+    Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
+    nvemu::ConventionalState conv;
+    conv.textureEnables[0] = nvemu::kEnable2D;
+    const std::string text = nvemu::GenerateFragmentProgram(CombinerKey(s, conv));
+    nvemu_test::ProgramInputs program;
+    program.local[0] = {0.5f, 0.5f, 0.5f, 0.5f};
+    program.sample = [](int, const std::string&, const Color&) {
+        return Color{0.1f, 0.5f, 0.75f, 1}; // spare0 = (-0.8, 0, 0.5)
+    };
+    const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
+    ASSERT_TRUE(result.ok) << result.error << "\n" << text;
+    EXPECT_NEAR(result.color[0], 0.5f, 1e-5) << text;
+    EXPECT_NEAR(result.color[1], 0.5f, 1e-5) << text;
+    EXPECT_NEAR(result.color[2], 0.25f, 1e-5) << text;
+}
+
 } // namespace
