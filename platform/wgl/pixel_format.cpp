@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 namespace wgl {
 namespace {
@@ -35,21 +36,60 @@ int Shift(unsigned long mask) {
 
 } // namespace
 
-const std::vector<PixelFormat>& PixelFormats() {
-    static std::vector<PixelFormat> formats;
+namespace {
+
+// What of a format's attributes has been read from the host. Reading costs one call per attribute,
+// each of which walks the host's whole config list, so formats are read only as far as needed.
+enum : unsigned char { kDoubleBufferRead = 1, kStereoRead = 2, kAllRead = 4 };
+
+std::vector<PixelFormat> formats;
+std::vector<unsigned char> formatsRead;
+
+// The configs that can serve a window, in the host's own order (glXChooseFBConfig sorts, which
+// would change the numbering and which format wins a tie).
+std::vector<GLXFBConfig> WindowConfigs(Display* dpy, int screen) {
+    const int dontCare = static_cast<int>(GLX_DONT_CARE);
+    std::unordered_set<GLXFBConfig> wanted;
+    for (const int visualType : {GLX_TRUE_COLOR, GLX_DIRECT_COLOR}) {
+        // The rest are left open: glXChooseFBConfig's defaults would drop stereo and other configs.
+        // clang-format off
+        const int attributes[] = {
+            GLX_RENDER_TYPE, GLX_RGBA_BIT,
+            GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+            GLX_X_RENDERABLE, True,
+            GLX_X_VISUAL_TYPE, visualType,
+            GLX_DOUBLEBUFFER, dontCare,
+            GLX_STEREO, dontCare,
+            GLX_CONFIG_CAVEAT, dontCare,
+            GLX_TRANSPARENT_TYPE, dontCare,
+            None};
+        // clang-format on
+        int count = 0;
+        GLXFBConfig* chosen = glXChooseFBConfig(dpy, screen, attributes, &count);
+        for (int i = 0; i < count; ++i)
+            wanted.insert(chosen[i]);
+        if (chosen)
+            XFree(chosen);
+    }
+    std::vector<GLXFBConfig> ordered;
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(dpy, screen, &count);
+    for (int i = 0; i < count; ++i)
+        if (wanted.count(configs[i]))
+            ordered.push_back(configs[i]);
+    if (configs)
+        XFree(configs);
+    return ordered;
+}
+
+// The formats with their visuals; the GLX attributes are read by Read.
+const std::vector<PixelFormat>& Listed() {
     static bool listed = false;
     Display* dpy = win32::GetDisplay();
     if (listed || !dpy)
         return formats;
     listed = true;
-    int count = 0;
-    GLXFBConfig* configs = glXGetFBConfigs(dpy, DefaultScreen(dpy), &count);
-    for (int i = 0; i < count; ++i) {
-        GLXFBConfig config = configs[i];
-        if (!(Attribute(dpy, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) ||
-            !(Attribute(dpy, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) ||
-            !Attribute(dpy, config, GLX_X_RENDERABLE))
-            continue;
+    for (GLXFBConfig config : WindowConfigs(dpy, DefaultScreen(dpy))) {
         XVisualInfo* info = glXGetVisualFromFBConfig(dpy, config);
         if (!info)
             continue;
@@ -64,6 +104,29 @@ const std::vector<PixelFormat>& PixelFormats() {
         XFree(info);
         if (!trueColor)
             continue;
+        formats.push_back(format);
+    }
+    formatsRead.assign(formats.size(), 0);
+    return formats;
+}
+
+// Reads the attributes in `what` of format `i` (0-based) that have not been read yet.
+const PixelFormat& Read(size_t i, unsigned char what) {
+    PixelFormat& format = formats[i];
+    unsigned char& read = formatsRead[i];
+    if ((read & kAllRead) || (read & what) == what)
+        return format;
+    Display* dpy = win32::GetDisplay();
+    const GLXFBConfig config = format.config;
+    if ((what & (kDoubleBufferRead | kAllRead)) && !(read & kDoubleBufferRead)) {
+        format.doubleBuffer = Attribute(dpy, config, GLX_DOUBLEBUFFER) != 0;
+        read |= kDoubleBufferRead;
+    }
+    if ((what & (kStereoRead | kAllRead)) && !(read & kStereoRead)) {
+        format.stereo = Attribute(dpy, config, GLX_STEREO) != 0;
+        read |= kStereoRead;
+    }
+    if (what & kAllRead) {
         format.red = Attribute(dpy, config, GLX_RED_SIZE);
         format.green = Attribute(dpy, config, GLX_GREEN_SIZE);
         format.blue = Attribute(dpy, config, GLX_BLUE_SIZE);
@@ -76,32 +139,53 @@ const std::vector<PixelFormat>& PixelFormats() {
         format.accumAlpha = Attribute(dpy, config, GLX_ACCUM_ALPHA_SIZE);
         format.auxBuffers = Attribute(dpy, config, GLX_AUX_BUFFERS);
         format.samples = Attribute(dpy, config, GLX_SAMPLES);
-        format.doubleBuffer = Attribute(dpy, config, GLX_DOUBLEBUFFER) != 0;
-        format.stereo = Attribute(dpy, config, GLX_STEREO) != 0;
         format.slow = Attribute(dpy, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
-        formats.push_back(format);
+        read |= kAllRead;
     }
-    if (configs)
-        XFree(configs);
+    return format;
+}
+
+bool RequiresStereo(const PIXELFORMATDESCRIPTOR& request) {
+    return (request.dwFlags & PFD_STEREO) && !(request.dwFlags & PFD_STEREO_DONTCARE);
+}
+
+bool RequiresDoubleBuffer(const PIXELFORMATDESCRIPTOR& request) {
+    return (request.dwFlags & PFD_DOUBLEBUFFER) && !(request.dwFlags & PFD_DOUBLEBUFFER_DONTCARE);
+}
+
+// False when the format cannot serve the request whatever its other attributes; needs only the
+// buffer flags.
+bool CanServe(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
+    if (request.iPixelType != PFD_TYPE_RGBA)
+        return false;
+    if (RequiresStereo(request) && !format.stereo)
+        return false;
+    if (RequiresDoubleBuffer(request) && !format.doubleBuffer)
+        return false;
+    return true;
+}
+
+} // namespace
+
+const std::vector<PixelFormat>& PixelFormats() {
+    Listed();
+    for (size_t i = 0; i < formats.size(); ++i)
+        Read(i, kAllRead);
     return formats;
 }
 
 const PixelFormat* FindPixelFormat(int index) {
-    const std::vector<PixelFormat>& formats = PixelFormats();
-    if (index < 1 || index > static_cast<int>(formats.size()))
+    const std::vector<PixelFormat>& listed = Listed();
+    if (index < 1 || index > static_cast<int>(listed.size()))
         return nullptr;
-    return &formats[static_cast<size_t>(index - 1)];
+    return &Read(static_cast<size_t>(index - 1), kAllRead);
 }
 
 long MismatchScore(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request,
                    int screenDepth) {
-    if (request.iPixelType != PFD_TYPE_RGBA)
+    if (!CanServe(format, request))
         return -1;
     const DWORD flags = request.dwFlags;
-    if ((flags & PFD_STEREO) && !(flags & PFD_STEREO_DONTCARE) && !format.stereo)
-        return -1;
-    if ((flags & PFD_DOUBLEBUFFER) && !(flags & PFD_DOUBLEBUFFER_DONTCARE) && !format.doubleBuffer)
-        return -1;
     long score = 0;
     // Each term outweighs the ones below it.
     if (!(flags & PFD_DOUBLEBUFFER_DONTCARE) && !(flags & PFD_DOUBLEBUFFER) && format.doubleBuffer)
@@ -185,11 +269,17 @@ int WINAPI ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* descriptor) {
     if (!descriptor || !dpy || !win32::FindDC(hDC))
         return 0;
     const int screenDepth = DefaultDepth(dpy, DefaultScreen(dpy));
-    const std::vector<PixelFormat>& formats = PixelFormats();
+    const std::vector<PixelFormat>& listed = Listed();
+    const unsigned char flags =
+        static_cast<unsigned char>((RequiresDoubleBuffer(*descriptor) ? kDoubleBufferRead : 0) |
+                                   (RequiresStereo(*descriptor) ? kStereoRead : 0));
     int best = 0;
     long bestScore = 0;
-    for (size_t i = 0; i < formats.size(); ++i) {
-        const long score = MismatchScore(formats[i], *descriptor, screenDepth);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        // Formats the flags rule out are not read any further.
+        if (!CanServe(Read(i, flags), *descriptor))
+            continue;
+        const long score = MismatchScore(Read(i, kAllRead), *descriptor, screenDepth);
         if (score < 0)
             continue;
         if (!best || score < bestScore) {
@@ -210,7 +300,7 @@ int WINAPI DescribePixelFormat(HDC hDC, int format, UINT bytes, PIXELFORMATDESCR
         const PIXELFORMATDESCRIPTOR described = Describe(*chosen);
         std::memcpy(descriptor, &described, bytes < sizeof(described) ? bytes : sizeof(described));
     }
-    return static_cast<int>(PixelFormats().size());
+    return static_cast<int>(Listed().size());
 }
 
 BOOL WINAPI SetPixelFormat(HDC hDC, int format, const PIXELFORMATDESCRIPTOR*) {

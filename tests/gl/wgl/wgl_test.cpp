@@ -422,3 +422,102 @@ TEST_F(Font, SelectReturnsThePreviousFontAndASelectedFontIsNotDeleted) {
 }
 
 } // namespace
+
+namespace {
+
+int ConfigAttribute(Display* dpy, GLXFBConfig config, int attribute) {
+    int value = 0;
+    return glXGetFBConfigAttrib(dpy, config, attribute, &value) == Success ? value : 0;
+}
+
+// Every config of the screen checked one by one, in the host's order.
+std::vector<GLXFBConfig> TrueColorWindowConfigs(Display* dpy) {
+    std::vector<GLXFBConfig> wanted;
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(dpy, DefaultScreen(dpy), &count);
+    for (int i = 0; i < count; ++i) {
+        if (!(ConfigAttribute(dpy, configs[i], GLX_RENDER_TYPE) & GLX_RGBA_BIT) ||
+            !(ConfigAttribute(dpy, configs[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) ||
+            !ConfigAttribute(dpy, configs[i], GLX_X_RENDERABLE))
+            continue;
+        XVisualInfo* info = glXGetVisualFromFBConfig(dpy, configs[i]);
+        if (!info)
+            continue;
+        if (info->c_class == TrueColor || info->c_class == DirectColor)
+            wanted.push_back(configs[i]);
+        XFree(info);
+    }
+    if (configs)
+        XFree(configs);
+    return wanted;
+}
+
+} // namespace
+
+TEST_F(Wgl, TheFormatsAreTheTrueColorWindowConfigsInTheHostsOrder) {
+    Display* dpy = win32::GetDisplay();
+    const std::vector<GLXFBConfig> expected = TrueColorWindowConfigs(dpy);
+    ASSERT_FALSE(expected.empty());
+    const int count = DescribePixelFormat(hDC, 1, 0, nullptr);
+    ASSERT_EQ(count, static_cast<int>(expected.size()));
+    for (int i = 0; i < count; ++i) {
+        const wgl::PixelFormat* format = wgl::FindPixelFormat(i + 1);
+        ASSERT_NE(format, nullptr) << i;
+        EXPECT_EQ(format->config, expected[static_cast<size_t>(i)]) << "format " << i + 1;
+    }
+}
+
+TEST_F(Wgl, DescribedFormatsReportTheConfigsAttributes) {
+    Display* dpy = win32::GetDisplay();
+    // Described one by one before anything reads the whole list.
+    const int count = DescribePixelFormat(hDC, 1, 0, nullptr);
+    ASSERT_GT(count, 0);
+    for (int i = count; i >= 1; --i) {
+        PIXELFORMATDESCRIPTOR described = {};
+        ASSERT_EQ(DescribePixelFormat(hDC, i, sizeof(described), &described), count);
+        const GLXFBConfig config = wgl::FindPixelFormat(i)->config;
+        EXPECT_EQ(described.cRedBits, ConfigAttribute(dpy, config, GLX_RED_SIZE)) << i;
+        EXPECT_EQ(described.cGreenBits, ConfigAttribute(dpy, config, GLX_GREEN_SIZE)) << i;
+        EXPECT_EQ(described.cBlueBits, ConfigAttribute(dpy, config, GLX_BLUE_SIZE)) << i;
+        EXPECT_EQ(described.cAlphaBits, ConfigAttribute(dpy, config, GLX_ALPHA_SIZE)) << i;
+        EXPECT_EQ(described.cDepthBits, ConfigAttribute(dpy, config, GLX_DEPTH_SIZE)) << i;
+        EXPECT_EQ(described.cStencilBits, ConfigAttribute(dpy, config, GLX_STENCIL_SIZE)) << i;
+        EXPECT_EQ(described.cAccumRedBits, ConfigAttribute(dpy, config, GLX_ACCUM_RED_SIZE)) << i;
+        EXPECT_EQ(described.cAccumAlphaBits, ConfigAttribute(dpy, config, GLX_ACCUM_ALPHA_SIZE))
+            << i;
+        EXPECT_EQ(described.cAuxBuffers, ConfigAttribute(dpy, config, GLX_AUX_BUFFERS)) << i;
+        EXPECT_EQ((described.dwFlags & PFD_DOUBLEBUFFER) != 0,
+                  ConfigAttribute(dpy, config, GLX_DOUBLEBUFFER) != 0)
+            << i;
+        EXPECT_EQ((described.dwFlags & PFD_STEREO) != 0,
+                  ConfigAttribute(dpy, config, GLX_STEREO) != 0)
+            << i;
+    }
+}
+
+TEST_F(Wgl, TheChosenFormatIsTheFirstWithTheLowestScore) {
+    Display* dpy = win32::GetDisplay();
+    const int screenDepth = DefaultDepth(dpy, DefaultScreen(dpy));
+    const PIXELFORMATDESCRIPTOR requests[] = {
+        Request(32, 8, 24, 8),
+        Request(24, 0, 16, 0),
+        Request(16, 0, 0, 0),
+        Request(32, 8, 24, 8, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER_DONTCARE),
+        Request(32, 8, 24, 8, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL),
+        Request(32, 8, 24, 8, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_STEREO)};
+    for (const PIXELFORMATDESCRIPTOR& request : requests) {
+        // Chosen before the whole list is read, then compared with a scan of the whole list.
+        const int chosen = ChoosePixelFormat(hDC, &request);
+        const std::vector<wgl::PixelFormat>& formats = wgl::PixelFormats();
+        int expected = 0;
+        long bestScore = 0;
+        for (size_t i = 0; i < formats.size(); ++i) {
+            const long score = wgl::MismatchScore(formats[i], request, screenDepth);
+            if (score >= 0 && (!expected || score < bestScore)) {
+                expected = static_cast<int>(i) + 1;
+                bestScore = score;
+            }
+        }
+        EXPECT_EQ(chosen, expected) << "flags " << request.dwFlags;
+    }
+}
