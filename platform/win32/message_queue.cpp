@@ -14,6 +14,25 @@ bool keyDown[256] = {};
 bool keyDownWasSystem[256] = {};
 POINT lastPoint = {0, 0};
 
+// The pointer as the pump last saw it. Its position stays current only while a button is held: the
+// press gives the window an implicit grab, which reports every move, outside the window too, until
+// the last button is released or the window goes away.
+struct PointerTrack {
+    bool buttonHeld = false;
+    ::Window window = 0;
+    POINT root = {0, 0};
+};
+PointerTrack pointer;
+
+const unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+void NotePointer(::Window window, int rootX, int rootY, bool sameScreen, bool buttonHeld) {
+    // On another screen the root coordinates are not ours to answer with.
+    pointer.buttonHeld = sameScreen && buttonHeld;
+    pointer.window = window;
+    pointer.root = {rootX, rootY};
+}
+
 // Characters of recent key-down messages, for TranslateMessage.
 struct KeyCharacters {
     DWORD time;
@@ -132,6 +151,11 @@ void TranslateButton(WindowObject* window, XButtonEvent* event, bool press) {
     }
     const POINT pt = {event->x_root, event->y_root};
     lastPoint = pt;
+    // The state is the one before the event: add the pressed button, drop the released one.
+    const unsigned selfMask = Button1Mask << (event->button - Button1);
+    const unsigned held = press ? (event->state | selfMask) & kButtonMasks
+                                : (event->state & ~selfMask) & kButtonMasks;
+    NotePointer(event->window, event->x_root, event->y_root, event->same_screen, held != 0);
     Post(window->handle, message, flags, PointParam(event->x, event->y),
          static_cast<DWORD>(event->time), pt);
 }
@@ -168,6 +192,8 @@ void Translate(Display* dpy, XEvent* event) {
         }
         const POINT pt = {latest.xmotion.x_root, latest.xmotion.y_root};
         lastPoint = pt;
+        NotePointer(latest.xmotion.window, latest.xmotion.x_root, latest.xmotion.y_root,
+                    latest.xmotion.same_screen, (latest.xmotion.state & kButtonMasks) != 0);
         Post(window->handle, WM_MOUSEMOVE, MouseKeyFlags(latest.xmotion.state),
              PointParam(latest.xmotion.x, latest.xmotion.y),
              static_cast<DWORD>(latest.xmotion.time), pt);
@@ -244,6 +270,21 @@ void ProcessXEvents() {
         XNextEvent(dpy, &event);
         Translate(dpy, &event);
     }
+}
+
+bool TrackedPointerPosition(POINT* point) {
+    if (!pointer.buttonHeld)
+        return false;
+    // The grab ends with its window (destroyed, re-created or unmapped) without a release for us.
+    const WindowObject* window = FindWindowByXid(pointer.window);
+    if (!window || !window->viewable)
+        return false;
+    // Events not yet pumped may hold newer positions.
+    Display* dpy = GetDisplay();
+    if (!dpy || XEventsQueued(dpy, QueuedAfterReading))
+        return false;
+    *point = pointer.root;
+    return true;
 }
 
 void PostInternal(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

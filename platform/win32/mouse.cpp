@@ -19,6 +19,9 @@ BOOL WINAPI GetCursorPos(POINT* point) {
     Display* dpy = GetDisplay();
     if (!dpy)
         return FALSE;
+    // The pump's events keep the position current without a round trip to the server.
+    if (TrackedPointerPosition(point))
+        return TRUE;
     ::Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;

@@ -85,6 +85,10 @@ void NotePressed(UINT virtualKey);
 uint32_t UnicodeFromAnsi(unsigned char c);
 std::string Utf8FromAnsi(const char* text);
 
+// The pointer's root position as the pump's last pointer event reported it; false unless that
+// position is known to be current (a button held in one of our windows and no events unread).
+bool TrackedPointerPosition(POINT* point);
+
 // Cursor visibility as counted by ShowCursor.
 bool CursorHidden();
 

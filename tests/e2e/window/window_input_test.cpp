@@ -394,6 +394,74 @@ TEST_F(WindowInput, TheFirstUpdateMouseHasAPreviousPositionOfZero) {
     EXPECT_EQ(window.mouseY, 650);
 }
 
+// Runs the pump until a move reaches the queue's window; false if none does.
+bool PumpUntilAMove() {
+    MSG msg;
+    for (int i = 0; i < 2500; ++i) {
+        while (PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE))
+            return true;
+        Sleep(2);
+    }
+    return false;
+}
+
+// Holds until the window has seen the press: from then on the implicit grab sends it every move.
+bool PressInside(e2e::XInput* input, int button) {
+    input->MoveMouse(50, 60);
+    input->ButtonDown(button);
+    MSG msg;
+    const UINT down = button == 1 ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    for (int i = 0; i < 2500; ++i) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == down)
+                return true;
+        Sleep(2);
+    }
+    return false;
+}
+
+TEST_F(WindowInput, TheCursorPositionFollowsADragOutsideTheWindowInScreenCoordinates) {
+    ASSERT_TRUE(PressInside(input, 1));
+    POINT point = {};
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 50);
+    EXPECT_EQ(point.y, 60);
+    input->MoveMouse(700, 650);
+    ASSERT_TRUE(PumpUntilAMove());
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 700);
+    EXPECT_EQ(point.y, 650);
+    input->MoveMouse(710, 40);
+    ASSERT_TRUE(PumpUntilAMove());
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 710);
+    EXPECT_EQ(point.y, 40);
+    input->ButtonUp(1);
+    Pump(50);
+    // Released outside, the window hears of no more moves: the position must still be the real one.
+    input->MoveMouse(600, 500);
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 600);
+    EXPECT_EQ(point.y, 500);
+}
+
+TEST_F(WindowInput, DuringADragTheCursorPositionIsCurrentBeforeThePumpRuns) {
+    ASSERT_TRUE(PressInside(input, 3));
+    input->MoveMouse(120, 130);
+    // The move has reached this connection (it came before the reply) but no message was pumped.
+    XSync(win32::GetDisplay(), False);
+    POINT point = {};
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 120);
+    EXPECT_EQ(point.y, 130);
+    int x = 0, y = 0;
+    ASSERT_TRUE(input->PointerPosition(x, y));
+    EXPECT_EQ(point.x, x);
+    EXPECT_EQ(point.y, y);
+    input->ButtonUp(3);
+    Pump(50);
+}
+
 class OutOfTableKeys : public WindowInput, public testing::WithParamInterface<WPARAM> {};
 
 TEST_P(OutOfTableKeys, LeaveEveryMemberAlone) {
