@@ -40,7 +40,13 @@ namespace {
 
 // What of a format's attributes has been read from the host. Reading costs one call per attribute,
 // each of which walks the host's whole config list, so formats are read only as far as needed.
-enum : unsigned char { kDoubleBufferRead = 1, kStereoRead = 2, kAllRead = 4 };
+enum : unsigned char {
+    kDoubleBufferRead = 1,
+    kStereoRead = 2,
+    kSizesRead = 4,
+    kRestRead = 8,
+    kAllRead = 15
+};
 
 std::vector<PixelFormat> formats;
 std::vector<unsigned char> formatsRead;
@@ -114,25 +120,24 @@ const std::vector<PixelFormat>& Listed() {
 const PixelFormat& Read(size_t i, unsigned char what) {
     PixelFormat& format = formats[i];
     unsigned char& read = formatsRead[i];
-    if ((read & kAllRead) || (read & what) == what)
+    const unsigned char missing = static_cast<unsigned char>(what & ~read);
+    if (!missing)
         return format;
     Display* dpy = win32::GetDisplay();
     const GLXFBConfig config = format.config;
-    if ((what & (kDoubleBufferRead | kAllRead)) && !(read & kDoubleBufferRead)) {
+    if (missing & kDoubleBufferRead)
         format.doubleBuffer = Attribute(dpy, config, GLX_DOUBLEBUFFER) != 0;
-        read |= kDoubleBufferRead;
-    }
-    if ((what & (kStereoRead | kAllRead)) && !(read & kStereoRead)) {
+    if (missing & kStereoRead)
         format.stereo = Attribute(dpy, config, GLX_STEREO) != 0;
-        read |= kStereoRead;
-    }
-    if (what & kAllRead) {
-        format.red = Attribute(dpy, config, GLX_RED_SIZE);
-        format.green = Attribute(dpy, config, GLX_GREEN_SIZE);
-        format.blue = Attribute(dpy, config, GLX_BLUE_SIZE);
+    if (missing & kSizesRead) {
         format.alpha = Attribute(dpy, config, GLX_ALPHA_SIZE);
         format.depth = Attribute(dpy, config, GLX_DEPTH_SIZE);
         format.stencil = Attribute(dpy, config, GLX_STENCIL_SIZE);
+    }
+    if (missing & kRestRead) {
+        format.red = Attribute(dpy, config, GLX_RED_SIZE);
+        format.green = Attribute(dpy, config, GLX_GREEN_SIZE);
+        format.blue = Attribute(dpy, config, GLX_BLUE_SIZE);
         format.accumRed = Attribute(dpy, config, GLX_ACCUM_RED_SIZE);
         format.accumGreen = Attribute(dpy, config, GLX_ACCUM_GREEN_SIZE);
         format.accumBlue = Attribute(dpy, config, GLX_ACCUM_BLUE_SIZE);
@@ -140,8 +145,8 @@ const PixelFormat& Read(size_t i, unsigned char what) {
         format.auxBuffers = Attribute(dpy, config, GLX_AUX_BUFFERS);
         format.samples = Attribute(dpy, config, GLX_SAMPLES);
         format.slow = Attribute(dpy, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
-        read |= kAllRead;
     }
+    read |= missing;
     return format;
 }
 
@@ -165,6 +170,51 @@ bool CanServe(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
     return true;
 }
 
+// MismatchScore's terms, grouped by the attributes they need (kDoubleBufferRead, kSizesRead,
+// kRestRead) so that ChoosePixelFormat can stop reading a format once it cannot beat the best so
+// far: no term is negative. Each term outweighs the ones below it.
+long BufferTerm(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
+    const DWORD flags = request.dwFlags;
+    if (!(flags & PFD_DOUBLEBUFFER_DONTCARE) && !(flags & PFD_DOUBLEBUFFER) && format.doubleBuffer)
+        return 10000000;
+    return 0;
+}
+
+long SizeTerms(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request, int screenDepth) {
+    long score = 0;
+    if (request.cAlphaBits > 0 && format.alpha == 0)
+        score += 1000000;
+    if (!(request.dwFlags & PFD_DEPTH_DONTCARE)) {
+        if (format.depth < request.cDepthBits)
+            score += 100000L * (request.cDepthBits - format.depth);
+        else
+            score += 10L * (format.depth - request.cDepthBits);
+    }
+    if (format.stencil < request.cStencilBits)
+        score += 100000L * (request.cStencilBits - format.stencil);
+    else
+        score += 5L * (format.stencil - request.cStencilBits);
+    if (request.cAlphaBits == 0 && format.alpha > 0)
+        score += 1;
+    if (format.visualDepth != screenDepth)
+        score += 3;
+    return score;
+}
+
+long RestTerms(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& request) {
+    long score = 0;
+    const int colorBits = format.red + format.green + format.blue + format.alpha;
+    score += 1000L * std::abs(colorBits - static_cast<int>(request.cColorBits));
+    const int accum = format.accumRed + format.accumGreen + format.accumBlue + format.accumAlpha;
+    score += std::abs(accum - static_cast<int>(request.cAccumBits));
+    score += std::abs(format.auxBuffers - static_cast<int>(request.cAuxBuffers));
+    if (format.samples > 0)
+        score += 500;
+    if (format.slow)
+        score += 2000;
+    return score;
+}
+
 } // namespace
 
 const std::vector<PixelFormat>& PixelFormats() {
@@ -185,37 +235,8 @@ long MismatchScore(const PixelFormat& format, const PIXELFORMATDESCRIPTOR& reque
                    int screenDepth) {
     if (!CanServe(format, request))
         return -1;
-    const DWORD flags = request.dwFlags;
-    long score = 0;
-    // Each term outweighs the ones below it.
-    if (!(flags & PFD_DOUBLEBUFFER_DONTCARE) && !(flags & PFD_DOUBLEBUFFER) && format.doubleBuffer)
-        score += 10000000;
-    if (request.cAlphaBits > 0 && format.alpha == 0)
-        score += 1000000;
-    if (!(flags & PFD_DEPTH_DONTCARE)) {
-        if (format.depth < request.cDepthBits)
-            score += 100000L * (request.cDepthBits - format.depth);
-        else
-            score += 10L * (format.depth - request.cDepthBits);
-    }
-    if (format.stencil < request.cStencilBits)
-        score += 100000L * (request.cStencilBits - format.stencil);
-    else
-        score += 5L * (format.stencil - request.cStencilBits);
-    const int colorBits = format.red + format.green + format.blue + format.alpha;
-    score += 1000L * std::abs(colorBits - static_cast<int>(request.cColorBits));
-    if (request.cAlphaBits == 0 && format.alpha > 0)
-        score += 1;
-    const int accum = format.accumRed + format.accumGreen + format.accumBlue + format.accumAlpha;
-    score += std::abs(accum - static_cast<int>(request.cAccumBits));
-    score += std::abs(format.auxBuffers - static_cast<int>(request.cAuxBuffers));
-    if (format.samples > 0)
-        score += 500;
-    if (format.slow)
-        score += 2000;
-    if (format.visualDepth != screenDepth)
-        score += 3;
-    return score;
+    return BufferTerm(format, request) + SizeTerms(format, request, screenDepth) +
+           RestTerms(format, request);
 }
 
 PIXELFORMATDESCRIPTOR Describe(const PixelFormat& format) {
@@ -270,18 +291,22 @@ int WINAPI ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* descriptor) {
         return 0;
     const int screenDepth = DefaultDepth(dpy, DefaultScreen(dpy));
     const std::vector<PixelFormat>& listed = Listed();
-    const unsigned char flags =
-        static_cast<unsigned char>((RequiresDoubleBuffer(*descriptor) ? kDoubleBufferRead : 0) |
-                                   (RequiresStereo(*descriptor) ? kStereoRead : 0));
+    const unsigned char flags = static_cast<unsigned char>(
+        kDoubleBufferRead | (RequiresStereo(*descriptor) ? kStereoRead : 0));
     int best = 0;
     long bestScore = 0;
+    // The first format with the lowest score wins, so a later one must score strictly lower.
     for (size_t i = 0; i < listed.size(); ++i) {
-        // Formats the flags rule out are not read any further.
-        if (!CanServe(Read(i, flags), *descriptor))
+        const PixelFormat& format = Read(i, flags);
+        if (!CanServe(format, *descriptor))
             continue;
-        const long score = MismatchScore(Read(i, kAllRead), *descriptor, screenDepth);
-        if (score < 0)
+        long score = BufferTerm(format, *descriptor);
+        if (best && score >= bestScore)
             continue;
+        score += SizeTerms(Read(i, kSizesRead), *descriptor, screenDepth);
+        if (best && score >= bestScore)
+            continue;
+        score += RestTerms(Read(i, kRestRead), *descriptor);
         if (!best || score < bestScore) {
             best = static_cast<int>(i) + 1;
             bestScore = score;

@@ -498,13 +498,22 @@ TEST_F(Wgl, DescribedFormatsReportTheConfigsAttributes) {
 TEST_F(Wgl, TheChosenFormatIsTheFirstWithTheLowestScore) {
     Display* dpy = win32::GetDisplay();
     const int screenDepth = DefaultDepth(dpy, DefaultScreen(dpy));
-    const PIXELFORMATDESCRIPTOR requests[] = {
-        Request(32, 8, 24, 8),
-        Request(24, 0, 16, 0),
-        Request(16, 0, 0, 0),
-        Request(32, 8, 24, 8, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER_DONTCARE),
-        Request(32, 8, 24, 8, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL),
-        Request(32, 8, 24, 8, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_STEREO)};
+    // Colour depth decides the first one, which meets formats no request has read yet.
+    std::vector<PIXELFORMATDESCRIPTOR> requests = {Request(16, 0, 24, 8)};
+    const DWORD base = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    for (DWORD flags : {base | PFD_DOUBLEBUFFER, base, base | PFD_DOUBLEBUFFER_DONTCARE,
+                        base | PFD_DOUBLEBUFFER | PFD_DEPTH_DONTCARE, base | PFD_STEREO})
+        for (int color : {8, 16, 24, 32})
+            for (int alpha : {0, 8})
+                for (int depth : {0, 16, 24, 32})
+                    for (int stencil : {0, 8}) {
+                        PIXELFORMATDESCRIPTOR request =
+                            Request(color, alpha, depth, stencil, flags);
+                        requests.push_back(request);
+                        request.cAccumBits = 64;
+                        request.cAuxBuffers = 1;
+                        requests.push_back(request);
+                    }
     for (const PIXELFORMATDESCRIPTOR& request : requests) {
         // Chosen before the whole list is read, then compared with a scan of the whole list.
         const int chosen = ChoosePixelFormat(hDC, &request);
@@ -518,6 +527,9 @@ TEST_F(Wgl, TheChosenFormatIsTheFirstWithTheLowestScore) {
                 bestScore = score;
             }
         }
-        EXPECT_EQ(chosen, expected) << "flags " << request.dwFlags;
+        EXPECT_EQ(chosen, expected)
+            << "flags " << request.dwFlags << ", colour " << int(request.cColorBits) << ", alpha "
+            << int(request.cAlphaBits) << ", depth " << int(request.cDepthBits) << ", stencil "
+            << int(request.cStencilBits) << ", accumulation " << int(request.cAccumBits);
     }
 }
