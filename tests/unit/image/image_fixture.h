@@ -38,8 +38,11 @@ inline void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     Put16(bytes, at + 2, value >> 16);
 }
 
+// Element by element: GCC 12's optimiser misreads the bounds of a range insert here.
 inline void Append(Bytes& bytes, const Bytes& more) {
-    bytes.insert(bytes.end(), more.begin(), more.end());
+    bytes.reserve(bytes.size() + more.size());
+    for (unsigned char byte : more)
+        bytes.push_back(byte);
 }
 
 class ImageTest : public ::testing::Test {
