@@ -83,10 +83,13 @@ class Demo {
     Picture Screenshot() {
         char name[32];
         std::snprintf(name, sizeof name, "screen%03d.tga", shots);
-        Hold(XK_F1);
+        // Held until the frame has saved it, however long a frame takes: one file per press.
         std::string saved = std::string("<-> Saved Screenshot: ") + name;
+        program->KeyDown(XK_F1);
         for (int i = 0; i < 100 && program->ReadLog().find(saved) == std::string::npos; ++i)
             Sleep(50);
+        program->KeyUp(XK_F1);
+        Sleep(150);
         EXPECT_NE(program->ReadLog().find(saved), std::string::npos) << "no " << name;
         ++shots;
         return Picture::ReadTga(program->WorkingDirectory() + "/" + name);
@@ -101,8 +104,7 @@ class Demo {
 
     // Escape, then the exit code (-1 when it did not end by itself).
     int Quit() {
-        Hold(XK_Escape, 150);
-        std::optional<int> code = program->WaitForExit(15000);
+        std::optional<int> code = program->HoldUntilExit(XK_Escape, 15000);
         return code ? *code : -1;
     }
 

@@ -409,6 +409,14 @@ std::optional<int> Program::WaitForExit(int timeoutMilliseconds) {
     return exitCode_;
 }
 
+std::optional<int> Program::HoldUntilExit(unsigned long keysym, int timeoutMilliseconds) {
+    if (!KeyDown(keysym))
+        return std::nullopt;
+    const std::optional<int> code = WaitForExit(timeoutMilliseconds);
+    KeyUp(keysym);
+    return code;
+}
+
 unsigned long Program::WaitForWindow(const std::string& title, int timeoutMilliseconds) {
     const auto start = Clock::now();
     while (Running()) {

@@ -10,8 +10,8 @@
 //   e2e::Program program(options);
 //   ASSERT_TRUE(program.Started());
 //   const unsigned long w = program.WaitForWindow("Project Template");   // 0: none appeared
-//   program.KeyTap(XK_Escape);                        // press, hold 50 ms, release
-//   std::optional<int> code = program.WaitForExit(10000);  // empty: still running or killed
+//   program.KeyTap(XK_space);                         // press, hold 50 ms, release
+//   std::optional<int> code = program.HoldUntilExit(XK_Escape, 10000);  // empty: still running
 //   std::string log = program.ReadLog();
 //
 // Windows are found by _NET_WM_PID (and the title when one is given), so a window manager that
@@ -122,6 +122,11 @@ class Program : public XInput {
     // The exit code once the program has ended by itself; empty on timeout (it keeps running) or
     // when a signal ended it (see Signal()).
     std::optional<int> WaitForExit(int timeoutMilliseconds = 15000);
+    // Holds the key down until the program has ended, then releases it; the result as WaitForExit
+    // gives it (empty as well when the keymap has no such key). A program that looks at the keys
+    // once per frame never sees a tap that starts and ends between two frames, and on a loaded
+    // machine a frame can last longer than any fixed hold.
+    std::optional<int> HoldUntilExit(unsigned long keysym, int timeoutMilliseconds = 15000);
     bool Running();
     int Signal() const { return signal_; }
     // Ends the program with SIGKILL.

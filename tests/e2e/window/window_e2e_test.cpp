@@ -124,12 +124,15 @@ TEST_P(NormalRun, LogsTheStartAndTheShutdownAndExitsWithZero) {
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
 
-    if (GetParam() == Ending::Escape)
-        ASSERT_TRUE(run.KeyTap(XK_Escape));
-    else
+    std::optional<int> code;
+    if (GetParam() == Ending::Escape) {
+        code = run.HoldUntilExit(XK_Escape, 20000);
+    } else {
         run.RequestClose(window);
-    const std::optional<int> code = run.WaitForExit(20000);
-    ASSERT_TRUE(code.has_value()) << "signal " << run.Signal();
+        code = run.WaitForExit(20000);
+    }
+    ASSERT_TRUE(code.has_value()) << "signal " << run.Signal() << "\n"
+                                  << run.ReadLog() << run.Stdout() << run.Stderr();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(e2e::Lines(run.ReadLog()), Join({InitLines(bits), shutdownLines}));
     // Error lines are the only ones echoed, and a clean run has none.
@@ -238,8 +241,8 @@ TEST(ShutdownFailures, EachIsLoggedAndTheNextStepStillRuns) {
     ASSERT_NE(window, 0u);
     Bits bits;
     ASSERT_TRUE(WaitForBits(run, bits));
-    ASSERT_TRUE(run.KeyTap(XK_Escape));
-    ASSERT_EQ(run.WaitForExit(20000), std::optional<int>(0));
+    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0))
+        << run.ReadLog() << run.Stdout() << run.Stderr();
     EXPECT_EQ(e2e::Lines(run.ReadLog()),
               Join({InitLines(bits),
                     {"", "<-> DC and RC released.", "<!> Release Rendering Context Failed.",
@@ -277,8 +280,8 @@ TEST(Fullscreen, AcceptingTheFallbackRunsWindowed) {
     EXPECT_NE(run.Stdout().find("fullscreen: no"), std::string::npos);
     if (!run.WaitForFocus(window, 2000))
         run.Focus(window);
-    ASSERT_TRUE(run.KeyTap(XK_Escape));
-    ASSERT_EQ(run.WaitForExit(20000), std::optional<int>(0));
+    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0))
+        << run.ReadLog() << run.Stdout() << run.Stderr();
     EXPECT_EQ(e2e::Lines(run.ReadLog()), Join({InitLines(bits), shutdownLines}));
 }
 
@@ -300,8 +303,8 @@ TEST(Fullscreen, TheCurrentModeIsAcceptedAndTheWindowCoversTheScreen) {
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, screenWidth);
     EXPECT_EQ(height, screenHeight);
-    ASSERT_TRUE(run.KeyTap(XK_Escape));
-    ASSERT_EQ(run.WaitForExit(20000), std::optional<int>(0));
+    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0))
+        << run.ReadLog() << run.Stdout() << run.Stderr();
     EXPECT_EQ(e2e::Lines(run.ReadLog()),
               Join({InitLines(bits, screenWidth, screenHeight), shutdownLines}));
 }
