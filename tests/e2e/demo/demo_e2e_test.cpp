@@ -66,17 +66,21 @@ class Demo {
             options.files.push_back(file);
         options.environment = setup.environment;
         program = std::make_unique<e2e::Program>(options);
+        // Keys are held until the frame has acted on them, which may take long on a loaded
+        // machine; repeats would act again.
+        program->SetAutoRepeat(false);
     }
+    ~Demo() { program->SetAutoRepeat(true); }
 
     bool Start() { return program->Started() && program->WaitForFocusedWindow(title) != 0; }
 
-    // The frame reads a key only while it is held: hold it over several frames, and release it
-    // before the server's auto-repeat would start.
-    void Hold(unsigned long keysym, int milliseconds = 300) {
+    // The picture of a frame that saw the key down: pressed before F1, so the frame that takes
+    // the screenshot has read it too, however slow frames are.
+    Picture ScreenshotHolding(unsigned long keysym) {
         program->KeyDown(keysym);
-        Sleep(milliseconds);
+        Picture picture = Screenshot();
         program->KeyUp(keysym);
-        Sleep(150);
+        return picture;
     }
 
     // F1, then the picture the frame saved for it.
@@ -225,16 +229,11 @@ TEST_F(DemoRun, DigitKeysSwitchTechniques) {
     Demo demo;
     ASSERT_TRUE(demo.Start());
     Picture first = demo.Screenshot(); // the start technique, texture attenuation
-    demo.Hold(XK_4);
-    Picture gaussian = demo.Screenshot();
-    demo.Hold(XK_1);
-    Picture texture = demo.Screenshot();
-    demo.Hold(XK_2);
-    Picture passThrough = demo.Screenshot();
-    demo.Hold(XK_3);
-    Picture volume = demo.Screenshot();
-    demo.Hold(XK_4);
-    Picture gaussianAgain = demo.Screenshot();
+    Picture gaussian = demo.ScreenshotHolding(XK_4);
+    Picture texture = demo.ScreenshotHolding(XK_1);
+    Picture passThrough = demo.ScreenshotHolding(XK_2);
+    Picture volume = demo.ScreenshotHolding(XK_3);
+    Picture gaussianAgain = demo.ScreenshotHolding(XK_4);
     EXPECT_EQ(demo.Quit(), 0);
 
     EXPECT_TRUE(SameName(first, texture));
@@ -253,15 +252,10 @@ TEST_F(DemoRun, DigitKeysSwitchTechniques) {
 TEST_F(DemoRun, KeysOneAndFourHeldTogetherDrawGaussian) {
     Demo demo;
     ASSERT_TRUE(demo.Start());
-    demo.Hold(XK_4);
-    Picture gaussian = demo.Screenshot();
-    demo.Hold(XK_1);
-    Picture texture = demo.Screenshot();
+    Picture gaussian = demo.ScreenshotHolding(XK_4);
+    Picture texture = demo.ScreenshotHolding(XK_1);
     demo.program->KeyDown(XK_1);
-    demo.program->KeyDown(XK_4);
-    Sleep(300);
-    Picture both = demo.Screenshot();
-    demo.program->KeyUp(XK_4);
+    Picture both = demo.ScreenshotHolding(XK_4);
     demo.program->KeyUp(XK_1);
     EXPECT_EQ(demo.Quit(), 0);
     EXPECT_FALSE(SameName(gaussian, texture));
@@ -288,10 +282,8 @@ TEST_P(WithoutExtension, ItsKeyDoesNothing) {
     Demo demo(setup);
     ASSERT_TRUE(demo.Start());
     Picture before = demo.Screenshot();
-    demo.Hold(c.key);
-    Picture after = demo.Screenshot();
-    demo.Hold(XK_4); // the keys themselves do work in this run
-    Picture gaussian = demo.Screenshot();
+    Picture after = demo.ScreenshotHolding(c.key);
+    Picture gaussian = demo.ScreenshotHolding(XK_4); // the keys themselves do work in this run
     EXPECT_EQ(demo.Quit(), 0);
     EXPECT_TRUE(SameName(before, after));
     EXPECT_FALSE(SameName(before, gaussian));
@@ -328,9 +320,7 @@ TEST_F(DemoRun, SpaceCyclesTheFourLightColours) {
     ASSERT_TRUE(demo.Start());
     const int expected[] = {0, 1, 2, 3, 0};
     for (int step = 0; step < 5; ++step) {
-        if (step > 0)
-            demo.Hold(XK_space);
-        Picture picture = demo.Screenshot();
+        Picture picture = step > 0 ? demo.ScreenshotHolding(XK_space) : demo.Screenshot();
         for (int color = 0; color < 4; ++color) {
             int count =
                 PixelsOfColor(picture, colors[color][0], colors[color][1], colors[color][2]);
@@ -346,12 +336,17 @@ TEST_F(DemoRun, SpaceCyclesTheFourLightColours) {
 TEST_F(DemoRun, F1GivesOneFilePerKeyDown) {
     Demo demo;
     ASSERT_TRUE(demo.Start());
-    // Held over many frames, but released before any auto-repeat.
-    demo.Hold(XK_F1, 400);
+    // Held over many frames after the frame saved it.
+    demo.program->KeyDown(XK_F1);
+    for (int i = 0; i < 100 && demo.Screenshots() == 0; ++i)
+        Sleep(50);
+    Sleep(400);
+    demo.program->KeyUp(XK_F1);
     Sleep(300);
     EXPECT_EQ(demo.Screenshots(), 1);
+    demo.shots = 1;
     for (int i = 0; i < 3; ++i)
-        demo.Hold(XK_F1, 200);
+        demo.Screenshot();
     Sleep(300);
     EXPECT_EQ(demo.Screenshots(), 4);
     EXPECT_EQ(demo.Quit(), 0);
@@ -420,8 +415,7 @@ TEST_P(WithBadDecal, StartUpGoesOn) {
         setup.extraFiles.push_back(MakeFile("decal.tga", c.bytes));
     Demo demo(setup);
     ASSERT_TRUE(demo.Start());
-    demo.Hold(XK_4);
-    demo.Screenshot(); // frames are still being drawn
+    demo.ScreenshotHolding(XK_4); // frames are still being drawn
     EXPECT_EQ(demo.Quit(), 0);
     std::vector<std::string> log = demo.Log();
     EXPECT_TRUE(Contains(log, c.logLine)) << Joined(log);

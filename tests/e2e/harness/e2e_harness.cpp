@@ -131,6 +131,15 @@ bool XInput::KeyChord(const std::vector<unsigned long>& modifiers, unsigned long
     return ok;
 }
 
+void XInput::SetAutoRepeat(bool on) {
+    if (!display_)
+        return;
+    XKeyboardControl control = {};
+    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display_, KBAutoRepeatMode, &control);
+    XSync(display_, False);
+}
+
 void XInput::MoveMouse(int x, int y) {
     if (!Ok())
         return;

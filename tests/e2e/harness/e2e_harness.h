@@ -54,6 +54,10 @@ class XInput {
     bool KeyChord(const std::vector<unsigned long>& modifiers, unsigned long keysym,
                   int holdMilliseconds = 50);
 
+    // The server's key auto-repeat, for every client: with it off, a key held for as long as a
+    // slow program needs to notice it still gives one press.
+    void SetAutoRepeat(bool on);
+
     // The pointer, in root-window coordinates; buttons 1 left, 2 middle, 3 right.
     void MoveMouse(int x, int y);
     void ButtonDown(int button);
