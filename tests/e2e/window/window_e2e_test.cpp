@@ -342,11 +342,15 @@ class PrivateServer {
             _exit(127);
         }
         close(fds[1]);
-        char buffer[32] = {};
-        const ssize_t got = read(fds[0], buffer, sizeof(buffer) - 1);
+        // The server writes the number and its newline separately; closing the pipe between the
+        // two kills it.
+        std::string number;
+        char c = 0;
+        while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (got > 0)
-            display_ = ":" + std::string(buffer, static_cast<size_t>(got - 1));
+        if (c == '\n' && !number.empty())
+            display_ = ":" + number;
     }
     ~PrivateServer() { Stop(); }
     void Stop() {
