@@ -23,6 +23,8 @@ fi
 
 duration=${1:-600}
 seed=${2:-$(date +%s)}
+# As in test_sanitized.sh: the driver's shader-cache thread can crash LeakSanitizer's exit check.
+export MESA_SHADER_CACHE_DISABLE=true
 RANDOM=$seed
 sample_every=5
 settle=60
@@ -133,11 +135,13 @@ ran=$(($(date +%s) - start))
 
 failures=()
 if kill -0 "$pid" 2>/dev/null; then
-    xdotool mousemove $((wx + 320)) $((wy + 240)) key Escape
+    # Held until the demo has gone: a tap can fall between two slow frames and never be seen.
+    xdotool mousemove $((wx + 320)) $((wy + 240)) keydown Escape
     for _ in $(seq 1 150); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.2
     done
+    xdotool keyup Escape
     if kill -0 "$pid" 2>/dev/null; then
         failures+=("the demo did not quit on Escape")
         kill "$pid" 2>/dev/null || true

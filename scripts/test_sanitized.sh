@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Every test again, built with the address and undefined-behaviour sanitizers into build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# The host driver's shader-cache thread may still be writing when LeakSanitizer stops the process
+# at exit, and LeakSanitizer's tracer then crashes ("does not work under ptrace"): no cache here.
+export MESA_SHADER_CACHE_DISABLE=true
+BUILD_DIR=${BUILD_DIR:-build-asan} BUILD_TYPE=${BUILD_TYPE:-Debug} \
+    CMAKE_ARGS="-DSANITIZE=address,undefined ${CMAKE_ARGS:-}" exec scripts/test.sh "$@"
