@@ -14,11 +14,13 @@ bool keyDown[256] = {};
 bool keyDownWasSystem[256] = {};
 POINT lastPoint = {0, 0};
 
-// The pointer as the pump last saw it. Its position stays current only while a button is held: the
-// press gives the window an implicit grab, which reports every move, outside the window too, until
-// the last button is released or the window goes away.
+// The pointer as the pump last saw it. Its position stays current while the window hears of every
+// move: while a button is held (the press gives the window an implicit grab, which reports moves
+// outside the window too, until the last button is released or the window goes away), and while the
+// pointer is inside the window with no grab anywhere (from an enter or a move until a leave).
 struct PointerTrack {
     bool buttonHeld = false;
+    bool inside = false;
     ::Window window = 0;
     POINT root = {0, 0};
 };
@@ -28,9 +30,20 @@ const unsigned kButtonMasks = Button1Mask | Button2Mask | Button3Mask | Button4M
 
 void NotePointer(::Window window, int rootX, int rootY, bool sameScreen, bool buttonHeld) {
     // On another screen the root coordinates are not ours to answer with.
+    const bool grabEnds = pointer.buttonHeld && !buttonHeld;
     pointer.buttonHeld = sameScreen && buttonHeld;
+    // Where a grab ends is not known to be inside; the next enter or move tells.
+    if (grabEnds || !sameScreen)
+        pointer.inside = false;
     pointer.window = window;
     pointer.root = {rootX, rootY};
+}
+
+void NoteCrossing(const XCrossingEvent& event) {
+    // An enter that starts another client's grab on this window brings no moves with it.
+    pointer.inside = event.type == EnterNotify && event.mode != NotifyGrab && event.same_screen;
+    pointer.window = event.window;
+    pointer.root = {event.x_root, event.y_root};
 }
 
 // Characters of recent key-down messages, for TranslateMessage.
@@ -192,13 +205,21 @@ void Translate(Display* dpy, XEvent* event) {
         }
         const POINT pt = {latest.xmotion.x_root, latest.xmotion.y_root};
         lastPoint = pt;
+        const bool buttonHeld = (latest.xmotion.state & kButtonMasks) != 0;
         NotePointer(latest.xmotion.window, latest.xmotion.x_root, latest.xmotion.y_root,
-                    latest.xmotion.same_screen, (latest.xmotion.state & kButtonMasks) != 0);
+                    latest.xmotion.same_screen, buttonHeld);
+        // Without a grab, only a pointer inside the window moves it.
+        if (!buttonHeld && latest.xmotion.same_screen)
+            pointer.inside = true;
         Post(window->handle, WM_MOUSEMOVE, MouseKeyFlags(latest.xmotion.state),
              PointParam(latest.xmotion.x, latest.xmotion.y),
              static_cast<DWORD>(latest.xmotion.time), pt);
         break;
     }
+    case EnterNotify:
+    case LeaveNotify:
+        NoteCrossing(event->xcrossing);
+        break;
     case ClientMessage:
         if (event->xclient.message_type == GetAtom("WM_PROTOCOLS")) {
             const Atom protocol = static_cast<Atom>(event->xclient.data.l[0]);
@@ -273,7 +294,7 @@ void ProcessXEvents() {
 }
 
 bool TrackedPointerPosition(POINT* point) {
-    if (!pointer.buttonHeld)
+    if (!pointer.buttonHeld && !pointer.inside)
         return false;
     // The grab ends with its window (destroyed, re-created or unmapped) without a release for us.
     const WindowObject* window = FindWindowByXid(pointer.window);

@@ -197,8 +197,8 @@ bool CreateXWindow(Display* dpy, WindowObject* window, Visual* visual, int depth
     const ::Window root = RootWindow(dpy, screen);
     XSetWindowAttributes attributes = {};
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | StructureNotifyMask | FocusChangeMask |
-                            ExposureMask;
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                            StructureNotifyMask | FocusChangeMask | ExposureMask;
     attributes.border_pixel = 0;
     attributes.background_pixmap = None;
     unsigned long mask = CWEventMask | CWBorderPixel | CWBackPixmap | CWColormap;

@@ -462,6 +462,49 @@ TEST_F(WindowInput, DuringADragTheCursorPositionIsCurrentBeforeThePumpRuns) {
     Pump(50);
 }
 
+// Moves without a button reach the window only while the pointer is inside it: there the pump's
+// events answer without asking the server; anywhere else the answer must still be the real one.
+TEST_F(WindowInput, WithoutAButtonTheCursorPositionIsTheRealOneInsideAndOutside) {
+    Display* dpy = win32::GetDisplay();
+    input->MoveMouse(70, 80);
+    ASSERT_TRUE(PumpUntilAMove());
+    Pump(20);
+    POINT point = {};
+    const unsigned long before = NextRequest(dpy);
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(NextRequest(dpy), before) << "asked the server although the pump knew";
+    EXPECT_EQ(point.x, 70);
+    EXPECT_EQ(point.y, 80);
+
+    // Out of the window: no more moves come, so a remembered position would go stale.
+    input->MoveMouse(600, 500);
+    Pump(50);
+    input->MoveMouse(610, 520);
+    Pump(20);
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(point.x, 610);
+    EXPECT_EQ(point.y, 520);
+
+    // Inside again, then under a window put on top: the window hears of neither move over it.
+    input->MoveMouse(60, 50);
+    ASSERT_TRUE(PumpUntilAMove());
+    const ::Window cover = XCreateSimpleWindow(
+        input->XDisplay(), DefaultRootWindow(input->XDisplay()), 0, 0, 200, 200, 0, 0, 0);
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(input->XDisplay(), cover, CWOverrideRedirect, &attributes);
+    XMapRaised(input->XDisplay(), cover);
+    XSync(input->XDisplay(), False);
+    Pump(50);
+    input->MoveMouse(90, 110);
+    Pump(20);
+    ASSERT_TRUE(GetCursorPos(&point));
+    XDestroyWindow(input->XDisplay(), cover);
+    XSync(input->XDisplay(), False);
+    EXPECT_EQ(point.x, 90);
+    EXPECT_EQ(point.y, 110);
+}
+
 class OutOfTableKeys : public WindowInput, public testing::WithParamInterface<WPARAM> {};
 
 TEST_P(OutOfTableKeys, LeaveEveryMemberAlone) {
