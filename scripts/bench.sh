@@ -16,5 +16,9 @@ echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //
 for threads in 2 "$cores"; do
     echo
     echo "=== LP_NUM_THREADS=$threads ==="
-    LP_NUM_THREADS=$threads scripts/with_xvfb.sh "$build_dir/bin/attenuation_bench" "$@"
+    # The pointer rests on the window, where a user's is: elsewhere every frame's cursor query
+    # has to ask the server, which the direct frame never does.
+    LP_NUM_THREADS=$threads scripts/with_xvfb.sh bash -c \
+        'xdotool mousemove 320 240 || echo "bench: pointer not moved onto the window" >&2
+         exec "$0" "$@"' "$build_dir/bin/attenuation_bench" "$@"
 done
