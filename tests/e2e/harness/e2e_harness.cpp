@@ -134,9 +134,10 @@ bool XInput::KeyChord(const std::vector<unsigned long>& modifiers, unsigned long
 void XInput::SetAutoRepeat(bool on) {
     if (!display_)
         return;
-    XKeyboardControl control = {};
-    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
-    XChangeKeyboardControl(display_, KBAutoRepeatMode, &control);
+    if (on)
+        XAutoRepeatOn(display_);
+    else
+        XAutoRepeatOff(display_);
     XSync(display_, False);
 }
 

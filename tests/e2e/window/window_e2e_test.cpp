@@ -73,6 +73,11 @@ const Lines shutdownLines = {"",
                              "<-> Class unregistered.",
                              "<-> Exiting..."};
 
+// What a run left behind, for the message of a failed wait.
+std::string Outputs(const e2e::Program& run) {
+    return run.ReadLog() + run.Stdout() + run.Stderr();
+}
+
 // Polls until the program has printed its framebuffer bits, i.e. Init has returned.
 bool WaitForBits(e2e::Program& run, Bits& bits) {
     for (int i = 0; i < 1500 && run.Running(); ++i) {
@@ -131,8 +136,7 @@ TEST_P(NormalRun, LogsTheStartAndTheShutdownAndExitsWithZero) {
         run.RequestClose(window);
         code = run.WaitForExit(20000);
     }
-    ASSERT_TRUE(code.has_value()) << "signal " << run.Signal() << "\n"
-                                  << run.ReadLog() << run.Stdout() << run.Stderr();
+    ASSERT_TRUE(code.has_value()) << "signal " << run.Signal() << "\n" << Outputs(run);
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(e2e::Lines(run.ReadLog()), Join({InitLines(bits), shutdownLines}));
     // Error lines are the only ones echoed, and a clean run has none.
@@ -241,8 +245,7 @@ TEST(ShutdownFailures, EachIsLoggedAndTheNextStepStillRuns) {
     ASSERT_NE(window, 0u);
     Bits bits;
     ASSERT_TRUE(WaitForBits(run, bits));
-    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0))
-        << run.ReadLog() << run.Stdout() << run.Stderr();
+    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0)) << Outputs(run);
     EXPECT_EQ(e2e::Lines(run.ReadLog()),
               Join({InitLines(bits),
                     {"", "<-> DC and RC released.", "<!> Release Rendering Context Failed.",
@@ -280,8 +283,7 @@ TEST(Fullscreen, AcceptingTheFallbackRunsWindowed) {
     EXPECT_NE(run.Stdout().find("fullscreen: no"), std::string::npos);
     if (!run.WaitForFocus(window, 2000))
         run.Focus(window);
-    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0))
-        << run.ReadLog() << run.Stdout() << run.Stderr();
+    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0)) << Outputs(run);
     EXPECT_EQ(e2e::Lines(run.ReadLog()), Join({InitLines(bits), shutdownLines}));
 }
 
@@ -303,8 +305,7 @@ TEST(Fullscreen, TheCurrentModeIsAcceptedAndTheWindowCoversTheScreen) {
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, screenWidth);
     EXPECT_EQ(height, screenHeight);
-    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0))
-        << run.ReadLog() << run.Stdout() << run.Stderr();
+    ASSERT_EQ(run.HoldUntilExit(XK_Escape, 20000), std::optional<int>(0)) << Outputs(run);
     EXPECT_EQ(e2e::Lines(run.ReadLog()),
               Join({InitLines(bits, screenWidth, screenHeight), shutdownLines}));
 }
