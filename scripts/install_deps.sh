@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the demo and the tests need and a fresh machine lacks.
+# Installs the Debian packages that the build, the demo and the tests need and a fresh machine lacks:
+# the peer suites (piglit, glmark2), real GL loaders (SDL2, GLEW, freeglut), and the Windows
+# cross build with Wine to run it.
 set -euo pipefail
 need=()
 for pkg in xvfb xdotool imagemagick fonts-liberation libxtst-dev xauth cmake g++ clang \
     libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libglx-dev libglu1-mesa-dev \
-    libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libgl1-mesa-dri; do
+    libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libgl1-mesa-dri \
+    mesa-utils piglit glmark2-x11 libsdl2-dev libglew-dev freeglut3-dev \
+    mingw-w64 wine wine64; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then
