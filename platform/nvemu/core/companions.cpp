@@ -1,0 +1,22 @@
+#include "companions.h"
+
+#include "context.h"
+
+namespace nvemu {
+
+namespace {
+const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
+} // namespace
+
+// Base modules: 0 vertex program, 1 register combiners, 2 texture shader.
+const Companion kCompanions[kCompanionSlots] = {
+    {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
+};
+
+static_assert(kCompanionSlots == kCoreCompanionSlots, "companion slots");
+
+bool CompanionActive(const Context& context, CompanionSlot slot) {
+    return context.core.companionActive[slot];
+}
+
+} // namespace nvemu
