@@ -4,6 +4,8 @@
 
 namespace nvemu {
 
+extern const ProcEntry kRegisterCombiners2Procs[];
+
 namespace {
 const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
 } // namespace
@@ -11,6 +13,7 @@ const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
 // Base modules: 0 vertex program, 1 register combiners, 2 texture shader.
 const Companion kCompanions[kCompanionSlots] = {
     {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
+    {"GL_NV_register_combiners2", 1, -1, kRegisterCombiners2Procs},
 };
 
 static_assert(kCompanionSlots == kCoreCompanionSlots, "companion slots");

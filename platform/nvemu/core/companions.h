@@ -18,7 +18,7 @@ struct Companion {
     const ProcEntry* procs;
 };
 
-enum CompanionSlot { kVertexProgram11, kCompanionSlots };
+enum CompanionSlot { kVertexProgram11, kRegisterCombiners2, kCompanionSlots };
 
 extern const Companion kCompanions[kCompanionSlots];
 

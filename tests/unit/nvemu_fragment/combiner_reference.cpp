@@ -93,8 +93,17 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
         r.texture[i] = i < textureUnits ? in.texture[i] : Color{};
     }
 
+    const auto constants = [&r](const float(*colors)[4]) {
+        for (int k = 0; k < 2; ++k) {
+            r.constant[k] = {colors[k][0], colors[k][1], colors[k][2], colors[k][3]};
+        }
+    };
     for (int s = 0; s < settings.numGeneralCombiners; ++s) {
         const nvemu::GeneralCombiner& stage = settings.general[s];
+        // Per-stage constants stand in for the global ones in the general stages only.
+        if (settings.perStageConstants) {
+            constants(settings.stageConstantColor[s]);
+        }
         // Variables: rgb in [0..2], alpha in [3].
         Color v[4];
         for (int k = 0; k < 4; ++k) {
@@ -155,6 +164,7 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
     }
 
     // Final combiner.
+    constants(settings.constantColor);
     Color ef{}, sps{};
     auto load = [&](const nvemu::CombinerInput& input) {
         Color source;
