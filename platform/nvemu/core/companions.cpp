@@ -14,6 +14,7 @@ const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
 const Companion kCompanions[kCompanionSlots] = {
     {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
     {"GL_NV_register_combiners2", 1, -1, kRegisterCombiners2Procs},
+    {"GL_NV_texture_shader2", 2, -1, kNoProcs},
 };
 
 static_assert(kCompanionSlots == kCoreCompanionSlots, "companion slots");

@@ -18,7 +18,12 @@ struct Companion {
     const ProcEntry* procs;
 };
 
-enum CompanionSlot { kVertexProgram11, kRegisterCombiners2, kCompanionSlots };
+enum CompanionSlot {
+    kVertexProgram11,
+    kRegisterCombiners2,
+    kTextureShader2Companion,
+    kCompanionSlots
+};
 
 extern const Companion kCompanions[kCompanionSlots];
 

@@ -306,10 +306,12 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
                  unit.operation == GL_DOT_PRODUCT_TEXTURE_2D_NV ? "2D" : "RECT");
         break;
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
         out.Line("MOV CO, D%d.x;", i - 2);
         out.Line("MOV CO.y, D%d.x;", i - 1);
         out.Line("MOV CO.z, D%d.x;", i);
-        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
+                 unit.operation == GL_DOT_PRODUCT_TEXTURE_3D_NV ? "3D" : "CUBE");
         break;
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
         // Its third coordinate is the next stage's dot product; that stage reads nothing later.
@@ -469,6 +471,7 @@ Ranges FetchedRanges(const KeyUnit& unit) {
     case GL_DOT_PRODUCT_TEXTURE_2D_NV:
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
