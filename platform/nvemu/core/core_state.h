@@ -11,9 +11,12 @@ namespace nvemu {
 
 constexpr int kModuleSlots = 3;
 constexpr int kCoreAttribStackDepth = 64;
+constexpr int kCoreCompanionSlots = 3;
 
 struct CoreState {
     bool active[kModuleSlots] = {};
+    // The companion extensions offered (companions.h).
+    bool companionActive[kCoreCompanionSlots] = {};
     // The extension string as the application sees it, and its tokens (pointing into it, each
     // NUL-terminated in `extensionTokens`) for glGetStringi.
     bool extensionsComposed = false;

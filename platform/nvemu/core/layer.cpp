@@ -1,5 +1,6 @@
 #include "layer.h"
 
+#include "companions.h"
 #include "modules.h"
 #include "program_cache.h"
 #include "../vertex_program/module.h"
@@ -97,6 +98,13 @@ void InitialiseContext(Context& context) {
         context.core.active[i] = !HasToken(extensions, kModules[i]->extension) &&
                                  !HiddenByKnob(kModules[i]->extension) &&
                                  HasToken(extensions, kRequires[i]);
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        const Companion& companion = kCompanions[i];
+        context.core.companionActive[i] =
+            context.core.active[companion.baseModule] &&
+            !HasToken(extensions, companion.extension) && !HiddenByKnob(companion.extension) &&
+            (companion.requires < 0 || context.core.companionActive[companion.requires]);
+    }
     GLint units = 1;
     HostFunction(gHostGetIntegerv, "glGetIntegerv")(GL_MAX_TEXTURE_UNITS, &units);
     if (const char* cap = std::getenv("NVEMU_MAX_TEXTURE_UNITS")) {
@@ -139,6 +147,9 @@ bool ExtensionActive(const char* extension) {
     for (int i = 0; i < kModuleCount; ++i)
         if (std::strcmp(kModules[i]->extension, extension) == 0)
             return context->core.active[i];
+    for (int i = 0; i < kCompanionSlots; ++i)
+        if (std::strcmp(kCompanions[i].extension, extension) == 0)
+            return context->core.companionActive[i];
     return false;
 }
 
@@ -221,6 +232,9 @@ void ComposeExtensions(Context& context, const char* host) {
     for (int i = 0; i < kModuleCount; ++i)
         if (core.active[i])
             add(kModules[i]->extension, std::strlen(kModules[i]->extension));
+    for (int i = 0; i < kCompanionSlots; ++i)
+        if (core.companionActive[i])
+            add(kCompanions[i].extension, std::strlen(kCompanions[i].extension));
     core.extensionList.clear();
     for (std::size_t at = 0; at < core.extensionTokens.size();
          at += std::strlen(core.extensionTokens.c_str() + at) + 1)
@@ -668,6 +682,15 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
+            if (std::strcmp(entry->name, text) == 0)
+                return entry->function;
+    }
+    for (int i = 0; i < kCompanionSlots; ++i) {
+        bool active = context != nullptr ? context->core.companionActive[i]
+                                         : !HiddenByKnob(kCompanions[i].extension);
+        if (!active)
+            continue;
+        for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)
             if (std::strcmp(entry->name, text) == 0)
                 return entry->function;
     }

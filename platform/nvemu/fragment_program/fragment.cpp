@@ -469,6 +469,15 @@ bool ValidateFragment(Context& context) {
                                     combiners.constantColor[0]);
         gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1,
                                     combiners.constantColor[1]);
+        if (state.key.perStageConstants) {
+            for (int s = 0; s < kMaxGeneralCombiners; ++s) {
+                for (int k = 0; k < 2; ++k) {
+                    gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB,
+                                                kLocalStageConstant + 2 * s + k,
+                                                combiners.stageConstantColor[s][k]);
+                }
+            }
+        }
         const TextureShaderSettings& shader = context.textureShader.settings;
         for (int i = 0; i < Units(context); ++i) {
             const float* eye = shader.unit[i].constEye;
