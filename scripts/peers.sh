@@ -36,20 +36,29 @@ else
     cc -shared -fPIC -o "$shim/libGL.so.1" "$shim/shim.c" -Wl,--no-as-needed \
         -Wl,-soname,libGL.so.1 -L"$build_dir/lib" -Wl,-rpath,"$build_dir/lib" -lnvemu \
         -l:libOpenGL.so.0 -l:libGLX.so.0
+    # glmark2 asks for the development name first.
+    ln -sf libGL.so.1 "$shim/libGL.so"
     layer_run=(env "LD_LIBRARY_PATH=$shim${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
 fi
 
-piglit_run() { # name, then the wrapper to run piglit under
-    local name=$1
-    shift
+piglit_profile() { # results name, profile, then piglit's own options
+    local name=$1 profile=$2
+    shift 2
     local filter=()
     [[ -n ${PEERS_TESTS:-} ]] && filter=(-t "$PEERS_TESTS")
-    "$@" piglit run -j "$jobs" --timeout 120 -l quiet -o "${filter[@]}" quick_gl \
-        "$out/piglit-$name-gl" >"$out/piglit-$name-gl.log" 2>&1 || true
-    "$@" piglit run -j "$jobs" --timeout 120 -l quiet -o \
-        -t 'arb_vertex_program|arb_fragment_program|nv_vertex_program|nv_fragment_program' \
-        "${filter[@]}" quick_shader "$out/piglit-$name-shader" >"$out/piglit-$name-shader.log" 2>&1 ||
-        true
+    if [[ $name == host-* && ${PEERS_REUSE_HOST:-} == 1 && -e $out/piglit-$name/results.json.bz2 ]]; then
+        return
+    fi
+    local wrapper=(env)
+    [[ $name == layer-* ]] && wrapper=("${layer_run[@]}")
+    "${wrapper[@]}" piglit run -j "$jobs" --timeout 120 -l quiet -o "$@" "${filter[@]}" \
+        "$profile" "$out/piglit-$name" >"$out/piglit-$name.log" 2>&1 || true
+}
+
+piglit_run() { # host or layer
+    piglit_profile "$1-gl" quick_gl
+    piglit_profile "$1-shader" quick_shader \
+        -t 'arb_vertex_program|arb_fragment_program|nv_vertex_program|nv_fragment_program'
 }
 
 glmark2_run() { # name, then the wrapper
@@ -59,10 +68,8 @@ glmark2_run() { # name, then the wrapper
 }
 
 if [[ $what == piglit || $what == all ]]; then
-    if [[ ${PEERS_REUSE_HOST:-} != 1 || ! -e $out/piglit-host-gl/results.json.bz2 ]]; then
-        piglit_run host env
-    fi
-    piglit_run layer "${layer_run[@]}"
+    piglit_run host
+    piglit_run layer
 fi
 if [[ $what == glmark2 || $what == all ]]; then
     glmark2_run host env

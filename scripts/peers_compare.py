@@ -10,6 +10,10 @@ import re
 import sys
 
 
+# Tests named per suite and direction; the rest are counted.
+LISTED = 40
+
+
 def piglit_results(folder):
     path = os.path.join(folder, "results.json.bz2")
     if not os.path.exists(path):
@@ -60,9 +64,14 @@ def main():
         lost = sorted(n for n, r in host.items() if r == good and layer.get(n) != good)
         gained = sorted(n for n, r in layer.items() if r == good and host.get(n) != good)
         print(f"  pass without, not with: {len(lost)}; pass with, not without: {len(gained)}")
+        shown = 0
         for name in lost:
-            print(f"    LOST {name}: {layer.get(name, 'missing')}")
-        for name in gained:
+            if shown < LISTED:
+                print(f"    LOST {name}: {layer.get(name, 'missing')}")
+            shown += 1
+        if shown > LISTED:
+            print(f"    ... and {shown - LISTED} more")
+        for name in gained[:LISTED]:
             print(f"    gained {name}: was {host.get(name, 'missing')}")
         regressions += lost
     sys.exit(1 if regressions else 0)
