@@ -205,18 +205,6 @@ void SetError(GLenum error) {
         context->error = error;
 }
 
-void (*HostProc(const char* name))() {
-    void* symbol = dlsym(RTLD_NEXT, name);
-    if (symbol != nullptr)
-        return reinterpret_cast<void (*)()>(symbol);
-    using GetProc = __GLXextFuncPtr (*)(const GLubyte*);
-    static GetProc hostGetProc =
-        reinterpret_cast<GetProc>(dlsym(RTLD_NEXT, "glXGetProcAddressARB"));
-    if (hostGetProc == nullptr)
-        return nullptr;
-    return hostGetProc(reinterpret_cast<const GLubyte*>(name));
-}
-
 bool ExtensionActive(const char* extension) {
     Context* context = tCurrent;
     if (context == nullptr)

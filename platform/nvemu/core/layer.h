@@ -4,15 +4,17 @@
 
 #include "context.h"
 #include "module.h"
+#include "../linkage/host_lookup.h"
 
 #include <GL/glx.h>
 
 namespace nvemu {
 
-// The host's entry point `name`, resolved once into `slot`.
+// The host's entry point `name`, resolved once into `slot` (a stop with a message, never null,
+// when the host has none).
 template <typename F> F HostFunction(F& slot, const char* name) {
     if (slot == nullptr)
-        slot = reinterpret_cast<F>(HostProc(name));
+        slot = reinterpret_cast<F>(HostProcOrTrap(name));
     return slot;
 }
 
