@@ -17,11 +17,13 @@ struct CoreState {
     bool active[kModuleSlots] = {};
     // The companion extensions offered (companions.h).
     bool companionActive[kCoreCompanionSlots] = {};
-    // The extension string as the application sees it, and its tokens (pointing into it, each
-    // NUL-terminated in `extensionTokens`) for glGetStringi.
+    // A compatibility context: the only kind in which the NV extensions can exist. Other kinds
+    // see the host's strings and queries untouched.
+    bool compatibility = false;
+    // The extension string as the application sees it, and its tokens for glGetStringi: kept
+    // for the whole process, as GL's strings are.
     bool extensionsComposed = false;
-    std::string extensions;
-    std::string extensionTokens;
+    const char* extensions = nullptr;
     std::vector<const char*> extensionList;
     int maxAttribDepth = 16;
     int maxClientAttribDepth = 16;

@@ -3,6 +3,7 @@
 #include "companions.h"
 #include "modules.h"
 #include "program_cache.h"
+#include "../fragment_program/fragment.h"
 #include "../vertex_program/module.h"
 
 #include <dlfcn.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
@@ -32,15 +34,32 @@ namespace {
 // every call.
 thread_local Context* tCurrent __attribute__((tls_model("initial-exec"))) = nullptr;
 
+// The process-wide tables are never destroyed: other libraries' exit handlers and destructors
+// (a toolkit destroying its context at exit) still call through the layer after static
+// destruction has begun.
 std::mutex& ContextsMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 // Contexts by GLX context. A destroyed context that is still current somewhere leaves this
 // map and lives on until the last thread releases it, as GLX keeps it.
 std::map<void*, std::unique_ptr<Context>>& Contexts() {
-    static std::map<void*, std::unique_ptr<Context>> contexts;
-    return contexts;
+    static auto* contexts = new std::map<void*, std::unique_ptr<Context>>;
+    return *contexts;
+}
+// The program objects of each GLX context's share group, from its creation on (under
+// ContextsMutex).
+std::map<void*, std::shared_ptr<ProgramObjects>>& ShareGroups() {
+    static auto* groups = new std::map<void*, std::shared_ptr<ProgramObjects>>;
+    return *groups;
+}
+
+// GL strings stay valid for the whole process: each distinct one is kept once, for ever.
+const char* Intern(const std::string& text) {
+    static std::mutex* mutex = new std::mutex;
+    static auto* strings = new std::set<std::string>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    return strings->insert(text).first->c_str();
 }
 
 std::atomic<unsigned long> gCompilations{0};
@@ -88,7 +107,50 @@ using GetIntegervFn = void (*)(GLenum, GLint*);
 GetStringFn gHostGetString = nullptr;
 GetIntegervFn gHostGetIntegerv = nullptr;
 
+// A compatibility context, the only kind with the fixed-function state the NV extensions build
+// on. Asks only what the context's version allows, so that no query leaves an error behind.
+bool IsCompatibilityContext() {
+    const char* version =
+        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_VERSION));
+    if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) == 0)
+        return false;
+    int major = std::atoi(version);
+    const char* dot = std::strchr(version, '.');
+    int minor = dot != nullptr ? std::atoi(dot + 1) : 0;
+    if (major < 3)
+        return true;
+    GetIntegervFn getIntegerv = HostFunction(gHostGetIntegerv, "glGetIntegerv");
+    if (major == 3 && minor == 0) {
+        GLint flags = 0;
+        getIntegerv(GL_CONTEXT_FLAGS, &flags);
+        return (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) == 0;
+    }
+    if (major == 3 && minor == 1) {
+        using GetStringiFn = const GLubyte* (*)(GLenum, GLuint);
+        auto getStringi = reinterpret_cast<GetStringiFn>(HostProc("glGetStringi"));
+        GLint count = 0;
+        getIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; getStringi != nullptr && i < count; ++i) {
+            const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (name != nullptr &&
+                std::strcmp(reinterpret_cast<const char*>(name), "GL_ARB_compatibility") == 0)
+                return true;
+        }
+        return false;
+    }
+    GLint mask = 0;
+    getIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    return (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
+}
+
 void InitialiseContext(Context& context) {
+    context.core.compatibility = IsCompatibilityContext();
+    if (!context.core.compatibility) {
+        // Nothing to emulate, nothing to mirror: glPushAttrib does not exist here.
+        context.core.maxAttribDepth = 0;
+        context.core.maxClientAttribDepth = 0;
+        return;
+    }
     const char* extensions =
         reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
     // What each module is built on: without it the extension cannot be offered.
@@ -128,6 +190,21 @@ void InitialiseContext(Context& context) {
 
 Context* CurrentContext() {
     return tCurrent;
+}
+
+void NoteCreatedContext(GLXContext created, GLXContext share) {
+    if (created == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    std::shared_ptr<ProgramObjects>& group = ShareGroups()[created];
+    if (share == nullptr) {
+        group = std::make_shared<ProgramObjects>();
+        return;
+    }
+    std::shared_ptr<ProgramObjects>& shared = ShareGroups()[share];
+    if (!shared)
+        shared = std::make_shared<ProgramObjects>();
+    group = shared;
 }
 
 void SetError(GLenum error) {
@@ -197,8 +274,6 @@ namespace host {
 #include "entry_points.def"
 } // namespace host
 
-#define NVEMU_HOST(name) (HostFunction(host::name, #name))
-
 namespace hooks {
 
 namespace {
@@ -210,14 +285,13 @@ bool Drawable(Context* context) {
 // The host's tokens less the hidden ones, then the emulated extensions: built once per context.
 void ComposeExtensions(Context& context, const char* host) {
     CoreState& core = context.core;
-    core.extensions.clear();
-    core.extensionTokens.clear();
-    auto add = [&core](const char* token, std::size_t n) {
-        if (!core.extensions.empty())
-            core.extensions += ' ';
-        core.extensions.append(token, n);
-        core.extensionTokens.append(token, n);
-        core.extensionTokens += '\0';
+    std::string extensions;
+    core.extensionList.clear();
+    auto add = [&core, &extensions](const char* token, std::size_t n) {
+        if (!extensions.empty())
+            extensions += ' ';
+        extensions.append(token, n);
+        core.extensionList.push_back(Intern(std::string(token, n)));
     };
     for (const char* p = host; *p;) {
         while (*p == ' ')
@@ -235,14 +309,14 @@ void ComposeExtensions(Context& context, const char* host) {
     for (int i = 0; i < kCompanionSlots; ++i)
         if (core.companionActive[i])
             add(kCompanions[i].extension, std::strlen(kCompanions[i].extension));
-    core.extensionList.clear();
-    for (std::size_t at = 0; at < core.extensionTokens.size();
-         at += std::strlen(core.extensionTokens.c_str() + at) + 1)
-        core.extensionList.push_back(core.extensionTokens.c_str() + at);
+    core.extensions = Intern(extensions);
     core.extensionsComposed = true;
 }
 
+// The extension list is the layer's only in compatibility contexts; elsewhere the host answers.
 bool EnsureExtensions(Context& context) {
+    if (!context.core.compatibility)
+        return false;
     if (!context.core.extensionsComposed) {
         const GLubyte* host = NVEMU_HOST(glGetString)(GL_EXTENSIONS);
         if (host == nullptr)
@@ -260,7 +334,12 @@ void MatrixChanged() {
 template <typename T>
 void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), const char* name) {
     Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd) {
+    if (context != nullptr && context->core.compatibility && !context->core.inBeginEnd) {
+        if (pname == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context)) {
+            GLint enabled = context->fragmentProgram.appEnabled;
+            StoreIntegers(type, params, &enabled, 1);
+            return;
+        }
         if (pname == GL_MAX_TEXTURE_UNITS) {
             GLint units = context->textureUnits;
             StoreIntegers(type, params, &units, 1);
@@ -281,6 +360,9 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
 
 void Enable(GLenum cap, bool enable) {
     Context* context = tCurrent;
+    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
+        !context->core.inBeginEnd)
+        FragmentProgramApplicationEnable(*context, enable);
     if (context != nullptr && !context->core.inBeginEnd)
         for (int i = 0; i < kModuleCount; ++i)
             if (context->core.active[i] && kModules[i]->enable != nullptr &&
@@ -331,6 +413,10 @@ void MadeCurrent(GLXContext glx) {
             if (!slot) {
                 slot.reset(new Context);
                 slot->glxContext = glx;
+                std::shared_ptr<ProgramObjects>& group = ShareGroups()[glx];
+                if (!group)
+                    group = slot->vertexProgram.objects;
+                slot->vertexProgram.objects = group;
                 created = true;
             }
             next = slot.get();
@@ -357,7 +443,7 @@ const GLubyte* glGetString(GLenum name) {
     if (context == nullptr || name != GL_EXTENSIONS || context->core.inBeginEnd ||
         !EnsureExtensions(*context))
         return NVEMU_HOST(glGetString)(name);
-    return reinterpret_cast<const GLubyte*>(context->core.extensions.c_str());
+    return reinterpret_cast<const GLubyte*>(context->core.extensions);
 }
 
 const GLubyte* glGetStringi(GLenum name, GLuint index) {
@@ -394,6 +480,9 @@ void glDisable(GLenum cap) {
 
 GLboolean glIsEnabled(GLenum cap) {
     Context* context = tCurrent;
+    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
+        !context->core.inBeginEnd)
+        return context->fragmentProgram.appEnabled ? GL_TRUE : GL_FALSE;
     if (context != nullptr && !context->core.inBeginEnd)
         for (int i = 0; i < kModuleCount; ++i) {
             GLboolean result = GL_FALSE;
@@ -461,6 +550,8 @@ void glPushAttrib(GLbitfield mask) {
     // happen now are mirrored.
     if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
         context->core.attribDepth < context->core.maxAttribDepth) {
+        context->fragmentProgram.savedAppEnabled[context->core.attribDepth] =
+            context->fragmentProgram.appEnabled;
         context->core.attribMasks[context->core.attribDepth++] = mask;
         for (int i = 0; i < kModuleCount; ++i)
             if (context->core.active[i] && kModules[i]->pushAttrib != nullptr)
@@ -475,6 +566,9 @@ void glPopAttrib() {
                     context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
     if (mirrored) {
         GLbitfield mask = context->core.attribMasks[--context->core.attribDepth];
+        if (mask & GL_ENABLE_BIT)
+            context->fragmentProgram.appEnabled =
+                context->fragmentProgram.savedAppEnabled[context->core.attribDepth];
         for (int i = 0; i < kModuleCount; ++i)
             if (context->core.active[i] && kModules[i]->popAttrib != nullptr)
                 kModules[i]->popAttrib(*context, mask);
@@ -610,6 +704,7 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
 void glXDestroyContext(Display* display, GLXContext glx) {
     NVEMU_HOST(glXDestroyContext)(display, glx);
     std::lock_guard<std::mutex> lock(ContextsMutex());
+    ShareGroups().erase(glx);
     auto found = Contexts().find(glx);
     if (found == Contexts().end())
         return;
@@ -652,8 +747,6 @@ void glXDestroyContext(Display* display, GLXContext glx) {
             nvemu::VertexProgramRasterPos(*context);                                               \
         NVEMU_HOST(name) args;                                                                     \
     }
-using nvemu::HostFunction;
-namespace host = nvemu::host;
 #include "entry_points.def"
 
 namespace nvemu {
