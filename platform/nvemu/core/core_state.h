@@ -2,6 +2,8 @@
 
 // The core's own per-context bookkeeping, a member of Context.
 
+#include "list_ranges.h"
+
 #include <GL/gl.h>
 
 #include <string>
@@ -43,6 +45,8 @@ struct CoreState {
     bool destroyed = false;
     // Bumped by every call that may change a matrix; the vertex stage compares it.
     unsigned matrixSerial = 1;
+    // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
+    ListRebaseState listRebase;
 };
 
 } // namespace nvemu

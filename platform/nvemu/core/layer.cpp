@@ -1,6 +1,7 @@
 #include "layer.h"
 
 #include "companions.h"
+#include "list_rebase.h"
 #include "modules.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
@@ -182,6 +183,7 @@ void InitialiseContext(Context& context) {
     gHostGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
     context.core.maxClientAttribDepth =
         depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+    context.core.listRebase.enabled = ListRebaseWanted();
     if (context.core.active[0])
         VertexProgramInitialise(context);
 }
@@ -546,6 +548,7 @@ GLenum glGetError() {
 
 void glPushAttrib(GLbitfield mask) {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
     if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
@@ -562,6 +565,7 @@ void glPushAttrib(GLbitfield mask) {
 
 void glPopAttrib() {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
     bool mirrored = context != nullptr && !context->core.inBeginEnd &&
                     context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
     if (mirrored) {
@@ -640,6 +644,7 @@ void glArrayElement(GLint i) {
 
 void glCallList(GLuint list) {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
@@ -651,9 +656,11 @@ void glCallList(GLuint list) {
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
-    NVEMU_HOST(glCallLists)(n, type, lists);
+    if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
+        NVEMU_HOST(glCallLists)(n, type, lists);
     MatrixChanged();
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
@@ -663,14 +670,35 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 void glNewList(GLuint list, GLenum mode) {
     NVEMU_HOST(glNewList)(list, mode);
     Context* context = tCurrent;
-    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE))
+    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+        if (context->core.listMode == 0)
+            ListDefinitionBegins(context, list);
         context->core.listMode = mode;
+    }
 }
 
 void glEndList() {
     NVEMU_HOST(glEndList)();
-    if (Context* context = tCurrent)
+    if (Context* context = tCurrent) {
+        ListDefinitionEnds(context);
         context->core.listMode = 0;
+    }
+}
+
+GLuint glGenLists(GLsizei range) {
+    GLuint first = NVEMU_HOST(glGenLists)(range);
+    ListsGenerated(tCurrent, first, range);
+    return first;
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+    NVEMU_HOST(glDeleteLists)(list, range);
+    ListsDeleted(tCurrent, list, range);
+}
+
+void glListBase(GLuint base) {
+    ListBaseUsedInDefinition(tCurrent);
+    NVEMU_HOST(glListBase)(base);
 }
 
 void glMatrixMode(GLenum mode) {
@@ -799,5 +827,7 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
 NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
     if (counter != nullptr && std::strcmp(counter, "compilations") == 0)
         return nvemu::gCompilations.load();
+    if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
+        return nvemu::RebasedCalls();
     return 0;
 }
