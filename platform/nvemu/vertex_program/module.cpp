@@ -815,7 +815,7 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
     vp::ParseResult parsed =
         vp::Parse(program, static_cast<std::size_t>(len),
                   target == GL_VERTEX_PROGRAM_NV ? vp::Kind::Vertex : vp::Kind::State);
-    if (parsed.ok && parsed.program.version11 && !CompanionActive(*context, kVertexProgram11)) {
+    if (parsed.ok && parsed.program.version11 && !CompanionActive(context, kVertexProgram11)) {
         parsed.ok = false;
         parsed.errorPosition = 0;
     }
