@@ -74,29 +74,6 @@ bool LoadAside(IMAGE& image, const char* path) {
     return loaded;
 }
 
-bool EndsWith(const char* path, const char* lower, const char* upper) {
-    std::size_t length = std::strlen(path);
-    return length >= 3 && (std::strcmp(path + length - 3, lower) == 0 ||
-                           std::strcmp(path + length - 3, upper) == 0);
-}
-
-// The record has no stride: each reader's row layout follows from the file it read.
-std::uint64_t RowLength(const IMAGE& image, const char* path) {
-    const std::uint64_t width = image.width;
-    if (EndsWith(path, "bmp", "BMP")) {
-        unsigned char header[30] = {};
-        if (std::FILE* file = std::fopen(path, "rb")) {
-            if (std::fread(header, 1, sizeof header, file) != sizeof header)
-                std::memset(header, 0, sizeof header);
-            std::fclose(file);
-        }
-        if (header[28] == 8 && header[29] == 0)
-            return 3 * ((width + 3) / 4 * 4);
-        return 3 * width + width % 4;
-    }
-    return width * (image.format == GL_RGBA ? 4 : 3);
-}
-
 const char* FormatName(std::uint32_t format) {
     if (format == GL_RGB)
         return "GL_RGB";
@@ -111,8 +88,7 @@ int Info(const char* path) {
         return 1;
     std::printf("width: %u\nheight: %u\nbits per pixel: %u\nformat: %s (%u)\nbytes: %llu\n",
                 image.width, image.height, image.bitsPerPixel, FormatName(image.format),
-                image.format,
-                static_cast<unsigned long long>(RowLength(image, path) * image.height));
+                image.format, static_cast<unsigned long long>(image.rowLength * image.height));
     return 0;
 }
 
@@ -129,7 +105,6 @@ int ToTga(const char* in, const char* out) {
                      image.width, image.height);
         return 1;
     }
-    const std::uint64_t rowLength = RowLength(image, in);
     const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
     std::vector<unsigned char> row(std::size_t(image.width) * 4);
     std::FILE* file = std::fopen(out, "wb");
@@ -145,7 +120,7 @@ int ToTga(const char* in, const char* out) {
     header[16] = 32;
     bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     for (std::uint32_t y = 0; written && y < image.height; ++y) {
-        const unsigned char* source = image.pixels + y * rowLength;
+        const unsigned char* source = image.pixels + y * image.rowLength;
         for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel) {
             unsigned char* pixel = &row[std::size_t(x) * 4];
             pixel[0] = source[2];
