@@ -39,7 +39,7 @@ if [ "$mode" = run ]; then
     cmake --build "$windows_build" -j "$(nproc)" --target attenuation imgtool
     if [ "$layer" = yes ]; then
         cmake -S "$root" -B "$linux_build" >/dev/null
-        cmake --build "$linux_build" -j "$(nproc)" --target nvemu-run
+        cmake --build "$linux_build" -j "$(nproc)" --target nvemu_launcher
     fi
 fi
 
