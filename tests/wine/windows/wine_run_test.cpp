@@ -46,8 +46,9 @@ class WineRun : public ::testing::Test {
 };
 
 TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
-    if (!wine::LauncherBuilt())
-        GTEST_SKIP() << "the launcher " << LAUNCHER << " is not built: the layer cannot reach Wine";
+    const std::string noLayer = wine::WhyNoLayer();
+    if (!noLayer.empty())
+        GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
     std::vector<std::string> linuxLog;
     {
         wine::Demo demo(wine::LinuxDemo());
@@ -81,7 +82,10 @@ TEST_F(WineRun, WithoutTheLayerTheLogNamesWhatIsMissingAsOnLinux) {
     e2e::LaunchOptions linuxOptions = wine::LinuxDemo();
     linuxOptions.environment = {
         {"NVEMU_HIDE_EXTENSIONS",
-         "GL_NV_register_combiners,GL_NV_texture_shader,GL_NV_vertex_program"}};
+         "GL_NV_register_combiners,GL_NV_texture_shader,GL_NV_vertex_program"},
+        // A sanitized build ends with the context alive, as the demo does after a failed start.
+        {"LSAN_OPTIONS", "suppressions=" + std::string(DEMO_E2E_DIR) +
+                             "/live_context_at_exit.supp:print_suppressions=0"}};
     e2e::Program linuxRun(linuxOptions);
     ASSERT_TRUE(linuxRun.Started());
     std::optional<int> linuxCode = linuxRun.WaitForExit(30000);
