@@ -133,13 +133,11 @@ bool Demo::Start() {
 Picture Demo::Screenshot() {
     char name[32];
     std::snprintf(name, sizeof name, "screen%03d.tga", shots);
-    const std::string saved = std::string("<-> Saved Screenshot: ") + name;
-    program->KeyDown(XK_F1);
-    for (int i = 0; i < 200 && program->ReadLog().find(saved) == std::string::npos; ++i)
-        Sleep(50);
-    program->KeyUp(XK_F1);
+    // Held until the frame has saved it: Wine's frames can be slow to come.
+    EXPECT_TRUE(
+        program->HoldUntilLogged(XK_F1, std::string("<-> Saved Screenshot: ") + name, 20000))
+        << "no " << name;
     Sleep(150);
-    EXPECT_NE(program->ReadLog().find(saved), std::string::npos) << "no " << name;
     ++shots;
     return Picture::ReadTga(program->WorkingDirectory() + "/" + name);
 }
