@@ -5,9 +5,10 @@
 
 #include "image.h"
 
+#include "../../support/test_names.h"
+
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +19,9 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Parameter names from a case's description: gtest accepts letters, digits and '_' only.
+// Parameter names from a case's description.
 inline std::string Named(const char* what) {
-    std::string name;
-    for (char c : std::string(what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return TestNameFrom(what);
 }
 
 inline void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "log.h"
 
 #include <cstdio>
@@ -112,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    l.Error("two");
                                    l.Info("three");
                                },
-                               "<-> one\n\n<!> two\n<-> three\n", "<!> two\n"}));
+                               "<-> one\n\n<!> two\n<-> three\n", "<!> two\n"}),
+    NamedAsPrinted());
 
 TEST_F(LogFile, NewLineAddsExactlyOneEmptyLine) {
     log.Create(logName);
