@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/scratch_directory.h"
 #include "../../support/test_names.h"
 
 #include "e2e_harness.h"
@@ -30,9 +31,8 @@ void Sleep(int milliseconds) {
 class WindowInput : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char directory[] = "/tmp/window-input-XXXXXX";
-        ASSERT_NE(mkdtemp(directory), nullptr);
-        ASSERT_EQ(chdir(directory), 0);
+        scratch = new ScratchDirectory("window_input");
+        ASSERT_FALSE(scratch->path.empty());
         errorLog.Create("Error Log.txt");
         ASSERT_TRUE(window.Init("Input Test", 320, 240, 32, 24, 8, 0));
         input = new e2e::XInput;
@@ -52,6 +52,8 @@ class WindowInput : public testing::Test {
         window.Shutdown();
         delete input;
         input = nullptr;
+        delete scratch;
+        scratch = nullptr;
     }
 
     void SetUp() override {
@@ -114,11 +116,13 @@ class WindowInput : public testing::Test {
     }
 
     static e2e::XInput* input;
+    static ScratchDirectory* scratch;
     static unsigned repeatDelay, repeatInterval;
     ::Window xid = 0;
 };
 
 e2e::XInput* WindowInput::input = nullptr;
+ScratchDirectory* WindowInput::scratch = nullptr;
 unsigned WindowInput::repeatDelay = 660;
 unsigned WindowInput::repeatInterval = 40;
 

@@ -6,7 +6,7 @@
 #include "../../support/test_names.h"
 
 #include "glx_test_window.h"
-#include "scratch_directory.h"
+#include "screenshot_files.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

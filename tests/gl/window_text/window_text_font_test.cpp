@@ -6,7 +6,7 @@
 
 #include "../../support/test_names.h"
 
-#include "../window_screenshot/scratch_directory.h"
+#include "../window_screenshot/screenshot_files.h"
 
 #include <GL/gl.h>
 
