@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
+#include <random>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -32,49 +32,45 @@ const char* const usage =
     "         pixels that BMP rows carry are dropped, so OUT is exactly width x height.\n"
     "\n"
     "The readers append to \"Error Log.txt\" in the working directory. imgtool runs them in\n"
-    "a temporary directory of its own (under $TMPDIR, else /tmp) and removes it afterwards,\n"
-    "so no log is left behind; a relative path is made absolute first, so the readers' error\n"
-    "lines, which still appear on standard output, name the file by its absolute path.\n"
+    "a temporary directory of its own (under $TMPDIR, else /tmp; on Windows the user's\n"
+    "temporary folder) and removes it afterwards, so no log is left behind; a relative path is\n"
+    "made absolute first, so the readers' error lines, which still appear on standard output,\n"
+    "name the file by its absolute path.\n"
     "\n"
     "Exit status: 0 on success, 1 when the picture cannot be read or OUT cannot be written,\n"
     "2 on a usage error.\n";
 
-std::string AbsolutePath(const char* path) {
-    if (path[0] == '/')
-        return path;
-    std::vector<char> directory(4096);
-    while (!getcwd(directory.data(), directory.size())) {
-        if (errno != ERANGE)
-            return path;
-        directory.resize(directory.size() * 2);
-    }
-    return std::string(directory.data()) + "/" + path;
-}
-
 // Runs Load with the working directory moved to a private temporary directory, so the log
 // the readers write goes there and is removed with it.
 bool LoadAside(IMAGE& image, const char* path) {
-    const std::string absolute = AbsolutePath(path);
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/imgtool.XXXXXX";
-    int home = open(".", O_RDONLY | O_DIRECTORY);
-    char* scratch = home >= 0 ? mkdtemp(&pattern[0]) : nullptr;
-    if (!scratch || chdir(scratch) != 0) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path home = fs::current_path(error);
+    const std::string absolute = error ? std::string(path) : fs::absolute(path, error).string();
+    fs::path scratch;
+    if (!home.empty()) {
+        const fs::path base = fs::temp_directory_path(error);
+        // A name nobody holds yet: create_directory is false for one that exists already.
+        std::random_device seed;
+        for (int attempt = 0; !error && scratch.empty() && attempt < 100; ++attempt) {
+            fs::path candidate = base / ("imgtool." + std::to_string(seed()));
+            if (fs::create_directory(candidate, error))
+                scratch = candidate;
+        }
+    }
+    if (scratch.empty() || (fs::current_path(scratch, error), error)) {
         std::fprintf(stderr, "imgtool: no temporary directory, the log goes to the working "
                              "directory\n");
-        if (scratch)
-            rmdir(scratch);
-        if (home >= 0)
-            close(home);
+        if (!scratch.empty())
+            fs::remove(scratch, error);
         return image.Load(path);
     }
     bool loaded = image.Load(absolute.c_str());
-    if (fchdir(home) != 0)
+    fs::current_path(home, error);
+    if (error)
         std::fprintf(stderr, "imgtool: cannot return to the working directory\n");
-    close(home);
-    std::string log = std::string(scratch) + "/Error Log.txt";
-    unlink(log.c_str());
-    rmdir(scratch);
+    fs::remove(scratch / "Error Log.txt", error);
+    fs::remove(scratch, error);
     return loaded;
 }
 
