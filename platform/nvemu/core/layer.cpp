@@ -3,6 +3,7 @@
 #include "companions.h"
 #include "modules.h"
 #include "program_cache.h"
+#include "../texture_shader/image_hooks.h"
 #include "../vertex_program/module.h"
 
 #include <dlfcn.h>

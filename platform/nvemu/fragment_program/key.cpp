@@ -77,7 +77,7 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
                 }
             }
             if (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
-                IsDotProductOperation(op)) {
+                IsDotProductOperation(op) || IsOffsetOperation(op)) {
                 unit.previous = static_cast<uint8_t>(stage.previousInput - GL_TEXTURE0_ARB);
             }
             if (IsDotProductOperation(op)) {

@@ -1,5 +1,7 @@
 #include "api.h"
 
+#include "formats.h"
+
 #include <algorithm>
 
 namespace nvemu {
@@ -88,10 +90,47 @@ bool GivesRgbaResult(GLenum operation) {
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
         return true;
     default:
         return false;
     }
+}
+
+// The type of a stage's texture shader result, given what its texture holds.
+ShaderResult StageResult(GLenum operation, GLenum shaderFormat) {
+    if (OperationTarget(operation) == GL_NONE || IsOffsetScaleOperation(operation)) {
+        return ShaderResult::UnsignedRgba; // pass-through, or a scaled colour
+    }
+    return ResultOf(shaderFormat);
+}
+
+// Whether a stage of `operation` may take its previous input from a stage of operation
+// `previous` whose texture holds `format`.
+bool TakesPreviousResult(GLenum operation, GLenum previous, GLenum format) {
+    if (!GivesRgbaResult(previous)) {
+        return false;
+    }
+    const ShaderResult result = StageResult(previous, format);
+    if (operation == GL_DEPENDENT_AR_TEXTURE_2D_NV || operation == GL_DEPENDENT_GB_TEXTURE_2D_NV) {
+        return result == ShaderResult::UnsignedRgba;
+    }
+    if (IsOffsetScaleOperation(operation)) {
+        // The scale needs a magnitude.
+        return (format == GL_DSDT_MAG_NV || format == GL_DSDT_MAG_INTENSITY_NV) &&
+               (result == ShaderResult::TextureOffset ||
+                result == ShaderResult::TextureOffsetIntensity);
+    }
+    if (IsOffsetOperation(operation)) {
+        return result == ShaderResult::TextureOffset ||
+               result == ShaderResult::TextureOffsetIntensity;
+    }
+    // The dot products: all signed or all unsigned RGBA, or HILO.
+    return result == ShaderResult::UnsignedRgba || result == ShaderResult::SignedRgba ||
+           result == ShaderResult::UnsignedHilo || result == ShaderResult::SignedHilo;
 }
 
 bool IsReflect(GLenum operation) {
@@ -109,8 +148,22 @@ bool ToEnum(double value, GLenum* result) {
 
 } // namespace
 
+bool IsOffsetOperation(GLenum operation) {
+    return operation == GL_OFFSET_TEXTURE_2D_NV || operation == GL_OFFSET_TEXTURE_RECTANGLE_NV ||
+           IsOffsetScaleOperation(operation);
+}
+
+bool IsOffsetScaleOperation(GLenum operation) {
+    return operation == GL_OFFSET_TEXTURE_2D_SCALE_NV ||
+           operation == GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV;
+}
+
 bool IsEmulatedOperation(GLenum operation) {
     switch (operation) {
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
     case GL_NONE:
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
@@ -184,10 +237,13 @@ GLenum OperationTarget(GLenum operation) {
 }
 
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
-                        const bool* targetComplete, bool* consistent) {
+                        const bool* targetComplete, bool* consistent, const GLenum* shaderFormats) {
     const int units = std::min(textureUnits, kMaxShaderUnits);
     auto op = [&](int unit) {
         return unit >= 0 && unit < units ? settings.unit[unit].operation : GLenum(GL_NONE);
+    };
+    auto format = [&](int unit) {
+        return shaderFormats != nullptr ? shaderFormats[unit] : GLenum(GL_RGBA);
     };
     // A diffuse stage also needs the reflect stage after it: its own conditions are kept here
     // and joined with that stage's once it is known.
@@ -203,11 +259,16 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
         const int previous = static_cast<int>(unit.previousInput - GL_TEXTURE0_ARB);
         const bool dependent = operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
                                operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
-                               IsDotProductOperation(operation);
+                               IsDotProductOperation(operation) || IsOffsetOperation(operation);
         if (ok && dependent) {
-            // The previous input must be a consistent stage with a valid RGBA result.
+            // The previous input must be a consistent stage with a result of a type this
+            // operation reads.
             ok = previous >= 0 && previous < i && consistent[previous] &&
-                 GivesRgbaResult(op(previous));
+                 TakesPreviousResult(operation, op(previous), format(previous));
+        }
+        if (ok && IsOffsetScaleOperation(operation)) {
+            // What it scales must be an unsigned colour.
+            ok = ResultOf(format(i)) == ShaderResult::UnsignedRgba;
         }
         auto dotBefore = [&](int back) {
             return i - back >= 0 && op(i - back) == GL_DOT_PRODUCT_NV && consistent[i - back];

@@ -35,7 +35,13 @@ GLenum OperationTarget(GLenum operation);
 
 // Per-unit stage consistency. `targetComplete[i]` tells whether unit i's texture object for
 // OperationTarget(its operation) is complete; pass null to assume every one is.
+// `shaderFormats[i]` is what that texture holds (see ShaderFormat); null: unsigned RGBA.
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
-                        const bool* targetComplete, bool* consistent);
+                        const bool* targetComplete, bool* consistent,
+                        const GLenum* shaderFormats = nullptr);
+
+// True for the four offset texture operations, and for the two that scale.
+bool IsOffsetOperation(GLenum operation);
+bool IsOffsetScaleOperation(GLenum operation);
 
 } // namespace nvemu

@@ -1,0 +1,164 @@
+#include "arbfp_interpreter.h"
+
+#include "fragment_program/generator.h"
+#include "texture_shader/api.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nvemu_test::Color;
+
+constexpr int kUnits = 4;
+
+struct Fetch {
+    int unit;
+    std::string target;
+    Color coord;
+};
+
+struct ShaderRun {
+    std::vector<Fetch> fetches;
+    nvemu_test::ProgramResult result;
+};
+
+// Texture shaders on, combiners off, every unit replacing the colour and reading unit 0 as its
+// previous input; unit i's texture holds
+// `formats[i]` and gives `texels[i]` wherever it is read.
+ShaderRun RunShaders(const GLenum (&ops)[kUnits], const GLenum (&formats)[kUnits],
+                     const Color (&texels)[kUnits], nvemu_test::ProgramInputs in,
+                     GLenum mapping = GL_UNSIGNED_IDENTITY_NV) {
+    nvemu::TextureShaderSettings s;
+    for (int unit = 0; unit < kUnits; ++unit) {
+        const double op = ops[unit], previous = GL_TEXTURE0_ARB, m = mapping;
+        EXPECT_EQ(nvemu::SetTextureShaderEnv(s, kUnits, unit, GL_SHADER_OPERATION_NV, &op, false),
+                  GLenum(GL_NO_ERROR));
+        if (unit > 0) {
+            nvemu::SetTextureShaderEnv(s, kUnits, unit, GL_PREVIOUS_TEXTURE_INPUT_NV, &previous,
+                                       false);
+        }
+        nvemu::SetTextureShaderEnv(s, kUnits, unit, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV, &m,
+                                   false);
+    }
+    GLenum shaderFormats[nvemu::kMaxShaderUnits] = {};
+    nvemu::ConventionalState conventional;
+    for (int unit = 0; unit < kUnits; ++unit) {
+        shaderFormats[unit] = formats[unit];
+        conventional.shaderFormat[unit] = formats[unit];
+        conventional.envMode[unit] = GL_REPLACE;
+    }
+    bool consistent[nvemu::kMaxShaderUnits];
+    nvemu::ComputeConsistency(s, kUnits, nullptr, consistent, shaderFormats);
+    for (int unit = 0; unit < kUnits; ++unit) {
+        EXPECT_TRUE(consistent[unit]) << "unit " << unit;
+    }
+    const nvemu::CombinerSettings combiners;
+    const std::string text = nvemu::GenerateFragmentProgram(
+        nvemu::BuildFragmentKey(combiners, false, s, true, consistent, conventional, kUnits));
+    ShaderRun run;
+    in.sample = [&](int unit, const std::string& target, const Color& coord) {
+        run.fetches.push_back({unit, target, coord});
+        return texels[unit];
+    };
+    run.result = nvemu_test::RunProgram(text, in);
+    EXPECT_TRUE(run.result.ok) << run.result.error << "\n" << text;
+    return run;
+}
+
+void ExpectNear(const Color& got, const Color& want, const std::string& what) {
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(got[k], want[k], 1e-5) << what << " component " << k;
+    }
+}
+
+// Offset texture 2D and rectangle: (s, t) perturbed by the matrix times (ds, dt), no division
+// by q; the DSDT stage gives no colour, so the last replace shows the offset fetch.
+TEST(GeneratedOffsetTextures, PerturbTheCoordinatesByTheMatrix) {
+    for (GLenum op : {GL_OFFSET_TEXTURE_2D_NV, GL_OFFSET_TEXTURE_RECTANGLE_NV}) {
+        nvemu_test::ProgramInputs in;
+        in.texcoord[1] = {0.25f, 0.75f, 0.5f, 2.0f};
+        in.local[nvemu::kLocalOffsetMatrix + 1] = {0.5f, -0.25f, 2.0f, 1.5f}; // a1 a2 a3 a4
+        const Color dsdt = {0.4f, -0.6f, 0, 1};
+        const Color texel = {0.1f, 0.2f, 0.3f, 0.4f};
+        const ShaderRun run =
+            RunShaders({GL_TEXTURE_2D, op, GL_NONE, GL_NONE},
+                       {GL_DSDT_NV, GL_RGBA, GL_RGBA, GL_RGBA}, {dsdt, texel, {}, {}}, in);
+        ASSERT_EQ(run.fetches.size(), 2u);
+        EXPECT_EQ(run.fetches[1].target, op == GL_OFFSET_TEXTURE_2D_NV ? "2D" : "RECT");
+        const float s = 0.25f + 0.5f * 0.4f + 2.0f * -0.6f;
+        const float t = 0.75f + -0.25f * 0.4f + 1.5f * -0.6f;
+        EXPECT_NEAR(run.fetches[1].coord[0], s, 1e-6);
+        EXPECT_NEAR(run.fetches[1].coord[1], t, 1e-6);
+        ExpectNear(run.result.color, texel, "offset fetch");
+    }
+}
+
+// The scale variants multiply the colour (not alpha) by clamp(bias + scale * mag, 0, 1).
+TEST(GeneratedOffsetTextures, ScaleTheColourByTheMagnitude) {
+    const struct {
+        float mag, scale, bias, factor;
+    } kCases[] = {{0.5f, 1.0f, 0.0f, 0.5f},
+                  {0.5f, 0.5f, 0.25f, 0.5f},
+                  {0.8f, 2.0f, 0.0f, 1.0f},
+                  {0.2f, 1.0f, -0.5f, 0.0f}};
+    for (const auto& c : kCases) {
+        nvemu_test::ProgramInputs in;
+        in.local[nvemu::kLocalOffsetMatrix + 1] = {1, 0, 0, 1};
+        in.local[nvemu::kLocalOffsetScale + 1] = {c.scale, c.bias, 0, 0};
+        const Color texel = {0.8f, 0.6f, 0.4f, 0.5f};
+        const ShaderRun run = RunShaders(
+            {GL_TEXTURE_2D, GL_OFFSET_TEXTURE_2D_SCALE_NV, GL_NONE, GL_NONE},
+            {GL_DSDT_MAG_NV, GL_RGBA, GL_RGBA, GL_RGBA}, {{0, 0, c.mag, 1}, texel, {}, {}}, in);
+        ExpectNear(run.result.color,
+                   {texel[0] * c.factor, texel[1] * c.factor, texel[2] * c.factor, texel[3]},
+                   "scaled offset");
+    }
+}
+
+// The dot products read HILO results as (hi, lo, 1), or (hi, lo, sqrt(1 - hi^2 - lo^2)) when
+// signed, and signed colours without the unsigned mapping.
+TEST(GeneratedDotProducts, HiloAndSignedResultsTakeTheirOwnThirdComponent) {
+    const Color hilo = {0.6f, -0.3f, 0, 1};
+    const float z = std::sqrt(1 - 0.36f - 0.09f);
+    const Color rgb = {0.2f, -0.5f, 0.7f, 1};
+    const struct {
+        const char* what;
+        GLenum format;
+        Color texel;
+        Color previous; // what the dot products take
+    } kCases[] = {{"unsigned HILO", GL_HILO_NV, {0.6f, 0.3f, 0, 1}, {0.6f, 0.3f, 1, 0}},
+                  {"signed HILO", GL_SIGNED_HILO_NV, hilo, {0.6f, -0.3f, z, 0}},
+                  {"signed colour", GL_SIGNED_RGB_NV, rgb, rgb}};
+    for (const auto& c : kCases) {
+        nvemu_test::ProgramInputs in;
+        in.texcoord[1] = {0.5f, 0.25f, 2, 0};
+        in.texcoord[2] = {-1, 0.75f, 0.5f, 0};
+        const ShaderRun run =
+            RunShaders({GL_TEXTURE_2D, GL_DOT_PRODUCT_NV, GL_DOT_PRODUCT_TEXTURE_2D_NV, GL_NONE},
+                       {c.format, GL_RGBA, GL_RGBA, GL_RGBA},
+                       {c.texel, {}, {0.5f, 0.5f, 0.5f, 0.5f}, {}}, in, GL_EXPAND_NORMAL_NV);
+        ASSERT_EQ(run.fetches.size(), 2u) << c.what;
+        auto dot = [&](const Color& coord) {
+            return coord[0] * c.previous[0] + coord[1] * c.previous[1] + coord[2] * c.previous[2];
+        };
+        EXPECT_NEAR(run.fetches[1].coord[0], dot(in.texcoord[1]), 1e-5) << c.what;
+        EXPECT_NEAR(run.fetches[1].coord[1], dot(in.texcoord[2]), 1e-5) << c.what;
+        // A HILO stage gives no colour: the replace of unit 2 is what shows.
+        ExpectNear(run.result.color, {0.5f, 0.5f, 0.5f, 0.5f}, c.what);
+    }
+}
+
+// A texture offset texture with an intensity gives its vibrance as the colour.
+TEST(GeneratedOffsetTextures, VibranceIsTheColourOfAnIntensityTextureOffset) {
+    const ShaderRun run =
+        RunShaders({GL_TEXTURE_2D, GL_NONE, GL_NONE, GL_NONE},
+                   {GL_DSDT_MAG_INTENSITY_NV, GL_RGBA, GL_RGBA, GL_RGBA},
+                   {{-0.5f, 0.5f, 0.25f, 0.75f}, {}, {}, {}}, nvemu_test::ProgramInputs{});
+    ExpectNear(run.result.color, {0.75f, 0.75f, 0.75f, 0.75f}, "vibrance");
+}
+
+} // namespace
