@@ -5,6 +5,7 @@
 #include "../core/context.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -109,6 +110,7 @@ GLenum BindingOf(GLenum target) {
         return GL_TEXTURE_BINDING_3D;
     case GL_TEXTURE_RECTANGLE_NV:
         return GL_TEXTURE_BINDING_RECTANGLE_NV;
+    case GL_TEXTURE_CUBE_MAP:
     case GL_TEXTURE_CUBE_MAP_POSITIVE_X:
     case GL_TEXTURE_CUBE_MAP_NEGATIVE_X:
     case GL_TEXTURE_CUBE_MAP_POSITIVE_Y:
@@ -513,13 +515,24 @@ void glGetTexLevelParameterfv(GLenum target, GLint level, GLenum pname, GLfloat*
 
 // The border values are the host's border colour, which the layer sets unclamped through
 // GL_TEXTURE_BORDER_VALUES_NV and clamped to [0, 1] through GL_TEXTURE_BORDER_COLOR.
-void SetBorder(GLenum target, GLenum pname, const float* values) {
-    float border[4];
+void SetBorder(Context& context, GLenum target, GLenum pname, const float* values) {
+    std::array<float, 4> border;
     for (int i = 0; i < 4; ++i) {
         border[i] =
             pname == GL_TEXTURE_BORDER_COLOR ? std::clamp(values[i], 0.0f, 1.0f) : values[i];
     }
-    Host().TexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border);
+    Host().TexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border.data());
+    Images(context).borders[KeyFor(target, -1)] = border;
+}
+
+// The border values as set, if they were set through the layer.
+const std::array<float, 4>* Border(Context& context, GLenum target) {
+    const auto& borders = Images(context).borders;
+    if (borders.empty()) {
+        return nullptr;
+    }
+    const auto found = borders.find(KeyFor(target, -1));
+    return found == borders.end() ? nullptr : &found->second;
 }
 
 bool IsBorder(GLenum pname) {
@@ -543,47 +556,70 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 }
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
-    if (IsBorder(pname) && Emulating()) {
+    Context* context = Emulating();
+    if (IsBorder(pname) && context != nullptr) {
         float values[4];
         for (int i = 0; i < 4; ++i) {
             values[i] = SignedIntegerToFloat(params[i]);
         }
-        SetBorder(target, pname, values);
+        SetBorder(*context, target, pname, values);
         return;
     }
     Host().TexParameteriv(target, pname, params);
 }
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
-    if (IsBorder(pname) && Emulating()) {
-        SetBorder(target, pname, params);
+    Context* context = Emulating();
+    if (IsBorder(pname) && context != nullptr) {
+        SetBorder(*context, target, pname, params);
         return;
     }
     Host().TexParameterfv(target, pname, params);
 }
 
+// Both border names read the values as set; integers as signed normalised values.
 void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
-    const bool values = pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating();
+    Context* context = Emulating();
+    const std::array<float, 4>* border =
+        context != nullptr && IsBorder(pname) ? Border(*context, target) : nullptr;
+    if (border != nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            const double v = std::clamp(static_cast<double>((*border)[i]), -1.0, 1.0);
+            params[i] = static_cast<GLint>(std::lround((v * 4294967295.0 - 1.0) / 2.0));
+        }
+        return;
+    }
+    const bool values = pname == GL_TEXTURE_BORDER_VALUES_NV && context != nullptr;
     Host().GetTexParameteriv(target, values ? GLenum(GL_TEXTURE_BORDER_COLOR) : pname, params);
 }
 
 void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
-    const bool values = pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating();
+    Context* context = Emulating();
+    const std::array<float, 4>* border =
+        context != nullptr && IsBorder(pname) ? Border(*context, target) : nullptr;
+    if (border != nullptr) {
+        std::copy(border->begin(), border->end(), params);
+        return;
+    }
+    const bool values = pname == GL_TEXTURE_BORDER_VALUES_NV && context != nullptr;
     Host().GetTexParameterfv(target, values ? GLenum(GL_TEXTURE_BORDER_COLOR) : pname, params);
 }
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
     Context* context = CurrentContext();
     if (context != nullptr && n > 0 && textures != nullptr) {
-        auto& images = Images(*context).nvImages;
-        for (auto it = images.begin(); it != images.end();) {
-            if (it->first.name != 0 &&
-                std::find(textures, textures + n, it->first.name) != textures + n) {
-                it = images.erase(it);
-            } else {
-                ++it;
+        const auto forget = [n, textures](auto& records) {
+            for (auto it = records.begin(); it != records.end();) {
+                if (it->first.name != 0 &&
+                    std::find(textures, textures + n, it->first.name) != textures + n) {
+                    it = records.erase(it);
+                } else {
+                    ++it;
+                }
             }
-        }
+        };
+        forget(Images(*context).nvImages);
+        forget(Images(*context).borders);
     }
     Host().DeleteTextures(n, textures);
 }

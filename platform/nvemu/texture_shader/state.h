@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <map>
 
 namespace nvemu {
@@ -49,6 +50,9 @@ struct TextureImageKey {
 // the NV formats add (saved by glPushAttrib's pixel mode group).
 struct TextureImages {
     std::map<TextureImageKey, const NvFormat*> nvImages;
+    // Border values set through the layer, by texture object (level -1): the host clamps what
+    // it reports of its border colour, not what it samples.
+    std::map<TextureImageKey, std::array<float, 4>> borders;
     NvPixelTransfer transfer;
     NvPixelTransfer savedTransfer[kShaderAttribStackDepth];
     int transferDepth = 0;
