@@ -283,6 +283,18 @@ TEST_F(TextureShaderOnDriver, OffsetTexture2DReadsAtThePerturbedCoordinates) {
         const Color texcoords[2] = {{0.5f, 0.5f, 0, 1}, {0.25f, 0.25f, 0, 4}};
         ExpectColor(Draw({0.5f, 0.5f, 0.5f, 0.5f}, texcoords, 2), c.expected, c.what);
     }
+    // Outside the DSDT texture its border values are read, signed and unclamped.
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {-0.5f, 0.5f, 0, 0};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_VALUES_NV, border);
+    procs().ActiveTextureARB(GL_TEXTURE1);
+    const float identity[4] = {1, 0, 0, 1};
+    glTexEnvfv(GL_TEXTURE_SHADER_NV, GL_OFFSET_TEXTURE_MATRIX_NV, identity);
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    const Color outside[2] = {{3, 3, 0, 1}, {0.75f, 0.25f, 0, 1}};
+    ExpectColor(Draw({0.5f, 0.5f, 0.5f, 0.5f}, outside, 2), {0, 0, 1, 1}, "border values");
     ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
