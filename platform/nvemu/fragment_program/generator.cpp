@@ -283,7 +283,12 @@ void DotProduct(Writer& out, const FragmentKey& key, int j) {
     default:
         break;
     }
-    if (unit.expandDot) {
+    if (unit.expandDot == 2) {
+        // Blue forced to one.
+        out.Line("MOV CO, %s;", ShaderResultRegister(key, p).c_str());
+        out.Line("MOV CO.z, K.y;");
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
+    } else if (unit.expandDot) {
         out.Line("MAD CO, %s, K.z, -K.y;", ShaderResultRegister(key, p).c_str());
         out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
     } else {
@@ -384,18 +389,63 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
     case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV: {
-        // (s, t) + [a1 a3; a2 a4] (ds, dt), without a division by q.
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV: {
+        // (s, t), or (s/q, t/q), + [a1 a3; a2 a4] (ds, dt) or (hi, lo).
         const std::string ds = ShaderResultRegister(key, unit.previous);
-        out.Line("MOV CO, fragment.texcoord[%d];", i);
+        if (IsProjectiveOffsetOperation(unit.operation)) {
+            out.Line("RCP MX.w, fragment.texcoord[%d].w;", i);
+            out.Line("MUL CO, fragment.texcoord[%d], MX.w;", i);
+        } else {
+            out.Line("MOV CO, fragment.texcoord[%d];", i);
+        }
         out.Line("MAD CO.xy, program.local[%d], %s.x, CO;", kLocalOffsetMatrix + i, ds.c_str());
         out.Line("MAD CO.xy, program.local[%d].zwzw, %s.y, CO;", kLocalOffsetMatrix + i,
                  ds.c_str());
-        const bool rectangle = unit.operation == GL_OFFSET_TEXTURE_RECTANGLE_NV ||
-                               unit.operation == GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV;
+        const bool rectangle = OperationTarget(unit.operation) == GL_TEXTURE_RECTANGLE_NV;
         out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
         break;
     }
+    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
+        out.Line("TEX T%d, %s.xyyy, texture[%d], 2D;", i,
+                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        break;
+    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
+        out.Line("TEX T%d, %s, texture[%d], 3D;", i,
+                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        break;
+    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
+        // Unsigned colours are expanded to [-1, 1], signed ones taken as they are.
+        if (ResultType(key.unit[unit.previous]) == ShaderResult::UnsignedRgba) {
+            out.Line("MAD CO, %s, K.z, -K.y;", ShaderResultRegister(key, unit.previous).c_str());
+        } else {
+            out.Line("MOV CO, %s;", ShaderResultRegister(key, unit.previous).c_str());
+        }
+        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        break;
+    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
+        out.Line("MOV_SAT T%d, D%d.x;", i, i);
+        break;
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
+        out.Line("TEX T%d, D%d.x, texture[%d], 1D;", i, i, i);
+        break;
+    case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
+        // The dot product itself, rejected outside the depth range.
+        out.Line("MIN MX.y, DR.x, DR.y;");
+        out.Line("MAX MX.z, DR.x, DR.y;");
+        out.Line("SUB MX.y, D%d.x, MX.y;", i);
+        out.Line("SUB MX.z, MX.z, D%d.x;", i);
+        out.Line("KIL MX.yzyz;");
+        out.Line("MOV result.depth.z, D%d.x;", i);
+        out.Line("MOV T%d, ZERO;", i);
+        break;
     case GL_DEPENDENT_AR_TEXTURE_2D_NV:
         out.Line("TEX T%d, %s.wxxx, texture[%d], 2D;", i,
                  ShaderResultRegister(key, unit.previous).c_str(), i);
@@ -570,6 +620,19 @@ Ranges FetchedRanges(const KeyUnit& unit) {
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
     case GL_OFFSET_TEXTURE_RECTANGLE_NV:
     case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
+    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
+    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
     case GL_TEXTURE_3D:

@@ -8,6 +8,12 @@ namespace nvemu {
 
 namespace {
 
+// The operations the third revision adds.
+bool IsThirdRevisionOperation(GLenum operation) {
+    return operation >= GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV &&
+           operation <= GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
+}
+
 bool IsKnownOperation(GLenum operation, int revision) {
     switch (operation) {
     case GL_TEXTURE_3D:
@@ -15,6 +21,9 @@ bool IsKnownOperation(GLenum operation, int revision) {
         return revision >= kTextureShader2;
     default:
         break;
+    }
+    if (IsThirdRevisionOperation(operation)) {
+        return revision >= kTextureShader3;
     }
     switch (operation) {
     case GL_NONE:
@@ -46,6 +55,9 @@ bool IsKnownOperation(GLenum operation, int revision) {
 
 // The units an operation may not be placed in: it needs results the earlier units cannot give.
 bool AllowedInUnit(GLenum operation, int unit, int textureUnits) {
+    if (IsThirdRevisionOperation(operation)) {
+        return unit >= 1; // each reads a previous result
+    }
     switch (operation) {
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
@@ -96,7 +108,9 @@ bool GivesRgbaResult(GLenum operation) {
     case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
         return true;
     default:
-        return false;
+        // The third revision's operations all give a result but the affine depth replace.
+        return IsThirdRevisionOperation(operation) &&
+               operation != GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
     }
 }
 
@@ -115,8 +129,19 @@ bool TakesPreviousResult(GLenum operation, GLenum previous, GLenum format) {
         return false;
     }
     const ShaderResult result = StageResult(previous, format);
-    if (operation == GL_DEPENDENT_AR_TEXTURE_2D_NV || operation == GL_DEPENDENT_GB_TEXTURE_2D_NV) {
+    if (operation == GL_DEPENDENT_AR_TEXTURE_2D_NV || operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
+        operation == GL_DEPENDENT_RGB_TEXTURE_3D_NV) {
         return result == ShaderResult::UnsignedRgba;
+    }
+    if (operation == GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV) {
+        return result == ShaderResult::UnsignedRgba || result == ShaderResult::SignedRgba ||
+               result == ShaderResult::MixedRgba;
+    }
+    if (operation == GL_DEPENDENT_HILO_TEXTURE_2D_NV) {
+        return result == ShaderResult::UnsignedHilo;
+    }
+    if (IsHiloOffsetOperation(operation)) {
+        return result == ShaderResult::SignedHilo;
     }
     if (IsOffsetScaleOperation(operation)) {
         // The scale needs a magnitude.
@@ -150,15 +175,43 @@ bool ToEnum(double value, GLenum* result) {
 
 bool IsOffsetOperation(GLenum operation) {
     return operation == GL_OFFSET_TEXTURE_2D_NV || operation == GL_OFFSET_TEXTURE_RECTANGLE_NV ||
-           IsOffsetScaleOperation(operation);
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV ||
+           IsOffsetScaleOperation(operation) || IsHiloOffsetOperation(operation);
 }
 
 bool IsOffsetScaleOperation(GLenum operation) {
     return operation == GL_OFFSET_TEXTURE_2D_SCALE_NV ||
-           operation == GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV;
+           operation == GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV;
+}
+
+bool IsHiloOffsetOperation(GLenum operation) {
+    return operation >= GL_OFFSET_HILO_TEXTURE_2D_NV &&
+           operation <= GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV;
+}
+
+bool IsProjectiveOffsetOperation(GLenum operation) {
+    return (operation >= GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV &&
+            operation <= GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV) ||
+           operation == GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV ||
+           operation == GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV;
+}
+
+bool UsesPreviousInput(GLenum operation) {
+    return operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
+           operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
+           operation == GL_DEPENDENT_HILO_TEXTURE_2D_NV ||
+           operation == GL_DEPENDENT_RGB_TEXTURE_3D_NV ||
+           operation == GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV || IsDotProductOperation(operation) ||
+           IsOffsetOperation(operation);
 }
 
 bool IsEmulatedOperation(GLenum operation) {
+    if (IsThirdRevisionOperation(operation)) {
+        return true;
+    }
     switch (operation) {
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
@@ -191,6 +244,9 @@ bool IsEmulatedOperation(GLenum operation) {
 
 bool IsDotProductOperation(GLenum operation) {
     switch (operation) {
+    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
+    case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
     case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_DOT_PRODUCT_NV:
     case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
@@ -209,10 +265,25 @@ bool IsDotProductOperation(GLenum operation) {
 GLenum OperationTarget(GLenum operation) {
     switch (operation) {
     case GL_TEXTURE_1D:
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
         return GL_TEXTURE_1D;
     case GL_TEXTURE_3D:
     case GL_DOT_PRODUCT_TEXTURE_3D_NV:
+    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
         return GL_TEXTURE_3D;
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
+        return GL_TEXTURE_2D;
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+        return GL_TEXTURE_RECTANGLE_NV;
+    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
+        return GL_TEXTURE_CUBE_MAP_ARB;
     case GL_TEXTURE_2D:
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
@@ -257,9 +328,7 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
             ok = targetComplete[i];
         }
         const int previous = static_cast<int>(unit.previousInput - GL_TEXTURE0_ARB);
-        const bool dependent = operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
-                               operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
-                               IsDotProductOperation(operation) || IsOffsetOperation(operation);
+        const bool dependent = UsesPreviousInput(operation);
         if (ok && dependent) {
             // The previous input must be a consistent stage with a result of a type this
             // operation reads.
@@ -299,6 +368,10 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
         }
         case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
             ok = ok && dotBefore(1) && !depthReplaced;
+            depthReplaced = depthReplaced || ok;
+            break;
+        case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
+            ok = ok && !depthReplaced;
             depthReplaced = depthReplaced || ok;
             break;
         default:
@@ -361,7 +434,8 @@ GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, in
     case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV: {
         GLenum mapping = GL_NONE;
         if (!ToEnum(values[0], &mapping) ||
-            (mapping != GL_UNSIGNED_IDENTITY_NV && mapping != GL_EXPAND_NORMAL_NV)) {
+            (mapping != GL_UNSIGNED_IDENTITY_NV && mapping != GL_EXPAND_NORMAL_NV &&
+             !(mapping == GL_FORCE_BLUE_TO_ONE_NV && revision >= kTextureShader3))) {
             return GL_INVALID_ENUM;
         }
         unit.rgbaDotProductMapping = mapping;

@@ -40,8 +40,14 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
                         const bool* targetComplete, bool* consistent,
                         const GLenum* shaderFormats = nullptr);
 
-// True for the four offset texture operations, and for the two that scale.
+// True for the offset texture operations (twelve with the third revision), for the four that
+// scale, for the four that offset by a HILO result, and for the four that divide by q.
 bool IsOffsetOperation(GLenum operation);
 bool IsOffsetScaleOperation(GLenum operation);
+bool IsHiloOffsetOperation(GLenum operation);
+bool IsProjectiveOffsetOperation(GLenum operation);
+
+// True for the operations that read their previous texture input's result.
+bool UsesPreviousInput(GLenum operation);
 
 } // namespace nvemu

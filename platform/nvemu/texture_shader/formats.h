@@ -42,6 +42,9 @@ GLenum CheckSubImageFormat(const NvFormat* nv, GLenum format, GLenum type);
 // The error glGetTexImage raises for `format` over an image of `nv` (null: a host format).
 GLenum CheckGetImageFormat(const NvFormat* nv, GLenum format);
 
+// True for GL_HILO8_NV and GL_SIGNED_HILO8_NV, which the third revision adds.
+bool IsThirdRevisionFormat(GLenum internal);
+
 // True for the formats only texture images take: GL_HILO_NV and the three DSDT ones.
 bool IsNvExternalFormat(GLenum format);
 

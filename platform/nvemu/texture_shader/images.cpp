@@ -289,6 +289,10 @@ void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei
               bool forward) {
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(static_cast<GLenum>(internal)) : nullptr;
+    if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
+        !CompanionActive(*context, kTextureShader3Companion)) {
+        nv = nullptr; // the host's to refuse
+    }
     if (context == nullptr || forward ||
         (nv == nullptr && !IsNvExternalFormat(format) && !IsNvPackedType(type))) {
         send(internal, format, type, pixels);

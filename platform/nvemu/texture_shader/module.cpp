@@ -23,7 +23,9 @@ int ValueCount(GLenum pname) {
 }
 
 int Revision(const Context& context) {
-    return CompanionActive(context, kTextureShader2Companion) ? kTextureShader2 : kTextureShader1;
+    return CompanionActive(context, kTextureShader3Companion)   ? kTextureShader3
+           : CompanionActive(context, kTextureShader2Companion) ? kTextureShader2
+                                                                : kTextureShader1;
 }
 
 bool Enable(Context& context, GLenum cap, bool enable) {

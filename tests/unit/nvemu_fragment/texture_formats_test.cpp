@@ -24,6 +24,13 @@ struct FormatCase {
 const FormatCase kFormats[] = {
     {GL_HILO_NV, GL_RG16, GL_HILO_NV, GL_HILO_NV, GL_HILO_NV, {0, 0, 0, 0, 0, 0, 16, 16}},
     {GL_HILO16_NV, GL_RG16, GL_HILO_NV, GL_HILO_NV, GL_HILO_NV, {0, 0, 0, 0, 0, 0, 16, 16}},
+    {GL_HILO8_NV, GL_RG16, GL_HILO_NV, GL_HILO_NV, GL_HILO_NV, {0, 0, 0, 0, 0, 0, 16, 16}},
+    {GL_SIGNED_HILO8_NV,
+     GL_RG16_SNORM,
+     GL_HILO_NV,
+     GL_HILO_NV,
+     GL_SIGNED_HILO_NV,
+     {0, 0, 0, 0, 0, 0, 16, 16}},
     {GL_SIGNED_HILO_NV,
      GL_RG16_SNORM,
      GL_HILO_NV,
@@ -156,6 +163,8 @@ std::string FormatName(const ::testing::TestParamInfo<FormatCase>& info) {
         const char* name;
     } kNames[] = {{GL_HILO_NV, "HILO"},
                   {GL_HILO16_NV, "HILO16"},
+                  {GL_HILO8_NV, "HILO8"},
+                  {GL_SIGNED_HILO8_NV, "SIGNED_HILO8"},
                   {GL_SIGNED_HILO_NV, "SIGNED_HILO"},
                   {GL_SIGNED_HILO16_NV, "SIGNED_HILO16"},
                   {GL_DSDT_NV, "DSDT"},
