@@ -186,78 +186,166 @@ template <typename F> void WithNvTransfer(Context& context, GLenum external, F c
     }
 }
 
-// The packed types whose first two components are signed, unpacked into floats (signed
-// components as (2c + 1) / 255) under the unpack state, for a float upload. Null when a pixel
-// unpack buffer is bound, which the layer cannot read here.
-struct Unpacked {
-    std::vector<float> texels;
-    bool ok = false;
+// Where texel (i, j, k) of an image of 32-bit words lies under the pack or unpack state.
+struct WordLayout {
+    std::size_t row = 0, image = 0;
+    std::size_t skipPixels = 0, skipRows = 0, skipImages = 0;
+    bool swap = false;
+    std::size_t Index(GLsizei i, GLsizei j, GLsizei k) const {
+        return (k + skipImages) * image + (j + skipRows) * row + (i + skipPixels);
+    }
 };
 
-Unpacked UnpackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
-                        const GLvoid* pixels) {
-    Unpacked out;
+WordLayout Layout(bool pack, GLsizei width, GLsizei height) {
     const HostImages& gl = Host();
-    GLint buffer = 0;
-    gl.GetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &buffer);
-    if (buffer != 0 || width < 0 || height < 0 || depth < 0) {
-        return out;
-    }
     GLint rowLength = 0, skipPixels = 0, skipRows = 0, imageHeight = 0, skipImages = 0, swap = 0;
-    gl.GetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-    gl.GetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
-    gl.GetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
-    gl.GetIntegerv(GL_UNPACK_IMAGE_HEIGHT, &imageHeight);
-    gl.GetIntegerv(GL_UNPACK_SKIP_IMAGES, &skipImages);
-    gl.GetIntegerv(GL_UNPACK_SWAP_BYTES, &swap);
-    const std::size_t row = static_cast<std::size_t>(rowLength > 0 ? rowLength : width);
-    const std::size_t image =
-        row * static_cast<std::size_t>(imageHeight > 0 ? imageHeight : height);
-    out.texels.resize(static_cast<std::size_t>(width) * height * depth * 4);
-    const auto* words = static_cast<const std::uint32_t*>(pixels);
+    gl.GetIntegerv(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, &rowLength);
+    gl.GetIntegerv(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    gl.GetIntegerv(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, &skipRows);
+    gl.GetIntegerv(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT, &imageHeight);
+    gl.GetIntegerv(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES, &skipImages);
+    gl.GetIntegerv(pack ? GL_PACK_SWAP_BYTES : GL_UNPACK_SWAP_BYTES, &swap);
+    WordLayout layout;
+    layout.row = static_cast<std::size_t>(rowLength > 0 ? rowLength : width);
+    layout.image = layout.row * static_cast<std::size_t>(imageHeight > 0 ? imageHeight : height);
+    layout.skipPixels = static_cast<std::size_t>(skipPixels);
+    layout.skipRows = static_cast<std::size_t>(skipRows);
+    layout.skipImages = static_cast<std::size_t>(skipImages);
+    layout.swap = swap != 0;
+    return layout;
+}
+
+std::uint32_t Swapped(std::uint32_t w) {
+    return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+}
+
+// The bit position of component n (0 to 3) of the two signed packed types.
+int Shift(GLenum type, int n) {
+    return type == GL_UNSIGNED_INT_S8_S8_8_8_NV ? 24 - 8 * n : 8 * n;
+}
+
+// Client memory, or the pixel buffer bound to `binding` mapped for the call, at `pixels`.
+class PixelMemory {
+  public:
+    PixelMemory(GLenum binding, GLenum target, GLenum access, const GLvoid* pixels)
+        : target_(target) {
+        GLint buffer = 0;
+        Host().GetIntegerv(binding, &buffer);
+        if (buffer == 0) {
+            base_ = const_cast<GLvoid*>(pixels);
+            return;
+        }
+        using Map = void*(APIENTRY*)(GLenum, GLenum);
+        static const Map map = reinterpret_cast<Map>(HostProc("glMapBuffer"));
+        void* mapped = map ? map(target, access) : nullptr;
+        mapped_ = mapped != nullptr;
+        base_ = mapped ? static_cast<char*>(mapped) + reinterpret_cast<std::uintptr_t>(pixels)
+                       : nullptr;
+    }
+    ~PixelMemory() {
+        if (mapped_) {
+            using Unmap = GLboolean(APIENTRY*)(GLenum);
+            static const Unmap unmap = reinterpret_cast<Unmap>(HostProc("glUnmapBuffer"));
+            unmap(target_);
+        }
+    }
+    PixelMemory(const PixelMemory&) = delete;
+    PixelMemory& operator=(const PixelMemory&) = delete;
+    std::uint32_t* words() const { return static_cast<std::uint32_t*>(base_); }
+
+  private:
+    GLenum target_;
+    void* base_ = nullptr;
+    bool mapped_ = false;
+};
+
+// The packed types whose first two components are signed, unpacked into floats (signed
+// components as (2c + 1) / 255) under the unpack state, for a float upload.
+std::vector<float> UnpackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
+                                  const GLvoid* pixels) {
+    std::vector<float> texels(static_cast<std::size_t>(width) * height * depth * 4);
+    const WordLayout layout = Layout(false, width, height);
+    const PixelMemory memory(GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PIXEL_UNPACK_BUFFER, GL_READ_ONLY,
+                             pixels);
+    const std::uint32_t* words = memory.words();
+    std::size_t at = 0;
+    for (GLsizei k = 0; k < depth; ++k) {
+        for (GLsizei j = 0; j < height; ++j) {
+            for (GLsizei i = 0; i < width; ++i) {
+                std::uint32_t w = words ? words[layout.Index(i, j, k)] : 0;
+                w = layout.swap ? Swapped(w) : w;
+                for (int n = 0; n < 4; ++n) {
+                    const auto c = static_cast<std::uint8_t>(w >> Shift(type, n));
+                    texels[at++] =
+                        n < 2 ? (2.0f * static_cast<std::int8_t>(c) + 1.0f) / 255.0f : c / 255.0f;
+                }
+            }
+        }
+    }
+    return texels;
+}
+
+// Floats (four a texel) into the signed packed types under the pack state.
+void PackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
+                  const std::vector<float>& texels, GLvoid* pixels) {
+    const WordLayout layout = Layout(true, width, height);
+    const PixelMemory memory(GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER, GL_WRITE_ONLY,
+                             pixels);
+    std::uint32_t* words = memory.words();
+    if (words == nullptr) {
+        return;
+    }
     std::size_t at = 0;
     for (GLsizei k = 0; k < depth; ++k) {
         for (GLsizei j = 0; j < height; ++j) {
             for (GLsizei i = 0; i < width; ++i) {
                 std::uint32_t w = 0;
-                if (words != nullptr) {
-                    w = words[(k + skipImages) * image + (j + skipRows) * row + (i + skipPixels)];
-                }
-                if (swap) {
-                    w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
-                }
-                std::uint8_t c[4];
                 for (int n = 0; n < 4; ++n) {
-                    const int shift = type == GL_UNSIGNED_INT_S8_S8_8_8_NV ? 24 - 8 * n : 8 * n;
-                    c[n] = static_cast<std::uint8_t>(w >> shift);
+                    const float v = texels[at++];
+                    const long c = n < 2 ? std::lround((std::clamp(v, -1.0f, 1.0f) * 255 - 1) / 2)
+                                         : std::lround(std::clamp(v, 0.0f, 1.0f) * 255);
+                    w |= (static_cast<std::uint32_t>(c) & 0xFFu) << Shift(type, n);
                 }
-                for (int n = 0; n < 4; ++n) {
-                    out.texels[at++] = n < 2
-                                           ? (2.0f * static_cast<std::int8_t>(c[n]) + 1.0f) / 255.0f
-                                           : c[n] / 255.0f;
-                }
+                words[layout.Index(i, j, k)] = layout.swap ? Swapped(w) : w;
             }
         }
     }
-    out.ok = true;
-    return out;
 }
 
-// Runs `call` with the host's unpack state as tightly packed floats need it.
-template <typename F> void WithPlainUnpack(F call) {
+// Runs `call` with no pixel buffer bound to `target` (the layer's own float data is in memory).
+template <typename F> void WithoutBuffer(GLenum binding, GLenum target, F call) {
+    GLint buffer = 0;
+    Host().GetIntegerv(binding, &buffer);
+    using Bind = void(APIENTRY*)(GLenum, GLuint);
+    static const Bind bind = reinterpret_cast<Bind>(HostProc("glBindBuffer"));
+    if (buffer != 0 && bind) {
+        bind(target, 0);
+    }
+    call();
+    if (buffer != 0 && bind) {
+        bind(target, static_cast<GLuint>(buffer));
+    }
+}
+
+// Runs `call` with the host's unpack (or pack) state as tightly packed floats need it.
+template <typename F> void WithPlainStore(bool pack, F call) {
     const HostImages& gl = Host();
-    static const GLenum kNames[] = {
+    static const GLenum kUnpack[] = {
         GL_UNPACK_ROW_LENGTH,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS, GL_UNPACK_IMAGE_HEIGHT,
         GL_UNPACK_SKIP_IMAGES, GL_UNPACK_SWAP_BYTES,  GL_UNPACK_ALIGNMENT, GL_UNPACK_LSB_FIRST};
+    static const GLenum kPack[] = {GL_PACK_ROW_LENGTH,   GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_ROWS,
+                                   GL_PACK_IMAGE_HEIGHT, GL_PACK_SKIP_IMAGES, GL_PACK_SWAP_BYTES,
+                                   GL_PACK_ALIGNMENT,    GL_PACK_LSB_FIRST};
+    const GLenum* names = pack ? kPack : kUnpack;
     static const GLint kPlain[] = {0, 0, 0, 0, 0, 0, 4, 0};
     GLint saved[8];
     for (int i = 0; i < 8; ++i) {
-        gl.GetIntegerv(kNames[i], &saved[i]);
-        gl.PixelStorei(kNames[i], kPlain[i]);
+        gl.GetIntegerv(names[i], &saved[i]);
+        gl.PixelStorei(names[i], kPlain[i]);
     }
     call();
     for (int i = 0; i < 8; ++i) {
-        gl.PixelStorei(kNames[i], saved[i]);
+        gl.PixelStorei(names[i], saved[i]);
     }
 }
 
@@ -267,14 +355,15 @@ void Upload(Context& context, const NvFormat* nv, GLenum format, GLenum type, GL
             GLsizei height, GLsizei depth, const GLvoid* pixels, F send) {
     const GLenum hostFormat = nv != nullptr && format == nv->external ? nv->hostExternal : format;
     if (IsNvPackedType(type)) {
-        const Unpacked unpacked = UnpackNvPacked(type, width, height, depth, pixels);
-        if (!unpacked.ok) {
-            SetError(GL_INVALID_OPERATION);
+        if (width < 0 || height < 0 || depth < 0) {
+            send(hostFormat, type, pixels); // the host's error
             return;
         }
+        const std::vector<float> texels = UnpackNvPacked(type, width, height, depth, pixels);
         WithNvTransfer(context, format, [&] {
-            WithPlainUnpack([&] {
-                send(hostFormat, GLenum(GL_FLOAT), pixels ? unpacked.texels.data() : nullptr);
+            WithPlainStore(false, [&] {
+                WithoutBuffer(GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PIXEL_UNPACK_BUFFER,
+                              [&] { send(hostFormat, GLenum(GL_FLOAT), texels.data()); });
             });
         });
         return;
@@ -477,12 +566,32 @@ void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoi
     }
     const NvFormat* nv = Recorded(*context, target, level);
     const GLenum error = CheckGetImageFormat(nv, format);
-    if (error != GL_NO_ERROR || IsNvPackedType(type)) {
-        // Packing into the signed packed types is not done: the host has no such type.
-        SetError(error != GL_NO_ERROR ? error : GLenum(GL_INVALID_ENUM));
+    if (error == GL_NO_ERROR && IsNvPackedType(type) && format != GL_DSDT_MAG_VIB_NV) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    if (error != GL_NO_ERROR) {
+        SetError(error);
         return;
     }
     const GLenum hostFormat = nv != nullptr && format == nv->external ? nv->hostExternal : format;
+    if (IsNvPackedType(type)) {
+        // The host has no such type: read floats, pack them here.
+        GLint size[3] = {0, 0, 0};
+        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &size[0]);
+        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &size[1]);
+        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_DEPTH, &size[2]);
+        std::vector<float> texels(static_cast<std::size_t>(size[0]) * size[1] * size[2] * 4);
+        WithNvTransfer(*context, format, [&] {
+            WithPlainStore(true, [&] {
+                WithoutBuffer(GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER, [&] {
+                    Host().GetTexImage(target, level, hostFormat, GL_FLOAT, texels.data());
+                });
+            });
+        });
+        PackNvPacked(type, size[0], size[1], size[2], texels, pixels);
+        return;
+    }
     WithNvTransfer(*context, format,
                    [&] { Host().GetTexImage(target, level, hostFormat, type, pixels); });
 }

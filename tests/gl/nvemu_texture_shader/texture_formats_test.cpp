@@ -135,6 +135,35 @@ TEST_F(TextureShaderOnDriver, SignedPackedTypesUnpackTheirSignedComponents) {
         for (int k = 0; k < 4; ++k) {
             EXPECT_NEAR(got[k], expected[k], 1 / 127.0f) << k;
         }
+        // Packed back into the same type, the word comes back.
+        GLuint packed = 0;
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_DSDT_MAG_VIB_NV, type, &packed);
+        EXPECT_EQ(packed, data) << std::hex << packed;
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, type, &packed);
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION)) << "packed as colour";
+    }
+    // From a pixel unpack buffer as from memory.
+    PFNGLGENBUFFERSPROC genBuffers = nullptr;
+    PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC bufferData = nullptr;
+    PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+    fragment_gl::Fetch(genBuffers, "glGenBuffers");
+    fragment_gl::Fetch(bindBuffer, "glBindBuffer");
+    fragment_gl::Fetch(bufferData, "glBufferData");
+    fragment_gl::Fetch(deleteBuffers, "glDeleteBuffers");
+    GLuint buffer = 0;
+    genBuffers(1, &buffer);
+    bindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    const GLuint words[2] = {0, word};
+    bufferData(GL_PIXEL_UNPACK_BUFFER, sizeof words, words, GL_STATIC_DRAW);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_MAG8_INTENSITY8_NV, 1, 1, 0, GL_DSDT_MAG_VIB_NV,
+                 GL_UNSIGNED_INT_S8_S8_8_8_NV, reinterpret_cast<const GLvoid*>(sizeof(GLuint)));
+    bindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    deleteBuffers(1, &buffer);
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    const std::vector<float> got = ReadBack(GL_DSDT_MAG_VIB_NV, 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(got[k], expected[k], 1 / 127.0f) << "from a buffer " << k;
     }
 }
 
