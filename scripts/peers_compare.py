@@ -40,6 +40,17 @@ def glmark2_results(path):
     return results
 
 
+def quick_results(path):
+    if not os.path.exists(path):
+        return None
+    results = {}
+    with open(path) as f:
+        for line in f:
+            name, _, result = line.rstrip("\n").rpartition(": ")
+            results[name] = result
+    return results
+
+
 def tally(results):
     counts = {}
     for result in results.values():
@@ -48,13 +59,22 @@ def tally(results):
 
 
 def main():
-    out = sys.argv[1]
+    quick = sys.argv[1] == "--quick"
+    out = sys.argv[-1]
     regressions = []
-    suites = [(f"piglit {p}", piglit_results(os.path.join(out, f"piglit-host-{p}")),
-               piglit_results(os.path.join(out, f"piglit-layer-{p}")), "pass")
-              for p in ("gl", "shader")]
-    suites.append(("glmark2 --validate", glmark2_results(os.path.join(out, "glmark2-host.log")),
-                   glmark2_results(os.path.join(out, "glmark2-layer.log")), "success"))
+    if quick:
+        suites = [("piglit quick subset", quick_results(os.path.join(out, "quick-host.txt")),
+                   quick_results(os.path.join(out, "quick-layer.txt")), "pass"),
+                  ("glmark2 quick scenes",
+                   glmark2_results(os.path.join(out, "glmark2-quick-host.log")),
+                   glmark2_results(os.path.join(out, "glmark2-quick-layer.log")), "success")]
+    else:
+        suites = [(f"piglit {p}", piglit_results(os.path.join(out, f"piglit-host-{p}")),
+                   piglit_results(os.path.join(out, f"piglit-layer-{p}")), "pass")
+                  for p in ("gl", "shader")]
+        suites.append(("glmark2 --validate",
+                       glmark2_results(os.path.join(out, "glmark2-host.log")),
+                       glmark2_results(os.path.join(out, "glmark2-layer.log")), "success"))
     for title, host, layer, good in suites:
         if host is None or layer is None:
             continue
