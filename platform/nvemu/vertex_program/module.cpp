@@ -110,6 +110,16 @@ Context* OutsideBeginEnd() {
     return context;
 }
 
+// The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
+Context* OutsideBeginEndWithCount(GLsizei n) {
+    Context* context = OutsideBeginEnd();
+    if (context != nullptr && n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return nullptr;
+    }
+    return context;
+}
+
 VertexProgramState& S(Context& context) {
     return context.vertexProgram;
 }
@@ -744,27 +754,17 @@ void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
 }
 
 void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return;
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
     ForgetPrograms(*context, n, ids);
     // One name space: the host's objects of these names go too.
     H().deletePrograms(n, ids);
 }
 
 void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
-    H().genPrograms(n, ids);
+    if (OutsideBeginEndWithCount(n) != nullptr)
+        H().genPrograms(n, ids);
 }
 
 // An NV program or an ARB vertex program of the application's.
@@ -773,14 +773,10 @@ bool IsVertexProgram(VertexProgramState& s, GLuint id) {
 }
 
 GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean* residences) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return GL_FALSE;
     VertexProgramState& s = S(*context);
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return GL_FALSE;
-    }
     for (GLsizei i = 0; i < n; ++i)
         if (!IsVertexProgram(s, ids[i])) {
             SetError(GL_INVALID_VALUE);
@@ -792,12 +788,9 @@ GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean
 }
 
 void APIENTRY RequestResidentProgramsNV(GLsizei n, const GLuint* ids) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
+    // Every program is resident: only the errors are checked.
+    OutsideBeginEndWithCount(n);
     (void)ids;
-    if (n < 0)
-        SetError(GL_INVALID_VALUE);
 }
 
 void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
