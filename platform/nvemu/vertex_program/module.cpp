@@ -139,10 +139,32 @@ bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObject
     return ((*s.objects).*set).count(id) != 0;
 }
 
-// The bound program when it is an NV vertex program, else null.
-ProgramPointer BoundNvProgram(VertexProgramState& s) {
+// Looks the bound name up again when it or the share group's programs changed.
+void LookUpBound(VertexProgramState& s) {
+    std::uint32_t generation = s.objects->generation.load(std::memory_order_acquire);
+    if (s.lookedUp == s.bound && s.lookedUpGeneration == generation)
+        return;
     ProgramPointer object = FindProgram(s, s.bound);
-    return object != nullptr && object->target == GL_VERTEX_PROGRAM_NV ? object : nullptr;
+    s.lookedUpNv = object != nullptr && object->target == GL_VERTEX_PROGRAM_NV ? object : nullptr;
+    s.lookedUpArb = Named(s, &ProgramObjects::arbVertex, s.bound);
+    s.lookedUp = s.bound;
+    s.lookedUpGeneration = generation;
+}
+
+// The bound program when it is an NV vertex program, else null.
+const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
+    LookUpBound(s);
+    return s.lookedUpNv;
+}
+
+// True when the bound program is an ARB vertex program of the application's.
+bool BoundArbProgram(VertexProgramState& s) {
+    LookUpBound(s);
+    return s.lookedUpArb;
+}
+
+void Changed(ProgramObjects& objects) {
+    objects.generation.fetch_add(1, std::memory_order_release);
 }
 
 void MarkDirty(VertexProgramState& s, int index) {
@@ -381,12 +403,12 @@ bool Validate(Context& context) {
         RestoreApplicationState(context);
         return true;
     }
-    ProgramPointer found = BoundNvProgram(s);
+    const ProgramPointer& found = BoundNvProgram(s);
     if (found == nullptr) {
         // An ARB program of the application's runs as the host runs it, with the program
         // parameters (its environment parameters) and tracked matrices up to date.
         RestoreApplicationState(context);
-        if (!Named(s, &ProgramObjects::arbVertex, s.bound)) {
+        if (!BoundArbProgram(s)) {
             SetError(GL_INVALID_OPERATION);
             return false;
         }
@@ -745,6 +767,7 @@ void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
             }
             s.objects->arbVertex.erase(id);
             s.objects->fragment.erase(id);
+            Changed(*s.objects);
         }
         if (old != nullptr)
             ForgetCompiled(s, old->serial);
@@ -822,6 +845,7 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
         std::lock_guard<std::mutex> lock(s.objects->mutex);
         s.objects->programs[id] = object;
         s.objects->arbVertex.erase(id);
+        Changed(*s.objects);
     }
     if (old != nullptr)
         ForgetCompiled(s, old->serial);
@@ -1439,7 +1463,7 @@ void VertexProgramRasterPos(Context& context) {
     VertexProgramState& s = S(context);
     if (!s.enabled)
         return;
-    if (BoundNvProgram(s) != nullptr || Named(s, &ProgramObjects::arbVertex, s.bound)) {
+    if (BoundNvProgram(s) != nullptr || BoundArbProgram(s)) {
         Validate(context);
         return;
     }
@@ -1479,7 +1503,8 @@ void VertexProgramBindFragmentArb(Context& context, GLuint id) {
         return;
     VertexProgramState& s = S(context);
     std::lock_guard<std::mutex> lock(s.objects->mutex);
-    s.objects->fragment.insert(id);
+    if (s.objects->fragment.insert(id).second)
+        Changed(*s.objects);
 }
 
 bool VertexProgramStringArb(Context& context, GLsizei len, const void* text) {
@@ -1515,6 +1540,7 @@ void VertexProgramStringLoaded(Context& context, GLenum target) {
     s.bound = id;
     std::lock_guard<std::mutex> lock(s.objects->mutex);
     s.objects->arbVertex.insert(id);
+    Changed(*s.objects);
 }
 
 void VertexProgramDeleteArb(Context& context, GLsizei n, const GLuint* ids) {
