@@ -1528,7 +1528,7 @@ bool VertexProgramStringArb(Context& context, GLsizei len, const void* text) {
 void VertexProgramStringLoaded(Context& context, GLenum target) {
     VertexProgramState& s = S(context);
     s.errorPositionNv = false;
-    if (target != GL_VERTEX_PROGRAM_ARB || s.bound == 0 || context.core.listMode != 0)
+    if (target != GL_VERTEX_PROGRAM_ARB || s.bound == 0)
         return;
     GLint position = 0;
     H().getIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);

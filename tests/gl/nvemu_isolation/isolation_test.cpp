@@ -335,7 +335,7 @@ TEST_F(Contexts, ExtensionStringsOutliveTheirContext) {
     EXPECT_EQ(std::string(whole), wholeCopy);
 }
 
-TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotCombinerState) {
+TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotFragmentState) {
     GLXContext first = glXCreateNewContext(display_, config_, GLX_RGBA_TYPE, nullptr, True);
     contexts_.push_back(first);
     GLXContext sharing = Create({}, first);
@@ -352,10 +352,12 @@ TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotCombinerState) {
     const float red[4] = {1, 0, 0, 1};
     combinerParameter(GL_CONSTANT_COLOR0_NV, red);
     glEnable(GL_REGISTER_COMBINERS_NV);
+    glEnable(GL_TEXTURE_SHADER_NV);
 
     ASSERT_TRUE(MakeCurrent(sharing));
     EXPECT_TRUE(isProgram(7)) << "shared with the context it shares lists with";
     EXPECT_FALSE(glIsEnabled(GL_REGISTER_COMBINERS_NV)) << "combiner state is per context";
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_SHADER_NV)) << "texture shader state is per context";
     float colour[4] = {-1, -1, -1, -1};
     glGetFloatv(GL_CONSTANT_COLOR0_NV, colour);
     EXPECT_EQ(colour[0], 0.0f);
