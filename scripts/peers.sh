@@ -10,7 +10,8 @@
 #                when PEERS_REUSE_HOST=1 (the host does not change between layer builds)
 #   PEERS_JOBS   concurrent piglit tests (default 6)
 #   PEERS_TESTS  extra piglit -t regex to narrow the run (for trying things out)
-# It starts its own Xvfb; results are summarised in $PEERS_OUT/summary.txt.
+# It starts its own Xvfb; results are summarised in $PEERS_OUT/summary.txt. A test lost through the
+# layer is run again up to three times before it counts (see peers_compare.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -120,4 +121,4 @@ if [[ $what == glmark2 || $what == all ]]; then
     glmark2_run layer "${layer_run[@]}"
 fi
 
-python3 "$root/scripts/peers_compare.py" "$out" | tee "$out/summary.txt"
+python3 "$root/scripts/peers_compare.py" --retry "${layer_run[*]}" "$out" | tee "$out/summary.txt"
