@@ -40,6 +40,7 @@ struct Host {
     void (*getFloatv)(GLenum, GLfloat*) = nullptr;
     const GLubyte* (*getString)(GLenum) = nullptr;
     GLenum (*getError)() = nullptr;
+    GLboolean (*isEnabled)(GLenum) = nullptr;
     void (*matrixMode)(GLenum) = nullptr;
     void (*vertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*normal3f)(GLfloat, GLfloat, GLfloat) = nullptr;
@@ -77,6 +78,7 @@ const Host& H() {
         Resolve(h.getFloatv, "glGetFloatv");
         Resolve(h.getString, "glGetString");
         Resolve(h.getError, "glGetError");
+        Resolve(h.isEnabled, "glIsEnabled");
         Resolve(h.matrixMode, "glMatrixMode");
         Resolve(h.vertex4f, "glVertex4f");
         Resolve(h.normal3f, "glNormal3f");
@@ -417,9 +419,20 @@ bool Validate(Context& context) {
     }
     const VertexProgramObject& object = *found;
     const Host& h = H();
+    if (!s.enablesOverridden) {
+        // Taken over from the host as the application left it, whatever way it got there.
+        s.appColorSum = h.isEnabled(GL_COLOR_SUM) != GL_FALSE;
+        s.appClipPlanes = 0;
+        for (int i = 0; i < s.clipPlanes; ++i)
+            if (h.isEnabled(GL_CLIP_PLANE0 + i))
+                s.appClipPlanes = static_cast<std::uint8_t>(s.appClipPlanes | (1u << i));
+        s.hostColorSum = s.appColorSum;
+        s.hostClipPlanes = s.appClipPlanes;
+        s.hostColorSumKnown = s.hostClipPlanesKnown = true;
+        s.enablesOverridden = true;
+    }
     SyncColorSum(s, true);
     SyncClipPlanes(s, 0);
-    s.enablesOverridden = true;
     bool known = s.hostValid && s.bindingOverridden;
 
     std::uint16_t generic = s.arraysEnabled;
@@ -468,6 +481,9 @@ void InvalidateHost(Context& context) {
 
 bool EnableHook(Context& context, GLenum cap, bool enable) {
     VertexProgramState& s = S(context);
+    // A list being compiled records these for the host; they happen when it is called.
+    if (context.core.listMode == GL_COMPILE && cap != GL_VERTEX_PROGRAM_NV)
+        return false;
     if (cap == GL_COLOR_SUM) {
         // Forwarded; only remembered.
         s.appColorSum = enable;
@@ -506,16 +522,23 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
 
 bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
     VertexProgramState& s = S(context);
-    if (cap == GL_VERTEX_PROGRAM_NV || cap == GL_COLOR_SUM) {
-        *result = (cap == GL_COLOR_SUM ? s.appColorSum : s.enabled) ? GL_TRUE : GL_FALSE;
-        return true;
-    }
-    if (IsClipPlane(s, cap)) {
-        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
+    if (cap == GL_VERTEX_PROGRAM_NV) {
+        *result = s.enabled ? GL_TRUE : GL_FALSE;
         return true;
     }
     if (cap >= GL_VERTEX_ATTRIB_ARRAY0_NV && cap <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
         *result = s.arrays[cap - GL_VERTEX_ATTRIB_ARRAY0_NV].enabled ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    // The host answers for its colour sum and clip planes unless the layer changed them.
+    if (!s.enablesOverridden)
+        return false;
+    if (cap == GL_COLOR_SUM) {
+        *result = s.appColorSum ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    if (IsClipPlane(s, cap)) {
+        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
         return true;
     }
     return false;
@@ -529,6 +552,8 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
         value = s.enabled;
         break;
     case GL_COLOR_SUM:
+        if (!s.enablesOverridden)
+            return false;
         value = s.appColorSum;
         break;
     case GL_VERTEX_PROGRAM_BINDING_NV:
@@ -547,6 +572,8 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
         break;
     default:
         if (IsClipPlane(s, pname)) {
+            if (!s.enablesOverridden)
+                return false;
             value = (s.appClipPlanes >> (pname - GL_CLIP_PLANE0)) & 1;
             break;
         }
@@ -588,8 +615,11 @@ void PopAttribHook(Context& context, GLbitfield mask) {
     // GL_FOG_BIT also holds GL_COLOR_SUM.
     if ((mask & GL_FOG_BIT) && !(mask & GL_ENABLE_BIT))
         s.appColorSum = s.savedColorSum[s.depth];
-    // The host may now have the colour sum and clip planes the layer had set at the push.
-    if (mask & (GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_FOG_BIT))
+    // The host has the colour sum and clip planes of the push again: the layer's, or the
+    // application's. A group restored in part may leave some of the layer's.
+    if (mask & GL_ENABLE_BIT)
+        s.enablesOverridden = s.savedEnablesOverridden[s.depth];
+    else if (mask & (GL_TRANSFORM_BIT | GL_FOG_BIT))
         s.enablesOverridden = s.enablesOverridden || s.savedEnablesOverridden[s.depth];
 }
 

@@ -166,6 +166,33 @@ TEST_F(Isolation, NvArraysGiveTheApplicationsEnablesBackWhenTheModeIsOff) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Isolation, EnablesSetThroughAListAreTheHostsToAnswer) {
+    glEnable(GL_COLOR_SUM);
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glDisable(GL_COLOR_SUM);
+    glEnable(GL_CLIP_PLANE2);
+    glEndList();
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_SUM)) << "compiled, not done yet";
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE2));
+    glCallList(list);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE2));
+    // Kept for the application while an NV program runs, and given back after.
+    GLuint id = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND");
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    DrawQuad();
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE2)) << "the application's, not the host's for now";
+    auto hostIsEnabled = HostGl<GLboolean (*)(GLenum)>("glIsEnabled");
+    EXPECT_FALSE(hostIsEnabled(GL_CLIP_PLANE2)) << "NV programs ignore client clip planes";
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    glDisable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_TRUE(hostIsEnabled(GL_CLIP_PLANE2));
+    EXPECT_FALSE(hostIsEnabled(GL_COLOR_SUM));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Isolation, ArbVertexProgramAloneDrawsAndLeavesNoError) {
     glEnable(GL_VERTEX_PROGRAM_ARB);
     LoadArbProgram("!!ARBvp1.0\nMOV result.position, vertex.position;\n"
