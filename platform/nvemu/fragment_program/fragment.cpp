@@ -430,6 +430,18 @@ void FragmentProgramApplicationBind(Context& context, GLuint id) {
     state.ownBound = false;
 }
 
+void FragmentProgramApplicationDelete(Context& context, GLsizei n, const GLuint* ids) {
+    FragmentProgramState& state = context.fragmentProgram;
+    for (GLsizei i = 0; i < n; ++i) {
+        if (ids[i] != 0 && ids[i] == state.appBound) {
+            state.appBound = 0;
+        }
+        if (ids[i] != 0 && state.boundKnown && ids[i] == state.bound) {
+            state.bound = 0;
+        }
+    }
+}
+
 void EnsureApplicationFragmentBinding(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
     if (!state.boundKnown || state.bound != state.appBound) {
