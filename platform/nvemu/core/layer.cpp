@@ -1,5 +1,6 @@
 #include "layer.h"
 
+#include "display_list.h"
 #include "modules.h"
 #include "program_cache.h"
 #include "../vertex_program/module.h"
@@ -372,9 +373,13 @@ void glGetDoublev(GLenum pname, GLdouble* params) {
 }
 
 void glEnable(GLenum cap) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glEnable(cap); }))
+        return;
     Enable(cap, true);
 }
 void glDisable(GLenum cap) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glDisable(cap); }))
+        return;
     Enable(cap, false);
 }
 
@@ -407,18 +412,32 @@ void glDisableClientState(GLenum array) {
 }
 
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
+        return;
     if (!TexEnv(target, pname, ValueType::Float, &param, true))
         NVEMU_HOST(glTexEnvf)(target, pname, param);
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnvfv(target, pname, v.data());
+        }))
+        return;
     if (!TexEnv(target, pname, ValueType::Float, params, false))
         NVEMU_HOST(glTexEnvfv)(target, pname, params);
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
+        return;
     if (!TexEnv(target, pname, ValueType::Integer, &param, true))
         NVEMU_HOST(glTexEnvi)(target, pname, param);
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnviv(target, pname, v.data());
+        }))
+        return;
     if (!TexEnv(target, pname, ValueType::Integer, params, false))
         NVEMU_HOST(glTexEnviv)(target, pname, params);
 }
@@ -443,6 +462,8 @@ GLenum glGetError() {
 
 void glPushAttrib(GLbitfield mask) {
     Context* context = tCurrent;
+    if (ListCompiling(context) && TakeIntoList(*context, [mask] { ::glPushAttrib(mask); }))
+        return;
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
     if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
@@ -457,6 +478,8 @@ void glPushAttrib(GLbitfield mask) {
 
 void glPopAttrib() {
     Context* context = tCurrent;
+    if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
+        return;
     bool mirrored = context != nullptr && !context->core.inBeginEnd &&
                     context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
     if (mirrored) {
@@ -532,6 +555,9 @@ void glArrayElement(GLint i) {
 
 void glCallList(GLuint list) {
     Context* context = tCurrent;
+    if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
+                               : Drawable(context) && CallRecordedList(*context, list))
+        return;
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
@@ -543,6 +569,9 @@ void glCallList(GLuint list) {
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     Context* context = tCurrent;
+    if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
+                               : Drawable(context) && CallRecordedLists(*context, n, type, lists))
+        return;
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallLists)(n, type, lists);
@@ -555,14 +584,25 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 void glNewList(GLuint list, GLenum mode) {
     NVEMU_HOST(glNewList)(list, mode);
     Context* context = tCurrent;
-    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE))
+    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
         context->core.listMode = mode;
+        ListBegun(*context, list, mode);
+    }
 }
 
 void glEndList() {
     NVEMU_HOST(glEndList)();
-    if (Context* context = tCurrent)
+    if (Context* context = tCurrent) {
+        if (context->core.listMode != 0)
+            ListEnded(*context);
         context->core.listMode = 0;
+    }
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+    if (Context* context = tCurrent)
+        ListsDeleted(*context, list, range);
+    NVEMU_HOST(glDeleteLists)(list, range);
 }
 
 void glMatrixMode(GLenum mode) {
@@ -595,6 +635,7 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
 
 void glXDestroyContext(Display* display, GLXContext glx) {
     NVEMU_HOST(glXDestroyContext)(display, glx);
+    ListsContextDestroyed(glx);
     std::lock_guard<std::mutex> lock(ContextsMutex());
     auto found = Contexts().find(glx);
     if (found == Contexts().end())
@@ -668,8 +709,11 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
-            if (std::strcmp(entry->name, text) == 0)
-                return entry->function;
+            if (std::strcmp(entry->name, text) == 0) {
+                // The exported symbol: it also takes the command into a list being compiled.
+                void (*exported)() = ExportedNvEntryPoint(text);
+                return exported != nullptr ? exported : entry->function;
+            }
     }
     for (const ProcEntry* entry = kLayerProcs; entry->name != nullptr; ++entry)
         if (std::strcmp(entry->name, text) == 0)
