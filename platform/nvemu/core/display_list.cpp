@@ -18,6 +18,8 @@ namespace {
 // One step of a recorded list: a host list to call, a layer command, or a call of lists.
 struct ListItem {
     GLuint hostList = 0;
+    // Whether the host part draws (only then is it validated).
+    bool draws = false;
     std::function<void()> command;
 };
 
@@ -38,6 +40,7 @@ struct Compilation {
     GLuint list = 0;
     GLenum mode = 0;
     GLuint hostList = 0;
+    bool draws = false;
     std::shared_ptr<ListRecord> record;
 };
 
@@ -150,10 +153,10 @@ void InvalidateModules(Context& context) {
 }
 
 // Runs a part of the list the host holds, validated with the state of this place in the list.
-void RunHostPart(Context& context, GLuint hostList) {
-    if (!ValidateDraw(context))
+void RunHostPart(Context& context, const ListItem& part) {
+    if (part.draws && !ValidateDraw(context))
         return;
-    H().callList(hostList);
+    H().callList(part.hostList);
     ++context.core.matrixSerial;
     if (context.core.listsTouchHost)
         InvalidateModules(context);
@@ -167,7 +170,7 @@ void Run(Context& context, const ListRecord& record) {
         if (item.command)
             item.command();
         else
-            RunHostPart(context, item.hostList);
+            RunHostPart(context, item);
     }
     --tNesting;
 }
@@ -239,8 +242,9 @@ bool TakeIntoList(Context& context, std::function<void()> command) {
         compilation.record = std::make_shared<ListRecord>();
     // The host's part so far ends here; the command runs between it and the next part.
     H().endList();
-    compilation.record->items.push_back({compilation.hostList, nullptr});
-    compilation.record->items.push_back({0, command});
+    compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
+    compilation.record->items.push_back({0, false, command});
+    compilation.draws = false;
     if (compilation.mode == GL_COMPILE_AND_EXECUTE) {
         GLenum mode = context.core.listMode;
         context.core.listMode = 0;
@@ -256,7 +260,14 @@ bool TakeIntoList(Context& context, std::function<void()> command) {
 void ListBegun(Context& context, GLuint list, GLenum mode) {
     std::lock_guard<std::mutex> lock(CompilationsMutex());
     Compilation& compilation = Compilations()[&context];
-    compilation = Compilation{list, mode, list, nullptr};
+    compilation = Compilation{list, mode, list, false, nullptr};
+}
+
+void ListDrawCompiled(Context& context) {
+    std::lock_guard<std::mutex> lock(CompilationsMutex());
+    auto found = Compilations().find(&context);
+    if (found != Compilations().end())
+        found->second.draws = true;
 }
 
 void ListEnded(Context& context) {
@@ -270,7 +281,7 @@ void ListEnded(Context& context) {
         Compilations().erase(found);
     }
     if (compilation.record)
-        compilation.record->items.push_back({compilation.hostList, nullptr});
+        compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
     // A list compiled without layer commands is the host's alone again.
     if (compilation.record || gRecordCount.load() > 0)
         Install(context, compilation.list, std::move(compilation.record));

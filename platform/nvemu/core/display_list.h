@@ -46,6 +46,10 @@ template <typename T> std::array<T, 4> TexEnvValues(GLenum pname, const T* param
 void ListBegun(Context& context, GLuint list, GLenum mode);
 void ListEnded(Context& context);
 
+// A draw (or a call of a host list, which may draw) compiled into the list: the host part it
+// is in is validated when the list runs.
+void ListDrawCompiled(Context& context);
+
 // glCallList/glCallLists while a list is compiled: true when the call was taken into it (a
 // called list holds layer commands, so the host cannot run it alone).
 bool TakeListCallIntoList(Context& context, GLuint list);

@@ -167,8 +167,10 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
 }
 
 bool ValidateDraw(Context& context) {
-    if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
+    if (context.core.listMode == GL_COMPILE_AND_EXECUTE) {
         context.core.listsTouchHost = true;
+        ListDrawCompiled(context);
+    }
     for (int i = 0; i < kModuleCount; ++i)
         if (context.core.active[i] && kModules[i]->validate != nullptr &&
             !kModules[i]->validate(context))
@@ -528,6 +530,7 @@ void glBegin(GLenum mode) {
         context->core.inBeginEnd = true;
     } else if (context != nullptr && context->core.listMode == GL_COMPILE) {
         context->core.inBeginEnd = true;
+        ListDrawCompiled(*context);
     }
     NVEMU_HOST(glBegin)(mode);
 }
@@ -558,6 +561,8 @@ void glCallList(GLuint list) {
     if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
                                : Drawable(context) && CallRecordedList(*context, list))
         return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
@@ -572,6 +577,8 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
                                : Drawable(context) && CallRecordedLists(*context, n, type, lists))
         return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallLists)(n, type, lists);
@@ -660,6 +667,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 #define NVEMU_DRAW(name, params, args)                                                             \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
+            nvemu::ListDrawCompiled(*context);                                                     \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
             return;                                                                                \
