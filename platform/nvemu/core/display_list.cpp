@@ -351,13 +351,30 @@ bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoi
     if (!ListNames(n, type, lists, &names))
         return false;
     GLuint base = ListBase();
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    auto store = Stores().find(context.glxContext);
+    if (store == Stores().end())
+        return false;
     for (GLuint name : names)
-        if (FindRecord(context, base + name))
+        if (store->second->records.count(base + name))
             return true;
     return false;
 }
 
-void ListsDeleted(Context& context, GLuint list, GLsizei range) {
+bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count) {
+    if (gRecordCount.load(std::memory_order_relaxed) == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    auto store = Stores().find(context.glxContext);
+    if (store == Stores().end())
+        return false;
+    for (const auto& record : store->second->records)
+        if (record.first >= first && record.first - first < static_cast<GLuint>(count))
+            return true;
+    return false;
+}
+
+void ListRecordsDeleted(Context& context, GLuint list, GLsizei range) {
     if (gRecordCount.load() == 0 || range <= 0)
         return;
     for (GLsizei i = 0; i < range; ++i)

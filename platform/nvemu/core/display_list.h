@@ -64,8 +64,11 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
 // path that replays lists on the host alone must decline those. Cheap when no list does.
 bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists);
 
+// The same for the lists first .. first + count - 1.
+bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count);
+
 // glDeleteLists, before the host's: drops the records and the layer's host lists.
-void ListsDeleted(Context& context, GLuint list, GLsizei range);
+void ListRecordsDeleted(Context& context, GLuint list, GLsizei range);
 
 // Lists are shared by the contexts of one share group: records follow the host's lists.
 void ListsShareGroup(const void* created, const void* shareWith);

@@ -176,6 +176,7 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, id);
     state.bound = id;
     state.boundKnown = true;
+    state.ownBound = true;
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
     gl.ProgramString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
@@ -399,15 +400,54 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
     ComputeConsistency(settings, units, complete, consistent);
 }
 
+void FragmentProgramApplicationEnable(Context& context, bool enable) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (context.core.listMode == GL_COMPILE) {
+        return;
+    }
+    state.appEnabled = enable;
+    // The forwarded call sets the host's enable; the layer has nothing of its own to undo.
+    state.hostEnable = 0;
+}
+
+void FragmentProgramApplicationBind(Context& context, GLuint id) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (context.core.listMode == GL_COMPILE) {
+        return;
+    }
+    state.appBound = id;
+    state.bound = id;
+    state.boundKnown = true;
+    state.ownBound = false;
+}
+
+void EnsureApplicationFragmentBinding(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (!state.boundKnown || state.bound != state.appBound) {
+        Host().BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.appBound);
+        state.bound = state.appBound;
+        state.boundKnown = true;
+    }
+    state.ownBound = false;
+}
+
 bool ValidateFragment(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
     const bool combinersOn = context.registerCombiners.settings.enabled;
     const bool shaderOn = context.textureShader.settings.enabled;
     const HostGL& gl = Host();
+    if (state.appEnabled) {
+        // The application's own program runs, in place of the emulated stages.
+        EnsureApplicationFragmentBinding(context);
+        return true;
+    }
     if (!combinersOn && !shaderOn) {
         if (state.hostEnable != 0) {
             gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
             state.hostEnable = 0;
+        }
+        if (state.ownBound) {
+            EnsureApplicationFragmentBinding(context);
         }
         return true;
     }
@@ -461,6 +501,7 @@ bool ValidateFragment(Context& context) {
         gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.program);
         state.bound = state.program;
         state.boundKnown = true;
+        state.ownBound = true;
         state.constantsDirty = true;
     }
     if (state.constantsDirty) {
@@ -469,6 +510,15 @@ bool ValidateFragment(Context& context) {
                                     combiners.constantColor[0]);
         gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1,
                                     combiners.constantColor[1]);
+        if (state.key.perStageConstants) {
+            for (int s = 0; s < kMaxGeneralCombiners; ++s) {
+                for (int k = 0; k < 2; ++k) {
+                    gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB,
+                                                kLocalStageConstant + 2 * s + k,
+                                                combiners.stageConstantColor[s][k]);
+                }
+            }
+        }
         const TextureShaderSettings& shader = context.textureShader.settings;
         for (int i = 0; i < Units(context); ++i) {
             const float* eye = shader.unit[i].constEye;

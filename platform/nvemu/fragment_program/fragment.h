@@ -20,6 +20,14 @@ bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, Valu
                              void* params);
 
 bool ValidateFragment(Context& context);
+
+// The application's glEnable/glDisable(GL_FRAGMENT_PROGRAM_ARB), before it is forwarded.
+void FragmentProgramApplicationEnable(Context& context, bool enable);
+// The application's glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB), before it is forwarded.
+void FragmentProgramApplicationBind(Context& context, GLuint id);
+// Before an ARB call that acts on the bound fragment program: the host's binding is the
+// application's.
+void EnsureApplicationFragmentBinding(Context& context);
 void InvalidateFragmentHost(Context& context);
 
 // The host's active texture unit, as an index.
@@ -55,7 +63,7 @@ void PopFragmentSettings(Context& context, State& state, GLbitfield mask) {
     if (mask & GL_TEXTURE_BIT) {
         state.settings = saved;
     } else {
-        state.settings.enabled = saved.enabled;
+        RestoreEnables(state.settings, saved);
     }
     context.fragmentProgram.dirty = true;
     context.fragmentProgram.constantsDirty = true;

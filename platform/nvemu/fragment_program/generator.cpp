@@ -306,10 +306,12 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
                  unit.operation == GL_DOT_PRODUCT_TEXTURE_2D_NV ? "2D" : "RECT");
         break;
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
         out.Line("MOV CO, D%d.x;", i - 2);
         out.Line("MOV CO.y, D%d.x;", i - 1);
         out.Line("MOV CO.z, D%d.x;", i);
-        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
+                 unit.operation == GL_DOT_PRODUCT_TEXTURE_3D_NV ? "3D" : "CUBE");
         break;
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
         // Its third coordinate is the next stage's dot product; that stage reads nothing later.
@@ -469,6 +471,7 @@ Ranges FetchedRanges(const KeyUnit& unit) {
     case GL_DOT_PRODUCT_TEXTURE_2D_NV:
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
@@ -973,8 +976,13 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
     out.Line("PARAM K = {0, 1, 2, 0.5};");
     out.Line("PARAM KF = {4, 1.4426950408889634, 0, 0};");
     out.Line("PARAM ZERO = {0, 0, 0, 0};");
-    out.Line("PARAM CC0 = program.local[%d];", kLocalConstantColor0);
-    out.Line("PARAM CC1 = program.local[%d];", kLocalConstantColor1);
+    if (key.perStageConstants) {
+        // Reloaded for each general stage, then with the global ones for the final combiner.
+        out.Line("TEMP CC0, CC1;");
+    } else {
+        out.Line("PARAM CC0 = program.local[%d];", kLocalConstantColor0);
+        out.Line("PARAM CC1 = program.local[%d];", kLocalConstantColor1);
+    }
     out.Line("PARAM FOGP = state.fog.params;");
     out.Line("PARAM DR = state.depth.range;");
     for (int i = 0; i < key.units; ++i) {
@@ -1014,8 +1022,16 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
         const LivePortions live = FindLivePortions(key);
         for (int s = 0; s < key.numGeneralCombiners; ++s) {
             if (live.rgb[s] || live.alpha[s]) {
+                if (key.perStageConstants) {
+                    out.Line("MOV CC0, program.local[%d];", kLocalStageConstant + 2 * s);
+                    out.Line("MOV CC1, program.local[%d];", kLocalStageConstant + 2 * s + 1);
+                }
                 GeneralStage(out, key.general[s], s, live.rgb[s], live.alpha[s], ranges, key.units);
             }
+        }
+        if (key.perStageConstants) {
+            out.Line("MOV CC0, program.local[%d];", kLocalConstantColor0);
+            out.Line("MOV CC1, program.local[%d];", kLocalConstantColor1);
         }
         FinalCombiner(out, key, ranges);
     } else {

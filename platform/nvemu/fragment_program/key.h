@@ -73,6 +73,8 @@ struct FragmentKey {
     KeyCombine combine[kMaxFragmentUnits]; // units whose environment is GL_COMBINE
     KeyStage general[kMaxGeneralCombiners];
     KeyInput finalInput[7];
+    uint8_t perStageConstants; // the general stages read their own constant colours
+    uint8_t unusedTail;
 };
 
 static_assert(std::has_unique_object_representations_v<FragmentKey>,

@@ -6,7 +6,14 @@ namespace nvemu {
 
 namespace {
 
-bool IsKnownOperation(GLenum operation) {
+bool IsKnownOperation(GLenum operation, int revision) {
+    switch (operation) {
+    case GL_TEXTURE_3D:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
+        return revision >= kTextureShader2;
+    default:
+        break;
+    }
     switch (operation) {
     case GL_NONE:
     case GL_TEXTURE_1D:
@@ -54,6 +61,7 @@ bool AllowedInUnit(GLenum operation, int unit, int textureUnits) {
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
         return unit >= 2;
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
         return unit >= 3;
@@ -67,6 +75,8 @@ bool GivesRgbaResult(GLenum operation) {
     switch (operation) {
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
+    case GL_TEXTURE_3D:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_TEXTURE_RECTANGLE_NV:
     case GL_TEXTURE_CUBE_MAP_ARB:
     case GL_PASS_THROUGH_NV:
@@ -104,6 +114,8 @@ bool IsEmulatedOperation(GLenum operation) {
     case GL_NONE:
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
+    case GL_TEXTURE_3D:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_TEXTURE_RECTANGLE_NV:
     case GL_TEXTURE_CUBE_MAP_ARB:
     case GL_PASS_THROUGH_NV:
@@ -126,6 +138,7 @@ bool IsEmulatedOperation(GLenum operation) {
 
 bool IsDotProductOperation(GLenum operation) {
     switch (operation) {
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_DOT_PRODUCT_NV:
     case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
     case GL_DOT_PRODUCT_TEXTURE_2D_NV:
@@ -144,6 +157,9 @@ GLenum OperationTarget(GLenum operation) {
     switch (operation) {
     case GL_TEXTURE_1D:
         return GL_TEXTURE_1D;
+    case GL_TEXTURE_3D:
+    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
+        return GL_TEXTURE_3D;
     case GL_TEXTURE_2D:
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
@@ -202,6 +218,7 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
             ok = ok && dotBefore(1);
             break;
         case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
+        case GL_DOT_PRODUCT_TEXTURE_3D_NV:
             ok = ok && dotBefore(1) && dotBefore(2);
             break;
         case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
@@ -234,7 +251,7 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
 }
 
 GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, int activeUnit,
-                           GLenum pname, const double* values, bool vectorForm) {
+                           GLenum pname, const double* values, bool vectorForm, int revision) {
     switch (pname) {
     case GL_SHADER_OPERATION_NV:
     case GL_CULL_MODES_NV:
@@ -261,7 +278,7 @@ GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, in
     switch (pname) {
     case GL_SHADER_OPERATION_NV: {
         GLenum op = GL_NONE;
-        if (!ToEnum(values[0], &op) || !IsKnownOperation(op)) {
+        if (!ToEnum(values[0], &op) || !IsKnownOperation(op, revision)) {
             return GL_INVALID_ENUM;
         }
         if (!AllowedInUnit(op, activeUnit, units)) {

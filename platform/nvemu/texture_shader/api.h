@@ -7,10 +7,17 @@
 
 namespace nvemu {
 
+// The revisions of the extension whose operations are offered: 1 for GL_NV_texture_shader
+// alone, 2 with GL_NV_texture_shader2 (the 3D operations), 3 with GL_NV_texture_shader3.
+constexpr int kTextureShader1 = 1;
+constexpr int kTextureShader2 = 2;
+constexpr int kTextureShader3 = 3;
+
 // glTexEnv*(GL_TEXTURE_SHADER_NV, pname, ...) on unit `activeUnit`. `vectorForm` is false for
 // glTexEnvf/i, which cannot set the vector-valued parameters.
 GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, int activeUnit,
-                           GLenum pname, const double* values, bool vectorForm);
+                           GLenum pname, const double* values, bool vectorForm,
+                           int revision = kTextureShader1);
 
 // glGetTexEnv*(GL_TEXTURE_SHADER_NV, pname, ...): fills up to four values and their count.
 // `consistent` is the per-unit consistency (see ComputeConsistency).

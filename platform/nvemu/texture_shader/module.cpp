@@ -1,5 +1,6 @@
 #include "api.h"
 
+#include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
 #include "../core/modules.h"
@@ -19,6 +20,10 @@ int ValueCount(GLenum pname) {
     default:
         return 1;
     }
+}
+
+int Revision(const Context& context) {
+    return CompanionActive(context, kTextureShader2Companion) ? kTextureShader2 : kTextureShader1;
 }
 
 bool Enable(Context& context, GLenum cap, bool enable) {
@@ -61,8 +66,9 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
     }
     double values[4] = {};
     LoadValues(type, params, count, values);
-    const GLenum error = SetTextureShaderEnv(context.textureShader.settings, context.textureUnits,
-                                             HostActiveUnit(), pname, values, true);
+    const GLenum error =
+        SetTextureShaderEnv(context.textureShader.settings, context.textureUnits, HostActiveUnit(),
+                            pname, values, true, Revision(context));
     if (error != GL_NO_ERROR) {
         SetError(error);
     } else if (pname == GL_CONST_EYE_NV) {

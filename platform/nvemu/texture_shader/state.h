@@ -24,6 +24,11 @@ struct TextureShaderSettings {
     TextureShaderUnit unit[kMaxShaderUnits];
 };
 
+// What glPopAttrib restores of `saved` for GL_ENABLE_BIT alone.
+inline void RestoreEnables(TextureShaderSettings& settings, const TextureShaderSettings& saved) {
+    settings.enabled = saved.enabled;
+}
+
 struct TextureShaderState {
     TextureShaderSettings settings;
     TextureShaderSettings saved[kShaderAttribStackDepth];

@@ -69,27 +69,27 @@ const char kStateProgram[] = "!!VSP1.0\nMOV c[20], v[0];\nEND";
 const char kColourProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nEND";
 
 constexpr int kSize = 8;
+const int kConfig[] = {GLX_DRAWABLE_TYPE,
+                       GLX_PBUFFER_BIT,
+                       GLX_RENDER_TYPE,
+                       GLX_RGBA_BIT,
+                       GLX_RED_SIZE,
+                       8,
+                       GLX_GREEN_SIZE,
+                       8,
+                       GLX_BLUE_SIZE,
+                       8,
+                       GLX_ALPHA_SIZE,
+                       8,
+                       None};
 
 class DisplayLists : public ::testing::Test {
   protected:
     void SetUp() override {
         display_ = OpenDisplayWithRetries();
         ASSERT_NE(display_, nullptr) << "no X display";
-        const int attributes[] = {GLX_DRAWABLE_TYPE,
-                                  GLX_PBUFFER_BIT,
-                                  GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_RED_SIZE,
-                                  8,
-                                  GLX_GREEN_SIZE,
-                                  8,
-                                  GLX_BLUE_SIZE,
-                                  8,
-                                  GLX_ALPHA_SIZE,
-                                  8,
-                                  None};
         ASSERT_TRUE(
-            MakeCurrentPbufferContext(display_, attributes, kSize, kSize, &pbuffer_, &context_));
+            MakeCurrentPbufferContext(display_, kConfig, kSize, kSize, &pbuffer_, &context_));
         nv_ = Nv();
         ASSERT_NE(nv_.LoadProgramNV, nullptr);
         ASSERT_NE(nv_.CombinerInputNV, nullptr);
@@ -145,6 +145,21 @@ class DisplayLists : public ::testing::Test {
         nv_.FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV,
                                  GL_ALPHA);
         glEnable(GL_REGISTER_COMBINERS_NV);
+    }
+
+    // A second context sharing this one's lists, made current on the same pbuffer.
+    GLXContext MakeSharingContextCurrent() {
+        int count = 0;
+        GLXFBConfig* configs =
+            glXChooseFBConfig(display_, DefaultScreen(display_), kConfig, &count);
+        if (configs == nullptr || count == 0)
+            return nullptr;
+        GLXContext sharing =
+            glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, context_, True);
+        XFree(configs);
+        if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
+            return nullptr;
+        return sharing;
     }
 
     Display* display_ = nullptr;
@@ -564,6 +579,21 @@ TEST_F(DisplayLists, ADeletedOrRedefinedListNoLongerRunsItsCommands) {
     glCallList(lists + 1);
     EXPECT_EQ(Parameter(41), (std::vector<double>{0, 0, 0, 0}));
     EXPECT_EQ(Parameter(42), (std::vector<double>{0, 0, 0, 0}));
+}
+
+TEST_F(DisplayLists, AListSharedWithAnotherContextRunsItsCommandsThere) {
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 44, 1, 2, 3, 4);
+    glEndList();
+    GLXContext sharing = MakeSharingContextCurrent();
+    ASSERT_NE(sharing, nullptr);
+    glCallList(list);
+    EXPECT_EQ(Parameter(44), (std::vector<double>{1, 2, 3, 4}));
+    // Parameters are each context's own: the first one's are untouched.
+    ASSERT_TRUE(glXMakeContextCurrent(display_, pbuffer_, pbuffer_, context_));
+    EXPECT_EQ(Parameter(44), (std::vector<double>{0, 0, 0, 0}));
+    glXDestroyContext(display_, sharing);
 }
 
 } // namespace

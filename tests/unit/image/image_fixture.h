@@ -85,6 +85,9 @@ class ImageTest : public ::testing::Test {
         return image.pixels ? Bytes(image.pixels, image.pixels + size) : Bytes();
     }
 
+    // Loads the case's file under `name` and checks the log and all the record was left with.
+    static void ExpectRefused(const char* name, const struct Failure& c);
+
     std::filesystem::path home;
     std::filesystem::path directory;
 };
@@ -119,4 +122,13 @@ struct Failure {
 
 inline void PrintTo(const Failure& c, std::ostream* out) {
     *out << c.what;
+}
+
+inline void ImageTest::ExpectRefused(const char* name, const Failure& c) {
+    WriteFile(name, c.file);
+    IMAGE image;
+    EXPECT_FALSE(image.Load(name));
+    EXPECT_EQ(LogLines(), c.lines);
+    EXPECT_EQ(RecordOf(image), c.record);
+    EXPECT_EQ(image.rowLength, 0u);
 }

@@ -96,7 +96,7 @@ class Machine {
             inputValues_["fragment.texcoord[" + std::to_string(i) + "]"] = inputs.texcoord[i];
             inputValues_["state.texenv[" + std::to_string(i) + "].color"] = inputs.texenvColor[i];
         }
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < 32; ++i) {
             inputValues_["program.local[" + std::to_string(i) + "]"] = inputs.local[i];
         }
         inputValues_["state.depth.range"] = inputs.depthRange;
