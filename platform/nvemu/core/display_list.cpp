@@ -42,6 +42,7 @@ struct Compilation {
     GLuint hostList = 0;
     bool draws = false;
     std::shared_ptr<ListRecord> record;
+    bool suspended = false;
 };
 
 struct Host {
@@ -232,35 +233,75 @@ GLuint ListBase() {
 
 } // namespace
 
+namespace {
+
+// The compilation of the context's list, or null.
+Compilation* CompilationOf(Context& context) {
+    std::lock_guard<std::mutex> lock(CompilationsMutex());
+    auto found = Compilations().find(&context);
+    return found != Compilations().end() ? &found->second : nullptr;
+}
+
+// Ends the host's part so far (it goes into the record).
+void EndHostPart(Compilation& compilation) {
+    if (!compilation.record)
+        compilation.record = std::make_shared<ListRecord>();
+    H().endList();
+    compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
+    compilation.draws = false;
+}
+
+void BeginHostPart(Compilation& compilation) {
+    compilation.hostList = H().genLists(1);
+    compilation.record->ownLists.push_back(compilation.hostList);
+    H().newList(compilation.hostList, compilation.mode);
+}
+
+} // namespace
+
 bool TakeIntoList(Context& context, std::function<void()> command) {
     if (!ListCompiling(&context) || !AnyModuleActive(context))
         return false;
-    std::unique_lock<std::mutex> lock(CompilationsMutex());
-    Compilation& compilation = Compilations()[&context];
-    lock.unlock();
-    if (!compilation.record)
-        compilation.record = std::make_shared<ListRecord>();
-    // The host's part so far ends here; the command runs between it and the next part.
-    H().endList();
-    compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
-    compilation.record->items.push_back({0, false, command});
-    compilation.draws = false;
-    if (compilation.mode == GL_COMPILE_AND_EXECUTE) {
+    Compilation* compilation = CompilationOf(context);
+    if (compilation == nullptr)
+        return false;
+    // The command runs between the part so far and the next one.
+    EndHostPart(*compilation);
+    compilation->record->items.push_back({0, false, command});
+    if (compilation->mode == GL_COMPILE_AND_EXECUTE) {
         GLenum mode = context.core.listMode;
         context.core.listMode = 0;
         command();
         context.core.listMode = mode;
     }
-    compilation.hostList = H().genLists(1);
-    compilation.record->ownLists.push_back(compilation.hostList);
-    H().newList(compilation.hostList, compilation.mode);
+    BeginHostPart(*compilation);
     return true;
+}
+
+bool SuspendHostList(Context& context) {
+    if (!AnyModuleActive(context))
+        return false;
+    Compilation* compilation = CompilationOf(context);
+    if (compilation == nullptr || compilation->mode != GL_COMPILE_AND_EXECUTE)
+        return false;
+    EndHostPart(*compilation);
+    compilation->suspended = true;
+    return true;
+}
+
+void ResumeHostList(Context& context) {
+    Compilation* compilation = CompilationOf(context);
+    if (compilation == nullptr || !compilation->suspended)
+        return;
+    compilation->suspended = false;
+    BeginHostPart(*compilation);
+    compilation->draws = true;
 }
 
 void ListBegun(Context& context, GLuint list, GLenum mode) {
     std::lock_guard<std::mutex> lock(CompilationsMutex());
     Compilation& compilation = Compilations()[&context];
-    compilation = Compilation{list, mode, list, false, nullptr};
+    compilation = Compilation{list, mode, list, false, nullptr, false};
 }
 
 void ListDrawCompiled(Context& context) {

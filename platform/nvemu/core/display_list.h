@@ -50,6 +50,12 @@ void ListEnded(Context& context);
 // is in is validated when the list runs.
 void ListDrawCompiled(Context& context);
 
+// Around the layer's own host calls at a draw in a GL_COMPILE_AND_EXECUTE list: the host's
+// list is closed (they run, and are not compiled) and a new part opened for the draw. False
+// when nothing was suspended (the calls then go into the host's list).
+bool SuspendHostList(Context& context);
+void ResumeHostList(Context& context);
+
 // glCallList/glCallLists while a list is compiled: true when the call was taken into it (a
 // called list holds layer commands, so the host cannot run it alone).
 bool TakeListCallIntoList(Context& context, GLuint list);

@@ -258,16 +258,30 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
     }
 }
 
-bool ValidateDraw(Context& context) {
-    if (context.core.listMode == GL_COMPILE_AND_EXECUTE) {
-        context.core.listsTouchHost = true;
-        ListDrawCompiled(context);
-    }
+namespace {
+
+bool ValidateModules(Context& context) {
     for (int i = 0; i < kModuleCount; ++i)
         if (context.core.active[i] && kModules[i]->validate != nullptr &&
             !kModules[i]->validate(context))
             return false;
     return true;
+}
+
+} // namespace
+
+bool ValidateDraw(Context& context) {
+    // A draw in a list compiled and executed: the host's list is closed while the layer sets
+    // the host's state, so that none of it is compiled into the list.
+    if (context.core.listMode == GL_COMPILE_AND_EXECUTE && !context.core.inBeginEnd) {
+        ListDrawCompiled(context);
+        if (!SuspendHostList(context))
+            context.core.listsTouchHost = true;
+        bool valid = ValidateModules(context);
+        ResumeHostList(context);
+        return valid;
+    }
+    return ValidateModules(context);
 }
 
 // ---------------------------------------------------------------------------------------------

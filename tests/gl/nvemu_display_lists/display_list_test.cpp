@@ -86,7 +86,10 @@ const int kConfig[] = {GLX_DRAWABLE_TYPE,
 class DisplayLists : public ::testing::Test {
   protected:
     void SetUp() override {
-        display_ = OpenDisplayWithRetries();
+        // One connection for the whole process: closing it would unload the host's driver, whose
+        // allocations the leak checker could then no longer name.
+        static Display* const display = OpenDisplayWithRetries();
+        display_ = display;
         ASSERT_NE(display_, nullptr) << "no X display";
         ASSERT_TRUE(
             MakeCurrentPbufferContext(display_, kConfig, kSize, kSize, &pbuffer_, &context_));
@@ -114,7 +117,6 @@ class DisplayLists : public ::testing::Test {
             glXDestroyContext(display_, context_);
         if (pbuffer_)
             glXDestroyPbuffer(display_, pbuffer_);
-        XCloseDisplay(display_);
     }
 
     GLuint LoadProgram(GLenum target, const char* text) {
