@@ -74,7 +74,7 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     ExpectSameLines(demo.Log(), expected);
     ExpectWindowsLineEnds(demo.program->ReadLog());
     EXPECT_EQ(linuxLog.back(), "<-> Exiting...");
-    EXPECT_EQ(wine::Lines(demo.program->Stdout()), fontListError);
+    EXPECT_EQ(e2e::Lines(demo.program->Stdout()), fontListError);
 }
 
 // The window manager's close button: Wine turns it into WM_CLOSE as Windows does, and the run ends
@@ -125,14 +125,14 @@ TEST_F(WineRun, WithoutTheLayerTheLogNamesWhatIsMissingAsOnLinux) {
     ASSERT_TRUE(windowsCode.has_value()) << windowsRun.ReadLog();
     EXPECT_EQ(*windowsCode, 0);
 
-    const std::vector<std::string> log = wine::Lines(windowsRun.ReadLog());
-    ExpectSameLines(log, wine::Lines(linuxRun.ReadLog()));
+    const std::vector<std::string> log = e2e::Lines(windowsRun.ReadLog());
+    ExpectSameLines(log, e2e::Lines(linuxRun.ReadLog()));
     ExpectWindowsLineEnds(windowsRun.ReadLog());
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[log.size() - 4], "<!> NV_register_combiners unsupported!");
     EXPECT_EQ(log.back(), "<!> Demo Initiation failed");
     // The error lines are echoed on standard output.
-    ExpectSameLines(wine::Lines(windowsRun.Stdout()), wine::Lines(linuxRun.Stdout()));
+    ExpectSameLines(e2e::Lines(windowsRun.Stdout()), e2e::Lines(linuxRun.Stdout()));
     ExpectWindowsLineEnds(windowsRun.Stdout());
 }
 
