@@ -1,5 +1,6 @@
 // The Windows build under Wine against the Linux build, both driven by real X input: the log of a
-// start-up and an Escape, and of a start on a driver without the NV extensions.
+// start-up and an Escape, the end of a run closed by its close box, and the log of a start on a
+// driver without the NV extensions.
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(demo.Quit(), 0);
 
-    // Wine's wglUseFontBitmapsA leaves one error behind: Mesa refuses one of the glBitmap calls it
-    // records in the glyph lists with GL_OUT_OF_MEMORY, which the first frame reports.
+    // Wine's wglUseFontBitmapsA leaves one error behind: it records the space as a 1 x 1 glBitmap
+    // without pixels, which Mesa refuses with GL_OUT_OF_MEMORY, and the first frame reports it.
     const std::vector<std::string> fontListError = {"<!> OpenGL Error:", "<!> \tGL_OUT_OF_MEMORY",
                                                     "<!> \tOut of memory."};
     std::vector<std::string> expected = linuxLog;
