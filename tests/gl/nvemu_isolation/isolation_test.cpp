@@ -193,6 +193,13 @@ TEST_F(Isolation, EnablesSetThroughAListAreTheHostsToAnswer) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Isolation, GlslProgramDrawsWithTheVertexProgramModeOn) {
+    UseGlslProgram();
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    EXPECT_EQ(DrawArrays(), Rgba(0, 255, 0, 255));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Isolation, ArbVertexProgramAloneDrawsAndLeavesNoError) {
     glEnable(GL_VERTEX_PROGRAM_ARB);
     LoadArbProgram("!!ARBvp1.0\nMOV result.position, vertex.position;\n"
