@@ -2,6 +2,8 @@
 
 // The core's own per-context bookkeeping, a member of Context.
 
+#include "list_ranges.h"
+
 #include <GL/gl.h>
 
 #include <string>
@@ -11,9 +13,12 @@ namespace nvemu {
 
 constexpr int kModuleSlots = 3;
 constexpr int kCoreAttribStackDepth = 64;
+constexpr int kCoreCompanionSlots = 4;
 
 struct CoreState {
     bool active[kModuleSlots] = {};
+    // The companion extensions offered (companions.h).
+    bool companionActive[kCoreCompanionSlots] = {};
     // A compatibility context: the only kind in which the NV extensions can exist. Other kinds
     // see the host's strings and queries untouched.
     bool compatibility = false;
@@ -40,6 +45,8 @@ struct CoreState {
     bool destroyed = false;
     // Bumped by every call that may change a matrix; the vertex stage compares it.
     unsigned matrixSerial = 1;
+    // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
+    ListRebaseState listRebase;
 };
 
 } // namespace nvemu

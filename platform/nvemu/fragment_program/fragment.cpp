@@ -3,6 +3,8 @@
 #include "generator.h"
 #include "values.h"
 #include "../texture_shader/api.h"
+#include "../texture_shader/formats.h"
+#include "../texture_shader/image_hooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -375,6 +377,8 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
     const TextureShaderSettings& settings = context.textureShader.settings;
     const int units = Units(context);
     bool complete[kMaxShaderUnits] = {};
+    GLenum shaderFormats[kMaxShaderUnits] = {GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA,
+                                             GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA};
     int active = -1;
     for (int i = 0; i < units; ++i) {
         const GLenum target = OperationTarget(settings.unit[i].operation);
@@ -386,18 +390,23 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
         }
         gl.ActiveTexture(GL_TEXTURE0 + i);
         complete[i] = TargetComplete(target);
-        if (formats) {
+        const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+        // The NV formats the layer stored in host formats are known by what the layer noted.
+        if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
+            shaderFormats[i] = ShaderFormat(*nv);
+        } else if (formats) {
             GLint internal = GL_RGBA;
-            gl.GetTexLevelParameteriv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X
-                                                                    : target,
-                                      0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
-            formats[i] = BaseFormat(internal);
+            gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+            shaderFormats[i] = BaseFormat(internal);
+        }
+        if (formats) {
+            formats[i] = shaderFormats[i];
         }
     }
     if (active >= 0) {
         gl.ActiveTexture(GL_TEXTURE0 + active);
     }
-    ComputeConsistency(settings, units, complete, consistent);
+    ComputeConsistency(settings, units, complete, consistent, shaderFormats);
 }
 
 void FragmentProgramApplicationEnable(Context& context, bool enable) {
@@ -522,11 +531,27 @@ bool ValidateFragment(Context& context) {
                                     combiners.constantColor[0]);
         gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1,
                                     combiners.constantColor[1]);
+        if (state.key.perStageConstants) {
+            for (int s = 0; s < kMaxGeneralCombiners; ++s) {
+                for (int k = 0; k < 2; ++k) {
+                    gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB,
+                                                kLocalStageConstant + 2 * s + k,
+                                                combiners.stageConstantColor[s][k]);
+                }
+            }
+        }
         const TextureShaderSettings& shader = context.textureShader.settings;
         for (int i = 0; i < Units(context); ++i) {
             const float* eye = shader.unit[i].constEye;
             const float value[4] = {eye[0], eye[1], eye[2], 0};
             gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
+            if (IsOffsetOperation(state.key.unit[i].operation)) {
+                const TextureShaderUnit& unit = shader.unit[i];
+                const float scale[4] = {unit.offsetScale, unit.offsetBias, 0, 0};
+                gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetMatrix + i,
+                                            unit.offsetMatrix);
+                gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetScale + i, scale);
+            }
         }
         state.constantsDirty = false;
     }

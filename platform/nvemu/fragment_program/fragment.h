@@ -66,7 +66,7 @@ void PopFragmentSettings(Context& context, State& state, GLbitfield mask) {
     if (mask & GL_TEXTURE_BIT) {
         state.settings = saved;
     } else {
-        state.settings.enabled = saved.enabled;
+        RestoreEnables(state.settings, saved);
     }
     context.fragmentProgram.dirty = true;
     context.fragmentProgram.constantsDirty = true;

@@ -297,6 +297,40 @@ GLenum GetFinalCombinerInput(const CombinerSettings& settings, GLenum variable, 
     return InputQuery(settings.finalInput[index], pname, value);
 }
 
+namespace {
+
+int StageConstantIndex(GLenum pname) {
+    return pname == GL_CONSTANT_COLOR0_NV ? 0 : pname == GL_CONSTANT_COLOR1_NV ? 1 : -1;
+}
+
+} // namespace
+
+GLenum SetCombinerStageParameter(CombinerSettings& settings, GLenum stage, GLenum pname,
+                                 const float* values) {
+    const int index = StageIndex(stage);
+    const int which = StageConstantIndex(pname);
+    if (index < 0 || which < 0) {
+        return GL_INVALID_ENUM;
+    }
+    for (int i = 0; i < 4; ++i) {
+        settings.stageConstantColor[index][which][i] = std::clamp(values[i], 0.0f, 1.0f);
+    }
+    return GL_NO_ERROR;
+}
+
+GLenum GetCombinerStageParameter(const CombinerSettings& settings, GLenum stage, GLenum pname,
+                                 float* values) {
+    const int index = StageIndex(stage);
+    const int which = StageConstantIndex(pname);
+    if (index < 0 || which < 0) {
+        return GL_INVALID_ENUM;
+    }
+    for (int i = 0; i < 4; ++i) {
+        values[i] = settings.stageConstantColor[index][which][i];
+    }
+    return GL_NO_ERROR;
+}
+
 int QueryCombinerState(const CombinerSettings& settings, GLenum pname, double* values,
                        bool* color) {
     *color = false;

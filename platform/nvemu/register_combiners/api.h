@@ -33,6 +33,12 @@ GLenum GetCombinerOutput(const CombinerSettings& settings, GLenum stage, GLenum 
 GLenum GetFinalCombinerInput(const CombinerSettings& settings, GLenum variable, GLenum pname,
                              GLint* value);
 
+// glCombinerStageParameterfvNV and glGetCombinerStageParameterfvNV (per-stage constant colours).
+GLenum SetCombinerStageParameter(CombinerSettings& settings, GLenum stage, GLenum pname,
+                                 const float* values);
+GLenum GetCombinerStageParameter(const CombinerSettings& settings, GLenum stage, GLenum pname,
+                                 float* values);
+
 // glGet* of the combiner state: fills up to four values, returns their count, 0 when `pname`
 // is not the combiners'. `color` tells the caller to convert as a colour.
 int QueryCombinerState(const CombinerSettings& settings, GLenum pname, double* values, bool* color);

@@ -1,5 +1,6 @@
 #include "api.h"
 
+#include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
 #include "../core/modules.h"
@@ -149,6 +150,29 @@ void APIENTRY GetFinalCombinerInputParameterivNV(GLenum variable, GLenum pname, 
     GetFinalInput(variable, pname, params);
 }
 
+void APIENTRY CombinerStageParameterfvNV(GLenum stage, GLenum pname, const GLfloat* params) {
+    if (Context* context = Current()) {
+        Changed(
+            *context,
+            SetCombinerStageParameter(context->registerCombiners.settings, stage, pname, params),
+            true);
+    }
+}
+
+void APIENTRY GetCombinerStageParameterfvNV(GLenum stage, GLenum pname, GLfloat* params) {
+    if (Context* context = Current()) {
+        const GLenum error =
+            GetCombinerStageParameter(context->registerCombiners.settings, stage, pname, params);
+        if (error != GL_NO_ERROR) {
+            SetError(error);
+        }
+    }
+}
+
+bool PerStageConstantsOffered(Context& context) {
+    return CompanionActive(context, kRegisterCombiners2);
+}
+
 template <typename F> void (*Proc(F* function))() {
     return reinterpret_cast<void (*)()>(function);
 }
@@ -176,6 +200,12 @@ bool Enable(Context& context, GLenum cap, bool enable) {
         context.fragmentProgram.dirty = true;
         return true;
     }
+    if (cap == GL_PER_STAGE_CONSTANTS_NV && PerStageConstantsOffered(context)) {
+        context.registerCombiners.settings.perStageConstants = enable;
+        context.fragmentProgram.dirty = true;
+        context.fragmentProgram.constantsDirty = true;
+        return true;
+    }
     // The texture shader module notes these when it is active.
     if (!ExtensionActive("GL_NV_texture_shader")) {
         NoteConventionalEnable(context, cap, enable);
@@ -184,14 +214,24 @@ bool Enable(Context& context, GLenum cap, bool enable) {
 }
 
 bool IsEnabled(Context& context, GLenum cap, GLboolean* result) {
+    const CombinerSettings& settings = context.registerCombiners.settings;
+    if (cap == GL_PER_STAGE_CONSTANTS_NV && PerStageConstantsOffered(context)) {
+        *result = settings.perStageConstants ? GL_TRUE : GL_FALSE;
+        return true;
+    }
     if (cap != GL_REGISTER_COMBINERS_NV) {
         return false;
     }
-    *result = context.registerCombiners.settings.enabled ? GL_TRUE : GL_FALSE;
+    *result = settings.enabled ? GL_TRUE : GL_FALSE;
     return true;
 }
 
 bool Get(Context& context, GLenum pname, ValueType type, void* params) {
+    if (pname == GL_PER_STAGE_CONSTANTS_NV && PerStageConstantsOffered(context)) {
+        const double value = context.registerCombiners.settings.perStageConstants ? 1 : 0;
+        StoreValues(type, params, &value, 1, false);
+        return true;
+    }
     double values[4];
     bool color = false;
     const int count = QueryCombinerState(context.registerCombiners.settings, pname, values, &color);
@@ -225,6 +265,13 @@ void PopAttrib(Context& context, GLbitfield mask) {
 }
 
 } // namespace
+
+extern const ProcEntry kRegisterCombiners2Procs[];
+const ProcEntry kRegisterCombiners2Procs[] = {
+    {"glCombinerStageParameterfvNV", Proc(CombinerStageParameterfvNV)},
+    {"glGetCombinerStageParameterfvNV", Proc(GetCombinerStageParameterfvNV)},
+    {nullptr, nullptr},
+};
 
 const Module registerCombinersModule = {"GL_NV_register_combiners",
                                         kProcs,

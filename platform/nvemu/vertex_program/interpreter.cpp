@@ -116,6 +116,32 @@ void Execute(const Program& program, Machine& machine) {
             r = {{u, u, u, u}};
             break;
         }
+        case Opcode::DPH: {
+            float u = a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2] + b.v[3];
+            r = {{u, u, u, u}};
+            break;
+        }
+        case Opcode::RCC: {
+            float x = a.v[0];
+            float u = x == 1.0f ? 1.0f : 1.0f / x;
+            const float high = 18446744073709551616.0f, low = 1.0f / high; // 2^64, 2^-64
+            float magnitude = std::fabs(u);
+            if (!(magnitude <= high))
+                magnitude = high;
+            else if (magnitude < low)
+                magnitude = low;
+            u = std::copysign(magnitude, u);
+            r = {{u, u, u, u}};
+            break;
+        }
+        case Opcode::SUB:
+            for (int i = 0; i < 4; ++i)
+                r.v[i] = a.v[i] - b.v[i];
+            break;
+        case Opcode::ABS:
+            for (int i = 0; i < 4; ++i)
+                r.v[i] = a.v[i] >= 0 ? a.v[i] : -a.v[i];
+            break;
         case Opcode::DST:
             r = {{1.0f, a.v[1] * b.v[1], a.v[2], b.v[3]}};
             break;

@@ -1,5 +1,6 @@
 #include "module.h"
 
+#include "../core/companions.h"
 #include "../core/layer.h"
 #include "../core/modules.h"
 #include "interpreter.h"
@@ -865,6 +866,10 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
     vp::ParseResult parsed =
         vp::Parse(program, static_cast<std::size_t>(len),
                   target == GL_VERTEX_PROGRAM_NV ? vp::Kind::Vertex : vp::Kind::State);
+    if (parsed.ok && parsed.program.version11 && !CompanionActive(context, kVertexProgram11)) {
+        parsed.ok = false;
+        parsed.errorPosition = 0;
+    }
     s.errorPosition = parsed.errorPosition;
     s.errorPositionNv = true;
     if (!parsed.ok) {

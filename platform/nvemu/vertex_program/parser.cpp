@@ -87,7 +87,9 @@ class Parser {
         unsigned char c = text_[pos_];
         if (IsAlpha(c)) {
             std::size_t start = pos_;
-            while (pos_ < length_ && (IsAlpha(text_[pos_]) || IsDigit(text_[pos_])))
+            // Option names hold underscores; version 1.0 has no word that does.
+            while (pos_ < length_ && (IsAlpha(text_[pos_]) || IsDigit(text_[pos_]) ||
+                                      (version11_ && text_[pos_] == '_')))
                 ++pos_;
             token.type = TokenType::Word;
             token.length = pos_ - start;
@@ -127,15 +129,27 @@ class Parser {
         return true;
     }
 
+    bool HasHeader(const char* header) const {
+        std::size_t n = std::strlen(header);
+        return length_ >= n && std::memcmp(text_, header, n) == 0;
+    }
+
     bool ParseProgram(Program& program) {
         const char* header = kind_ == Kind::Vertex ? "!!VP1.0" : "!!VSP1.0";
-        std::size_t headerLength = std::strlen(header);
-        if (length_ < headerLength || std::memcmp(text_, header, headerLength) != 0)
+        if (kind_ == Kind::Vertex && HasHeader("!!VP1.1")) {
+            header = "!!VP1.1";
+            version11_ = program.version11 = true;
+        }
+        if (!HasHeader(header))
             return Fail(0);
-        pos_ = headerLength;
+        pos_ = std::strlen(header);
         // The header must stand alone as a token ("!!VP1.0x" is not a header).
         if (pos_ < length_ && (IsAlpha(text_[pos_]) || IsDigit(text_[pos_])))
             return Fail(pos_);
+        if (version11_ && !ParseOptions(program))
+            return false;
+        int limit =
+            program.positionInvariant ? kMaxPositionInvariantInstructions : kMaxInstructions;
 
         int count = 0;
         for (;;) {
@@ -150,7 +164,7 @@ class Parser {
             }
             if (token.type == TokenType::End)
                 return Fail(token.position);
-            if (count == kMaxInstructions)
+            if (count == limit)
                 return Fail(token.position);
             Instruction instruction;
             if (!ParseInstruction(token, instruction))
@@ -161,11 +175,26 @@ class Parser {
             program.instructions.push_back(instruction);
             ++count;
         }
-        if (kind_ == Kind::Vertex && (program.resultsWritten & (1u << kHpos)) == 0)
+        if (kind_ == Kind::Vertex && !program.positionInvariant &&
+            (program.resultsWritten & (1u << kHpos)) == 0)
             return Fail(length_);
         if (kind_ == Kind::State && program.parametersWritten[0] == 0 &&
             program.parametersWritten[1] == 0)
             return Fail(length_);
+        return true;
+    }
+
+    bool ParseOptions(Program& program) {
+        while (Peek().Is("OPTION")) {
+            Next();
+            Token name = Next();
+            if (!name.Is("NV_position_invariant"))
+                return Fail(name.position);
+            if (!ExpectPunct(';'))
+                return false;
+            program.positionInvariant = true;
+        }
+        positionInvariant_ = program.positionInvariant;
         return true;
     }
 
@@ -204,10 +233,20 @@ class Parser {
             {"MIN", Opcode::MIN, 3}, {"MAX", Opcode::MAX, 3}, {"SLT", Opcode::SLT, 3},
             {"SGE", Opcode::SGE, 3}, {"MAD", Opcode::MAD, 4},
         };
+        static const Name kNames11[] = {
+            {"DPH", Opcode::DPH, 3},
+            {"RCC", Opcode::RCC, 2},
+            {"SUB", Opcode::SUB, 3},
+            {"ABS", Opcode::ABS, 1},
+        };
         const Name* name = nullptr;
         for (const Name& candidate : kNames)
             if (op.Is(candidate.name))
                 name = &candidate;
+        if (version11_)
+            for (const Name& candidate : kNames11)
+                if (op.Is(candidate.name))
+                    name = &candidate;
         if (name == nullptr)
             return Fail(op.position);
         instruction.opcode = name->opcode;
@@ -291,7 +330,7 @@ class Parser {
             for (int i = 0; i < kResultCount; ++i)
                 if (name.Is(kResults[i]))
                     index = i;
-            if (index < 0)
+            if (index < 0 || (positionInvariant_ && index == kHpos))
                 return Fail(name.position);
             if (!ExpectPunct(']'))
                 return false;
@@ -353,6 +392,8 @@ class Parser {
         if (token.IsPunct('-')) {
             source.negate = true;
             token = Next();
+        } else if (version11_ && token.IsPunct('+')) {
+            token = Next();
         }
         if (token.type != TokenType::Word)
             return Fail(token.position);
@@ -394,6 +435,9 @@ class Parser {
                     return Fail(inner.position);
                 source.index = static_cast<std::uint8_t>(inner.number);
             } else {
+                // Position-invariant programs have no relative addressing at all.
+                if (positionInvariant_)
+                    return Fail(inner.position);
                 if (!ParseAddressRegister())
                     return false;
                 source.relative = true;
@@ -464,6 +508,8 @@ class Parser {
     Kind kind_;
     std::size_t pos_ = 0;
     std::size_t errorPosition_ = 0;
+    bool version11_ = false;
+    bool positionInvariant_ = false;
 };
 
 } // namespace
@@ -484,8 +530,12 @@ std::uint8_t ComponentsRead(Opcode opcode, int source) {
     case Opcode::EXP:
     case Opcode::LOG:
         return 0x1;
+    case Opcode::RCC:
+        return 0x1;
     case Opcode::DP3:
         return 0x7;
+    case Opcode::DPH:
+        return source == 0 ? 0x7 : 0xF;
     case Opcode::DST:
         return source == 0 ? 0x6 : 0xA;
     case Opcode::LIT:

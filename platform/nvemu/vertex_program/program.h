@@ -27,7 +27,12 @@ enum class Opcode : std::uint8_t {
     SGE,
     EXP,
     LOG,
-    LIT
+    LIT,
+    // Version 1.1 only.
+    DPH,
+    RCC,
+    SUB,
+    ABS
 };
 
 enum class File : std::uint8_t { None, Attribute, Parameter, Temporary, Result, Address };
@@ -48,6 +53,8 @@ constexpr int kAttributes = 16;
 constexpr int kParameters = 96;
 constexpr int kTemporaries = 12;
 constexpr int kMaxInstructions = 128;
+// Position-invariant programs leave room for the conventional transformation.
+constexpr int kMaxPositionInvariantInstructions = 124;
 
 struct Source {
     File file = File::None;
@@ -82,6 +89,8 @@ struct Program {
     std::uint32_t attributesRead = 0;            // bit per v register
     std::uint64_t parametersWritten[2] = {0, 0}; // vertex state programs: bit per c register
     bool relativeAddressing = false;
+    bool version11 = false;         // "!!VP1.1"
+    bool positionInvariant = false; // OPTION NV_position_invariant: o[HPOS] is conventional
 };
 
 struct ParseResult {
@@ -92,8 +101,8 @@ struct ParseResult {
 };
 
 // Parses `length` bytes of `text` (which need not be NUL-terminated and are never read past
-// `length`) as a vertex program (Kind::Vertex, "!!VP1.0") or vertex state program
-// (Kind::State, "!!VSP1.0").
+// `length`) as a vertex program (Kind::Vertex, "!!VP1.0" or "!!VP1.1") or vertex state program
+// (Kind::State, "!!VSP1.0"). Whether version 1.1 is offered is the caller's to decide.
 ParseResult Parse(const unsigned char* text, std::size_t length, Kind kind);
 
 // The components an instruction reads from each of its sources (bit per swizzled position).

@@ -17,6 +17,8 @@ class Writer {
     std::string Run() {
         out_.reserve(256 + program_.instructions.size() * 48);
         out_ += "!!ARBvp1.0\n";
+        if (program_.positionInvariant)
+            out_ += "OPTION ARB_position_invariant;\n";
         Declarations();
         InitialValues();
         for (const Instruction& instruction : program_.instructions)
@@ -58,7 +60,7 @@ class Writer {
         bool fixups = false;
         for (const Instruction& instruction : program_.instructions)
             if (instruction.opcode == Opcode::EXP || instruction.opcode == Opcode::LOG ||
-                instruction.opcode == Opcode::LIT)
+                instruction.opcode == Opcode::LIT || instruction.opcode == Opcode::RCC)
                 fixups = true;
         if (fixups)
             out_ += "TEMP nvT, nvU, nvV;\n";
@@ -208,9 +210,9 @@ class Writer {
     }
 
     void Emit(const Instruction& instruction) {
-        static const char* const kNames[] = {"ARL", "MOV", "MUL", "ADD", "MAD", "RCP",
-                                             "RSQ", "DP3", "DP4", "DST", "MIN", "MAX",
-                                             "SLT", "SGE", "EXP", "LOG", "LIT"};
+        static const char* const kNames[] = {"ARL", "MOV", "MUL", "ADD", "MAD", "RCP", "RSQ",
+                                             "DP3", "DP4", "DST", "MIN", "MAX", "SLT", "SGE",
+                                             "EXP", "LOG", "LIT", "DPH", "RCC", "SUB", "ABS"};
         bool scalar = instruction.opcode == Opcode::RCP || instruction.opcode == Opcode::RSQ ||
                       instruction.opcode == Opcode::EXP || instruction.opcode == Opcode::LOG ||
                       instruction.opcode == Opcode::ARL;
@@ -247,6 +249,10 @@ class Writer {
         }
         if (instruction.opcode == Opcode::LIT && (d.mask & 0x4)) {
             EmitLit(instruction);
+            return;
+        }
+        if (instruction.opcode == Opcode::RCC) {
+            EmitRcc(instruction);
             return;
         }
         out_ += kNames[static_cast<int>(instruction.opcode)];
@@ -336,6 +342,23 @@ class Writer {
                 "RCP nvV.w, nvV.w;\n"
                 "MAX nvU.z, nvU.z, nvV.w;\n";
         Line("MOV", d, d.mask, "nvU");
+    }
+
+    // RCC: the reciprocal's magnitude clamped to [2^-64, 2^64], its sign kept. A reciprocal of
+    // +-Inf is +-0, whose sign only the input still shows; one of -0 is -Inf.
+    void EmitRcc(const Instruction& instruction) {
+        const Destination& d = instruction.destination;
+        out_ += "MOV nvT.x, ";
+        SourceText(instruction.source[0], true);
+        out_ += ";\nRCP nvT.y, nvT.x;\n"
+                "SLT nvT.z, nvT.x, {0,0,0,0}.x;\n"
+                "SLT nvT.w, nvT.y, {0,0,0,0}.x;\n"
+                "MAX nvT.z, nvT.z, nvT.w;\n"
+                "MAD nvT.z, nvT.z, {-2,0,0,0}.x, {1,0,0,0}.x;\n"
+                "ABS nvT.y, nvT.y;\n"
+                "MAX nvT.y, nvT.y, {5.42101086e-20,0,0,0}.x;\n"
+                "MIN nvT.y, nvT.y, {1.84467441e19,0,0,0}.x;\n";
+        Line("MUL", d, d.mask, "nvT.y, nvT.z");
     }
 
     const Program& program_;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -64,8 +65,10 @@ class Core : public ::testing::Test {
     std::vector<GLXContext> contexts_;
 };
 
-const char* const kEmulated[] = {"GL_NV_vertex_program", "GL_NV_register_combiners",
-                                 "GL_NV_texture_shader"};
+const char* const kEmulated[] = {"GL_NV_vertex_program",      "GL_NV_register_combiners",
+                                 "GL_NV_texture_shader",      "GL_NV_vertex_program1_1",
+                                 "GL_NV_register_combiners2", "GL_NV_texture_shader2",
+                                 "GL_NV_texture_shader3"};
 
 TEST_F(Core, ExtensionStringAddsTheEmulatedExtensionsToTheHosts) {
     MakeCurrent();
@@ -91,7 +94,7 @@ TEST_F(Core, IndexedExtensionListEndsWithTheEmulatedOnes) {
     GLint host = 0, layer = 0;
     hostGetIntegerv(GL_NUM_EXTENSIONS, &host);
     glGetIntegerv(GL_NUM_EXTENSIONS, &layer);
-    ASSERT_EQ(layer, host + 3);
+    ASSERT_EQ(layer, host + static_cast<GLint>(std::size(kEmulated)));
     std::string joined;
     for (GLint i = 0; i < layer; ++i) {
         const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../nvemu_combiners/gl_combiner_calls.h"
+#include "texture_shader_fixture.h"
 
 #include "../../unit/nvemu_fragment/combiner_reference.h"
 
@@ -11,71 +11,10 @@ namespace {
 
 using fragment_gl::Color;
 using fragment_gl::Procs;
-
-constexpr float kTolerance = 2.0f / 255.0f;
-
-// On the active unit, a 2x2 texture whose texels tell where it was read: red, green / blue,
-// white from the bottom row up; nearest, repeating, and replacing the fragment's colour.
-void WhereReadTexture() {
-    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-}
-
-void ExpectColor(const Color& got, const Color& want, const std::string& what) {
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_NEAR(got[k], want[k], kTolerance) << what << ", component " << k;
-    }
-}
-
-class TextureShaderOnDriver : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        context_ = fragment_gl::Context::Shared();
-        ASSERT_NE(context_, nullptr) << "no GLX context";
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        ASSERT_NE(std::strstr(extensions, "GL_NV_texture_shader"), nullptr);
-        fragment_gl::TakeError();
-    }
-
-    void TearDown() override {
-        glDisable(GL_TEXTURE_SHADER_NV);
-        glDisable(GL_REGISTER_COMBINERS_NV);
-        for (int unit = 3; unit >= 0; --unit) {
-            procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-            glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_NONE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            for (GLenum target :
-                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
-                glDisable(target);
-            }
-        }
-        fragment_gl::ResetCombiners(procs());
-        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
-    }
-
-    const Procs& procs() const { return context_->procs; }
-
-    void Operation(int unit, GLenum op) {
-        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, op);
-        procs().ActiveTextureARB(GL_TEXTURE0);
-    }
-
-    Color Draw(const Color& primary, const Color* texcoords, int units) {
-        glClearColor(0, 0, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        fragment_gl::DrawQuad(procs(), primary, {0, 0, 0, 0}, texcoords, units);
-        return fragment_gl::ReadCentre();
-    }
-
-    fragment_gl::Context* context_ = nullptr;
-};
+using texture_shader_gl::ExpectColor;
+using texture_shader_gl::kTolerance;
+using texture_shader_gl::TextureShaderOnDriver;
+using texture_shader_gl::WhereReadTexture;
 
 TEST_F(TextureShaderOnDriver, PassThroughGivesTheClampedCoordinates) {
     const struct {
@@ -418,7 +357,7 @@ TEST_F(TextureShaderOnDriver, ConsistencyFollowsTexturesAndDependencies) {
     EXPECT_EQ(consistent(0), 1) << "complete pyramid";
     EXPECT_EQ(consistent(1), 1);
     Operation(2, GL_OFFSET_TEXTURE_2D_NV);
-    EXPECT_EQ(consistent(2), 0) << "not carried out by the layer";
+    EXPECT_EQ(consistent(2), 0) << "offset of a colour texture, not a texture offset one";
     Operation(3, GL_DOT_PRODUCT_NV);
     Operation(4, GL_DOT_PRODUCT_TEXTURE_2D_NV);
     EXPECT_EQ(consistent(3), 1) << "dot product of a complete stage";
@@ -438,8 +377,8 @@ TEST_F(TextureShaderOnDriver, ErrorsQueriesAndAttributeGroups) {
     GLint value = -1;
     glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_DEPENDENT_GB_TEXTURE_2D_NV);
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION)) << "dependent in unit 0";
-    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_TEXTURE_3D);
-    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
+    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_MODULATE);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM)) << "not an operation";
     glTexEnvf(GL_TEXTURE_SHADER_NV, GL_SHADER_CONSISTENT_NV, 1);
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM));
     // Vector parameters have no scalar form; the one value given is all that may be read.

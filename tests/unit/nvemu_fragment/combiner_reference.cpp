@@ -1,6 +1,7 @@
 #include "combiner_reference.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nvemu_test {
 
@@ -77,8 +78,13 @@ float Clamp1(float v) {
 
 } // namespace
 
+float RoundToNineBits(float value) {
+    return std::round(value * 255.0f) / 255.0f;
+}
+
 Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnits,
-                        const FragmentInputs& in) {
+                        const FragmentInputs& in, Rounding rounding) {
+    const auto R = [rounding](float v) { return rounding ? rounding(v) : v; };
     Registers r;
     r.constant[0] = {settings.constantColor[0][0], settings.constantColor[0][1],
                      settings.constantColor[0][2], settings.constantColor[0][3]};
@@ -93,8 +99,17 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
         r.texture[i] = i < textureUnits ? in.texture[i] : Color{};
     }
 
+    const auto constants = [&r](const float(*colors)[4]) {
+        for (int k = 0; k < 2; ++k) {
+            r.constant[k] = {colors[k][0], colors[k][1], colors[k][2], colors[k][3]};
+        }
+    };
     for (int s = 0; s < settings.numGeneralCombiners; ++s) {
         const nvemu::GeneralCombiner& stage = settings.general[s];
+        // Per-stage constants stand in for the global ones in the general stages only.
+        if (settings.perStageConstants) {
+            constants(settings.stageConstantColor[s]);
+        }
         // Variables: rgb in [0..2], alpha in [3].
         Color v[4];
         for (int k = 0; k < 4; ++k) {
@@ -103,9 +118,10 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
             const Color& rgbSource = *Find(r, rgb.input);
             const Color& alphaSource = *Find(r, alpha.input);
             for (int c = 0; c < 3; ++c) {
-                v[k][c] = Map(rgb.usage == GL_ALPHA ? rgbSource[3] : rgbSource[c], rgb.mapping);
+                v[k][c] = R(Map(rgb.usage == GL_ALPHA ? rgbSource[3] : rgbSource[c], rgb.mapping));
             }
-            v[k][3] = Map(alpha.usage == GL_BLUE ? alphaSource[2] : alphaSource[3], alpha.mapping);
+            v[k][3] =
+                R(Map(alpha.usage == GL_BLUE ? alphaSource[2] : alphaSource[3], alpha.mapping));
         }
         const bool muxSelectsCd = r.spare0[3] >= 0.5f;
         Color out[3]; // ab, cd, sum
@@ -115,15 +131,15 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
             const float bias = p.bias == GL_BIAS_BY_NEGATIVE_ONE_HALF_NV ? -0.5f : 0.0f;
             const float scale = Scale(p.scale);
             float ab[3], cd[3];
-            const float abDot = v[0][0] * v[1][0] + v[0][1] * v[1][1] + v[0][2] * v[1][2];
-            const float cdDot = v[2][0] * v[3][0] + v[2][1] * v[3][1] + v[2][2] * v[3][2];
+            const float abDot = R(v[0][0] * v[1][0] + v[0][1] * v[1][1] + v[0][2] * v[1][2]);
+            const float cdDot = R(v[2][0] * v[3][0] + v[2][1] * v[3][1] + v[2][2] * v[3][2]);
             for (int c = 0; c < 3; ++c) {
-                ab[c] = p.abDotProduct ? abDot : v[0][c] * v[1][c];
-                cd[c] = p.cdDotProduct ? cdDot : v[2][c] * v[3][c];
+                ab[c] = p.abDotProduct ? abDot : R(v[0][c] * v[1][c]);
+                cd[c] = p.cdDotProduct ? cdDot : R(v[2][c] * v[3][c]);
                 const float sum = p.muxSum ? (muxSelectsCd ? cd[c] : ab[c]) : ab[c] + cd[c];
-                out[0][c] = Clamp1((ab[c] + bias) * scale);
-                out[1][c] = Clamp1((cd[c] + bias) * scale);
-                out[2][c] = Clamp1((sum + bias) * scale);
+                out[0][c] = R(Clamp1((ab[c] + bias) * scale));
+                out[1][c] = R(Clamp1((cd[c] + bias) * scale));
+                out[2][c] = R(Clamp1((sum + bias) * scale));
             }
         }
         // Alpha portion.
@@ -131,12 +147,12 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
             const nvemu::CombinerPortion& p = stage.alpha;
             const float bias = p.bias == GL_BIAS_BY_NEGATIVE_ONE_HALF_NV ? -0.5f : 0.0f;
             const float scale = Scale(p.scale);
-            const float ab = v[0][3] * v[1][3];
-            const float cd = v[2][3] * v[3][3];
+            const float ab = R(v[0][3] * v[1][3]);
+            const float cd = R(v[2][3] * v[3][3]);
             const float sum = p.muxSum ? (muxSelectsCd ? cd : ab) : ab + cd;
-            out[0][3] = Clamp1((ab + bias) * scale);
-            out[1][3] = Clamp1((cd + bias) * scale);
-            out[2][3] = Clamp1((sum + bias) * scale);
+            out[0][3] = R(Clamp1((ab + bias) * scale));
+            out[1][3] = R(Clamp1((cd + bias) * scale));
+            out[2][3] = R(Clamp1((sum + bias) * scale));
         }
         const GLenum rgbOut[3] = {stage.rgb.abOutput, stage.rgb.cdOutput, stage.rgb.sumOutput};
         const GLenum alphaOut[3] = {stage.alpha.abOutput, stage.alpha.cdOutput,
@@ -155,6 +171,7 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
     }
 
     // Final combiner.
+    constants(settings.constantColor);
     Color ef{}, sps{};
     auto load = [&](const nvemu::CombinerInput& input) {
         Color source;
@@ -170,14 +187,14 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
             const float e = input.usage == GL_ALPHA  ? source[3]
                             : input.usage == GL_BLUE ? source[2]
                                                      : source[c];
-            value[c] = Map(e, input.mapping);
+            value[c] = R(Map(e, input.mapping));
         }
         return value;
     };
     const Color e = load(settings.finalInput[4]);
     const Color f = load(settings.finalInput[5]);
     for (int c = 0; c < 3; ++c) {
-        ef[c] = e[c] * f[c];
+        ef[c] = R(e[c] * f[c]);
         float sum = std::max(0.0f, r.spare0[c]) + std::max(0.0f, r.secondary[c]);
         if (settings.colorSumClamp) {
             sum = std::min(std::max(sum, 0.0f), 1.0f);
@@ -191,7 +208,7 @@ Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnit
     const Color g = load(settings.finalInput[6]);
     Color result;
     for (int k = 0; k < 3; ++k) {
-        result[k] = std::min(a[k] * b[k] + (1.0f - a[k]) * c[k] + d[k], 1.0f);
+        result[k] = std::min(R(a[k] * b[k]) + R((1.0f - a[k]) * c[k]) + d[k], 1.0f);
     }
     result[3] = g[3];
     return result;

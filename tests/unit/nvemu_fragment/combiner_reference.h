@@ -20,8 +20,17 @@ struct FragmentInputs {
     float fogFactor = 1; // 1 when fog is off
 };
 
-// fcoc, the final combiner output colour, before the framebuffer's [0, 1] clamp.
+// Rounds a value to what the combiners' arithmetic can hold; null for float arithmetic.
+using Rounding = float (*)(float);
+
+// fcoc, the final combiner output colour, before the framebuffer's [0, 1] clamp. With a
+// rounding, every mapped variable, product, sum, scaled and biased output and final combiner
+// value is rounded as it is formed.
 Color EvaluateCombiners(const nvemu::CombinerSettings& settings, int textureUnits,
-                        const FragmentInputs& inputs);
+                        const FragmentInputs& inputs, Rounding rounding = nullptr);
+
+// The steps of the first hardware's 9-bit signed fixed point, n / 255 (n in -255..255 within
+// the [-1, 1] range the equations' own clamps keep).
+float RoundToNineBits(float value);
 
 } // namespace nvemu_test

@@ -1,0 +1,27 @@
+#include "companions.h"
+
+#include "context.h"
+
+namespace nvemu {
+
+extern const ProcEntry kRegisterCombiners2Procs[];
+
+namespace {
+const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
+} // namespace
+
+// Base modules: 0 vertex program, 1 register combiners, 2 texture shader.
+const Companion kCompanions[kCompanionSlots] = {
+    {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
+    {"GL_NV_register_combiners2", 1, -1, kRegisterCombiners2Procs},
+    {"GL_NV_texture_shader2", 2, -1, kNoProcs},
+    {"GL_NV_texture_shader3", 2, kTextureShader2Companion, kNoProcs},
+};
+
+static_assert(kCompanionSlots == kCoreCompanionSlots, "companion slots");
+
+bool CompanionActive(const Context& context, CompanionSlot slot) {
+    return context.core.companionActive[slot];
+}
+
+} // namespace nvemu
