@@ -91,8 +91,7 @@ class DisplayLists : public ::testing::Test {
         static Display* const display = OpenDisplayWithRetries();
         display_ = display;
         ASSERT_NE(display_, nullptr) << "no X display";
-        ASSERT_TRUE(
-            MakeCurrentPbufferContext(display_, kConfig, kSize, kSize, &pbuffer_, &context_));
+        ASSERT_TRUE(MakeCurrentPbufferContext(display_, 8, kSize, kSize, &pbuffer_, &context_));
         nv_ = Nv();
         ASSERT_NE(nv_.LoadProgramNV, nullptr);
         ASSERT_NE(nv_.CombinerInputNV, nullptr);
