@@ -1,10 +1,12 @@
 #include "layer.h"
 
 #include "companions.h"
+#include "display_list.h"
 #include "list_rebase.h"
 #include "modules.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
+#include "../texture_shader/image_hooks.h"
 #include "../vertex_program/module.h"
 
 #include <dlfcn.h>
@@ -197,6 +199,8 @@ Context* CurrentContext() {
 void NoteCreatedContext(GLXContext created, GLXContext share) {
     if (created == nullptr)
         return;
+    if (share != nullptr)
+        ListsShareGroup(created, share);
     std::lock_guard<std::mutex> lock(ContextsMutex());
     std::shared_ptr<ProgramObjects>& group = ShareGroups()[created];
     if (share == nullptr) {
@@ -255,14 +259,30 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
     }
 }
 
-bool ValidateDraw(Context& context) {
-    if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
-        context.core.listsTouchHost = true;
+namespace {
+
+bool ValidateModules(Context& context) {
     for (int i = 0; i < kModuleCount; ++i)
         if (context.core.active[i] && kModules[i]->validate != nullptr &&
             !kModules[i]->validate(context))
             return false;
     return true;
+}
+
+} // namespace
+
+bool ValidateDraw(Context& context) {
+    // A draw in a list compiled and executed: the host's list is closed while the layer sets
+    // the host's state, so that none of it is compiled into the list.
+    if (context.core.listMode == GL_COMPILE_AND_EXECUTE && !context.core.inBeginEnd) {
+        ListDrawCompiled(context);
+        if (!SuspendHostList(context))
+            context.core.listsTouchHost = true;
+        bool valid = ValidateModules(context);
+        ResumeHostList(context);
+        return valid;
+    }
+    return ValidateModules(context);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,9 +494,13 @@ void glGetDoublev(GLenum pname, GLdouble* params) {
 }
 
 void glEnable(GLenum cap) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glEnable(cap); }))
+        return;
     Enable(cap, true);
 }
 void glDisable(GLenum cap) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glDisable(cap); }))
+        return;
     Enable(cap, false);
 }
 
@@ -512,18 +536,32 @@ void glDisableClientState(GLenum array) {
 }
 
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
+        return;
     if (!TexEnv(target, pname, ValueType::Float, &param, true))
         NVEMU_HOST(glTexEnvf)(target, pname, param);
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnvfv(target, pname, v.data());
+        }))
+        return;
     if (!TexEnv(target, pname, ValueType::Float, params, false))
         NVEMU_HOST(glTexEnvfv)(target, pname, params);
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
+        return;
     if (!TexEnv(target, pname, ValueType::Integer, &param, true))
         NVEMU_HOST(glTexEnvi)(target, pname, param);
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnviv(target, pname, v.data());
+        }))
+        return;
     if (!TexEnv(target, pname, ValueType::Integer, params, false))
         NVEMU_HOST(glTexEnviv)(target, pname, params);
 }
@@ -549,6 +587,8 @@ GLenum glGetError() {
 void glPushAttrib(GLbitfield mask) {
     Context* context = tCurrent;
     ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) && TakeIntoList(*context, [mask] { ::glPushAttrib(mask); }))
+        return;
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
     if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
@@ -566,6 +606,8 @@ void glPushAttrib(GLbitfield mask) {
 void glPopAttrib() {
     Context* context = tCurrent;
     ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
+        return;
     bool mirrored = context != nullptr && !context->core.inBeginEnd &&
                     context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
     if (mirrored) {
@@ -617,6 +659,7 @@ void glBegin(GLenum mode) {
         context->core.inBeginEnd = true;
     } else if (context != nullptr && context->core.listMode == GL_COMPILE) {
         context->core.inBeginEnd = true;
+        ListDrawCompiled(*context);
     }
     NVEMU_HOST(glBegin)(mode);
 }
@@ -645,6 +688,11 @@ void glArrayElement(GLint i) {
 void glCallList(GLuint list) {
     Context* context = tCurrent;
     ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
+                               : Drawable(context) && CallRecordedList(*context, list))
+        return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
@@ -657,6 +705,11 @@ void glCallList(GLuint list) {
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     Context* context = tCurrent;
     ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
+                               : Drawable(context) && CallRecordedLists(*context, n, type, lists))
+        return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
@@ -671,8 +724,10 @@ void glNewList(GLuint list, GLenum mode) {
     NVEMU_HOST(glNewList)(list, mode);
     Context* context = tCurrent;
     if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
-        if (context->core.listMode == 0)
+        if (context->core.listMode == 0) {
             ListDefinitionBegins(context, list);
+            ListBegun(*context, list, mode);
+        }
         context->core.listMode = mode;
     }
 }
@@ -681,6 +736,8 @@ void glEndList() {
     NVEMU_HOST(glEndList)();
     if (Context* context = tCurrent) {
         ListDefinitionEnds(context);
+        if (context->core.listMode != 0)
+            ListEnded(*context);
         context->core.listMode = 0;
     }
 }
@@ -692,6 +749,8 @@ GLuint glGenLists(GLsizei range) {
 }
 
 void glDeleteLists(GLuint list, GLsizei range) {
+    if (Context* context = tCurrent)
+        ListRecordsDeleted(*context, list, range);
     NVEMU_HOST(glDeleteLists)(list, range);
     ListsDeleted(tCurrent, list, range);
 }
@@ -731,6 +790,7 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
 
 void glXDestroyContext(Display* display, GLXContext glx) {
     NVEMU_HOST(glXDestroyContext)(display, glx);
+    ListsContextDestroyed(glx);
     std::lock_guard<std::mutex> lock(ContextsMutex());
     ShareGroups().erase(glx);
     auto found = Contexts().find(glx);
@@ -756,6 +816,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 #define NVEMU_DRAW(name, params, args)                                                             \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
+            nvemu::ListDrawCompiled(*context);                                                     \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
             return;                                                                                \
@@ -803,8 +865,11 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
-            if (std::strcmp(entry->name, text) == 0)
-                return entry->function;
+            if (std::strcmp(entry->name, text) == 0) {
+                // The exported symbol: it also takes the command into a list being compiled.
+                void (*exported)() = ExportedNvEntryPoint(text);
+                return exported != nullptr ? exported : entry->function;
+            }
     }
     for (int i = 0; i < kCompanionSlots; ++i) {
         bool active = context != nullptr ? context->core.companionActive[i]

@@ -1,5 +1,7 @@
 #include "list_rebase.h"
 
+#include "display_list.h"
+
 #include "layer.h"
 #include "list_ranges.h"
 
@@ -18,8 +20,8 @@ void (*gListBase)(GLuint) = nullptr;
 void (*gCallLists)(GLsizei, GLenum, const GLvoid*) = nullptr;
 
 // Lists the layer itself records commands into are replayed by the layer and never re-expressed.
-bool HoldsLayerCommands(const Context&, const ListRange&) {
-    return false;
+bool HoldsLayerCommands(Context& context, const ListRange& range) {
+    return RangeHoldsLayerRecords(context, range.first, range.count);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "host_lookup.h"
 
 #include "../core/context.h"
+#include "../core/display_list.h"
+#include "../core/display_list_commands.h"
 #include "../core/modules.h"
 
 #include <GL/gl.h>
@@ -32,9 +34,12 @@ struct NvSymbol {
     std::atomic<void (*)()> host{nullptr};
 };
 
+bool LayerActive(const NvSymbol& symbol, const Context* context) {
+    return context != nullptr && symbol.module >= 0 && context->core.active[symbol.module];
+}
+
 void (*Choose(NvSymbol& symbol))() {
-    Context* context = CurrentContext();
-    if (context != nullptr && symbol.module >= 0 && context->core.active[symbol.module])
+    if (LayerActive(symbol, CurrentContext()))
         return symbol.layer;
     void (*host)() = symbol.host.load(std::memory_order_acquire);
     if (host == nullptr) {
@@ -52,4 +57,35 @@ void (*Choose(NvSymbol& symbol))() {
         static nvemu::NvSymbol symbol(#name);                                                      \
         return reinterpret_cast<ret(APIENTRY*) params>(nvemu::Choose(symbol)) args;                \
     }
+// While a list is compiled, the layer's commands go into its record instead (the host's own
+// compile into the host's list).
+#define NVEMU_NV_LISTED(ret, name, params, args, command)                                          \
+    extern "C" __attribute__((visibility("default"))) ret APIENTRY name params {                   \
+        static nvemu::NvSymbol symbol(#name);                                                      \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (nvemu::ListCompiling(context) && nvemu::LayerActive(symbol, context) &&                \
+            nvemu::TakeIntoList(*context, command))                                                \
+            return;                                                                                \
+        return reinterpret_cast<ret(APIENTRY*) params>(nvemu::Choose(symbol)) args;                \
+    }
+#define NVEMU_NV_IN_LISTS(ret, name, params, args)                                                 \
+    NVEMU_NV_LISTED(ret, name, params, args, [=] { ::name args; })
+#define NVEMU_NV_COPIED(ret, name, params, args)                                                   \
+    NVEMU_NV_LISTED(ret, name, params, args, nvemu::listed::name args)
 #include "nv_entry_points.def"
+
+namespace nvemu {
+
+const ProcEntry kExportedNvEntryPoints[] = {
+#define NVEMU_NV(ret, name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#include "nv_entry_points.def"
+    {nullptr, nullptr}};
+
+void (*ExportedNvEntryPoint(const char* name))() {
+    for (const ProcEntry* entry = kExportedNvEntryPoints; entry->name != nullptr; ++entry)
+        if (std::strcmp(entry->name, name) == 0)
+            return entry->function;
+    return nullptr;
+}
+
+} // namespace nvemu

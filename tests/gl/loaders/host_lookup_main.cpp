@@ -4,6 +4,7 @@
 //   forwards  the layer's glGetString and glXGetProcAddressARB must give what the host's do
 //   stops     with no libGL loaded and NVEMU_HOST_GL naming none, the call must stop the
 //             program with a message, not jump to address 0: exits 0 from the SIGABRT
+//             (skipped when the layer's own build needs a host GL library)
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +32,12 @@ int main(int argc, char** argv) {
     auto layerGetString =
         reinterpret_cast<decltype(&glGetString)>(dlsym(RTLD_DEFAULT, "glGetString"));
     if (argc > 1 && std::strcmp(argv[1], "stops") == 0 && layerGetString != nullptr) {
+        // A build of the layer that needs the host's libraries itself has them in the scope.
+        for (const char* library : {"libGL.so.1", "libOpenGL.so.0", "libGLX.so.0"})
+            if (dlopen(library, RTLD_LAZY | RTLD_NOLOAD) != nullptr) {
+                std::fprintf(stderr, "host_lookup_probe: skipped: %s is loaded\n", library);
+                return 0;
+            }
         std::signal(SIGABRT, Stopped);
         layerGetString(GL_VERSION);
         std::fprintf(stderr, "the call returned\n");
