@@ -69,19 +69,7 @@ const char kStateProgram[] = "!!VSP1.0\nMOV c[20], v[0];\nEND";
 const char kColourProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nEND";
 
 constexpr int kSize = 8;
-const int kConfig[] = {GLX_DRAWABLE_TYPE,
-                       GLX_PBUFFER_BIT,
-                       GLX_RENDER_TYPE,
-                       GLX_RGBA_BIT,
-                       GLX_RED_SIZE,
-                       8,
-                       GLX_GREEN_SIZE,
-                       8,
-                       GLX_BLUE_SIZE,
-                       8,
-                       GLX_ALPHA_SIZE,
-                       8,
-                       None};
+constexpr int kAlphaBits = 8;
 
 class DisplayLists : public ::testing::Test {
   protected:
@@ -91,7 +79,8 @@ class DisplayLists : public ::testing::Test {
         static Display* const display = OpenDisplayWithRetries();
         display_ = display;
         ASSERT_NE(display_, nullptr) << "no X display";
-        ASSERT_TRUE(MakeCurrentPbufferContext(display_, 8, kSize, kSize, &pbuffer_, &context_));
+        ASSERT_TRUE(
+            MakeCurrentPbufferContext(display_, kAlphaBits, kSize, kSize, &pbuffer_, &context_));
         nv_ = Nv();
         ASSERT_NE(nv_.LoadProgramNV, nullptr);
         ASSERT_NE(nv_.CombinerInputNV, nullptr);
@@ -150,14 +139,10 @@ class DisplayLists : public ::testing::Test {
 
     // A second context sharing this one's lists, made current on the same pbuffer.
     GLXContext MakeSharingContextCurrent() {
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), kConfig, &count);
-        if (configs == nullptr || count == 0)
+        GLXFBConfig config = ChoosePbufferConfig(display_, kAlphaBits);
+        if (config == nullptr)
             return nullptr;
-        GLXContext sharing =
-            glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, context_, True);
-        XFree(configs);
+        GLXContext sharing = glXCreateNewContext(display_, config, GLX_RGBA_TYPE, context_, True);
         if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
             return nullptr;
         return sharing;
@@ -418,6 +403,10 @@ TEST_P(RecordedInLists, ActsWhenTheListRunsAndNotBefore) {
     glCallList(list);
     EXPECT_EQ(command.query(nv_, program), after);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+void PrintTo(const RecordedCase& c, std::ostream* out) {
+    *out << c.command->name << (c.mode == GL_COMPILE ? " compiled" : " compiled and executed");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCommand, RecordedInLists, ::testing::ValuesIn(RecordedCases()),
