@@ -122,7 +122,8 @@ TEST_F(StageConstantsOnDriver, QueriesAndAttributeStacks) {
     // The enable is in both groups, the constants in the texture group only.
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_PER_STAGE_CONSTANTS_NV);
-    set_(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV, color + 1);
+    const float white[4] = {1, 1, 1, 1};
+    set_(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV, white);
     glPopAttrib();
     EXPECT_EQ(glIsEnabled(GL_PER_STAGE_CONSTANTS_NV), GL_TRUE);
     EXPECT_EQ(Stage(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV)[0], 1.0f) << "not in the enable group";
