@@ -737,6 +737,24 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
     Host().DeleteTextures(n, textures);
 }
 
+void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
+                     GLsizei depth, GLint border, GLenum format, GLenum type,
+                     const GLvoid* pixels) {
+    glTexImage3D(target, level, static_cast<GLint>(internal), width, height, depth, border, format,
+                 type, pixels);
+}
+
+void glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
+                        GLsizei height, GLsizei depth, GLenum format, GLenum type,
+                        const GLvoid* pixels) {
+    glTexSubImage3D(target, level, x, y, z, width, height, depth, format, type, pixels);
+}
+
+void glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
+                            GLint x, GLint y, GLsizei width, GLsizei height) {
+    glCopyTexSubImage3D(target, level, xoffset, yoffset, zoffset, x, y, width, height);
+}
+
 void glPixelTransferf(GLenum pname, GLfloat param) {
     const int index = NvPixelTransferIndex(pname);
     Context* context = Emulating();
