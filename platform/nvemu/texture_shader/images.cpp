@@ -1,6 +1,7 @@
 #include "image_hooks.h"
 
 #include "formats.h"
+#include "../core/module.h"
 #include "../core/companions.h"
 #include "../core/context.h"
 
@@ -775,4 +776,13 @@ void glPixelTransferi(GLenum pname, GLint param) {
 }
 
 } // namespace hooks
+
+extern const ProcEntry kTextureShader2Procs[];
+const ProcEntry kTextureShader2Procs[] = {
+    {"glTexImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexImage3DEXT)},
+    {"glTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexSubImage3DEXT)},
+    {"glCopyTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glCopyTexSubImage3DEXT)},
+    {nullptr, nullptr},
+};
+
 } // namespace nvemu
