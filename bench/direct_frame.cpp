@@ -283,8 +283,9 @@ Lookups MakeLookups() {
 // --- the font --------------------------------------------------------------------------------
 
 // The demo's font (bold, 18 pixels, fontconfig's best match for its face name) as 96 display
-// lists, glyphs 32 to 127. "single" records one glBitmap per list; "split" records a move and
-// then the glyph, two glBitmap calls, to measure what leaving the host's one-bitmap shape costs.
+// lists, glyphs 32 to 127. "single" and "biased" record one glBitmap per list; "split" records a
+// move and then the glyph, two glBitmap calls, to measure what leaving the host's one-bitmap
+// shape costs.
 GLuint MakeGlyphLists(bool split) {
     GLuint base = glGenLists(96);
     FcPattern* pattern = FcPatternCreate();
@@ -330,14 +331,17 @@ GLuint MakeGlyphLists(bool split) {
             float advance = static_cast<float>(glyph->advance.x >> 6);
             float xorig = static_cast<float>(-glyph->bitmap_left);
             float yorig = static_cast<float>(height - glyph->bitmap_top);
+            static const GLubyte nothing = 0;
             if (split) {
-                static const GLubyte nothing = 0;
                 glBitmap(0, 0, 0, 0, advance, 0, &nothing);
                 glBitmap(width, height, xorig + advance, yorig, 0, 0,
-                         height > 0 ? rows.data() : nullptr);
+                         height > 0 ? rows.data() : &nothing);
             } else {
+                // Never a null image, not even for an empty glyph: the host then raises
+                // GL_OUT_OF_MEMORY and records no glBitmap, and a font with such a list never
+                // takes its fast path.
                 glBitmap(width, height, xorig, yorig, advance, 0,
-                         height > 0 ? rows.data() : nullptr);
+                         height > 0 ? rows.data() : &nothing);
             }
         }
         glEndList();
@@ -469,8 +473,8 @@ class DirectFrame : public FrameTarget {
         for (int i = 0; i < 4; ++i)
             fragmentPrograms_[i] =
                 CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentTexts[i].c_str());
-        const char* const textModes[] = {"none", "single", "split"};
-        for (int i = 0; i < 3; ++i)
+        const char* const textModes[] = {"none", "single", "split", "biased"};
+        for (int i = 0; i < 4; ++i)
             if (std::strcmp(options.textMode, textModes[i]) == 0)
                 textMode_ = i;
         fontBase_ = MakeGlyphLists(textMode_ == 2);
@@ -613,8 +617,7 @@ class DirectFrame : public FrameTarget {
 
         glColor4f(1, 1, 1, 1);
         UpdateFps();
-        if (textMode_ != 0)
-            DrawText();
+        DrawText();
         glColor4f(1, 1, 1, 1);
 
         if (snapshotPath_ != nullptr) {
@@ -625,12 +628,32 @@ class DirectFrame : public FrameTarget {
             if (!WriteRawRgb(snapshotPath_, pixels.data(), kWidth, kHeight, false))
                 std::printf("bench: error cannot write %s\n", snapshotPath_);
             snapshotPath_ = nullptr;
+            if (std::getenv("BENCH_DUMP_PROGRAMS") != nullptr)
+                DumpPrograms();
         }
         glXSwapBuffers(display_, window_);
         GLenum error = glGetError();
         if (error != GL_NO_ERROR && !errorReported_) {
             std::fprintf(stderr, "direct: GL error 0x%x\n", error);
             errorReported_ = true;
+        }
+    }
+
+    // The technique's programs on standard error with the host's count of native instructions,
+    // as the demo's side prints the layer's.
+    void DumpPrograms() {
+        auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGetProgramivARB")));
+        if (getProgramiv == nullptr)
+            return;
+        const GLuint programs[2] = {vertexProgram_, fragmentPrograms_[technique_]};
+        const GLenum targets[2] = {GL_VERTEX_PROGRAM_ARB, GL_FRAGMENT_PROGRAM_ARB};
+        for (int i = 0; i < 2; ++i) {
+            GLint native = 0;
+            bindProgram(targets[i], programs[i]);
+            getProgramiv(targets[i], GL_PROGRAM_NATIVE_INSTRUCTIONS_ARB, &native);
+            std::fprintf(stderr, "%s program %u, %d native instructions\n",
+                         i == 0 ? "vertex" : "fragment", programs[i], native);
         }
     }
 
@@ -650,7 +673,9 @@ class DirectFrame : public FrameTarget {
             textModeList_ = glGenLists(1);
             glNewList(textModeList_, GL_COMPILE);
             glPushAttrib(0xFFFFF);
-            glListBase(fontBase_ - 32);
+            // Glyph indices from the font's first list, which the host draws as one batch per
+            // string; "biased" keeps the demo's base below the font (character codes).
+            glListBase(textMode_ == 3 ? fontBase_ - 32 : fontBase_);
             glPushMatrix();
             glLoadIdentity();
             glMatrixMode(GL_PROJECTION);
@@ -667,15 +692,26 @@ class DirectFrame : public FrameTarget {
         char line[256];
         int length = std::snprintf(line, sizeof line, "FPS: %.2f", static_cast<double>(fps_));
         glRasterPos2i(0, 28);
-        glCallLists(length, GL_UNSIGNED_BYTE, line);
+        CallGlyphs(line, length);
         glColor4f(1, 1, 0, 0);
         length = std::snprintf(line, sizeof line, "%s", kNames[technique_]);
         glRasterPos2i(0, 48);
-        glCallLists(length, GL_UNSIGNED_BYTE, line);
+        CallGlyphs(line, length);
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         glPopAttrib();
+    }
+
+    // "none" keeps the text mode and the raster positions and drops only the glyphs, as the
+    // demo's side does.
+    void CallGlyphs(char* line, int length) {
+        if (textMode_ == 0)
+            return;
+        if (textMode_ != 3)
+            for (int i = 0; i < length; ++i)
+                line[i] = static_cast<char>(line[i] - 32);
+        glCallLists(length, GL_UNSIGNED_BYTE, line);
     }
 
     Display* display_ = nullptr;

@@ -22,16 +22,22 @@ struct RunOptions {
     int traceAllocations = 0;
     // The same for the host's allocations.
     int traceHostAllocations = 0;
-    // Direct side only: "single" (one glBitmap per glyph list), "split" (two per list), "none".
+    // "single" (one glBitmap per glyph list, called from the font's first list), "biased" (the
+    // same lists called with the base 32 below the font, by character code), "split" (two
+    // glBitmap per list), "none" (no glyphs drawn). The demo's side knows "none" and draws its
+    // own text otherwise.
     const char* textMode = "single";
     // Direct side only: a folder whose vertex.txt and fragment<technique>.txt replace its own
     // programs (e.g. the ones the layer generated), to price programs apart from the layer.
     const char* programsDirectory = nullptr;
+    // Only this technique (0-3) is drawn after the first frame, to count one technique's frames
+    // (e.g. under callgrind); -1 for all.
+    int onlyTechnique = -1;
 };
 
-// Parses --warmup N, --frames N, --revisit N, --attribute N, --snapshot PREFIX, --trace-allocations
-// N and
-// --text MODE, --programs DIR; returns false (with a message) on anything else.
+// Parses --warmup N, --frames N, --revisit N, --attribute N, --snapshot PREFIX,
+// --trace-allocations N, --text MODE, --programs DIR and --only T; returns false (with a
+// message) on anything else.
 bool ParseRunOptions(int argc, char** argv, RunOptions& options);
 
 class FrameTarget {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <sys/stat.h>
 
 namespace image_io {
 
@@ -16,33 +15,11 @@ unsigned char* AllocateBytes(std::uint64_t size) {
     return new (std::nothrow) unsigned char[static_cast<std::size_t>(size)];
 }
 
-std::uint64_t BytesLeft(std::FILE* file) {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return 0;
-    long position = std::ftell(file);
-    if (position < 0 || static_cast<std::uint64_t>(position) >= std::uint64_t(info.st_size))
-        return 0;
-    return std::uint64_t(info.st_size) - std::uint64_t(position);
-}
-
 bool WithinContents(std::uint64_t needed, std::uint64_t fillable) {
     const std::uint64_t slack = std::uint64_t(1) << 16;
     if (fillable > (std::numeric_limits<std::uint64_t>::max() - slack) / 2)
         return true;
     return needed <= 2 * fillable + slack;
-}
-
-std::size_t ReadUpTo(std::FILE* file, unsigned char* buffer, std::uint64_t size) {
-    std::size_t total = 0;
-    while (total < size) {
-        std::size_t got =
-            std::fread(buffer + total, 1, static_cast<std::size_t>(size - total), file);
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return total;
 }
 
 void ExpandPalette(const unsigned char* palette, unsigned stride, const unsigned char* indices,
@@ -63,24 +40,25 @@ IMAGE::~IMAGE() {
     pixels = nullptr;
 }
 
-bool IMAGE::Load(const char* path) {
+bool IMAGE::Load(const ByteSource& source) {
     delete[] pixels;
     pixels = nullptr;
     bitsPerPixel = 0;
     width = 0;
     height = 0;
     format = 0;
+    rowLength = 0;
 
-    std::size_t length = std::strlen(path);
+    std::size_t length = std::strlen(source.name);
     if (length >= 3) {
-        const char* ending = path + length - 3;
+        const char* ending = source.name + length - 3;
         if (std::strcmp(ending, "BMP") == 0 || std::strcmp(ending, "bmp") == 0)
-            return LoadBMP(path);
+            return LoadBMP(source);
         if (std::strcmp(ending, "PCX") == 0 || std::strcmp(ending, "pcx") == 0)
-            return LoadPCX(path);
+            return LoadPCX(source);
         if (std::strcmp(ending, "TGA") == 0 || std::strcmp(ending, "tga") == 0)
-            return LoadTGA(path);
+            return LoadTGA(source);
     }
-    errorLog.Error("%s does not end in \".tga\", \".bmp\" or \"pcx\"", path);
+    errorLog.Error("%s does not end in \".tga\", \".bmp\" or \"pcx\"", source.name);
     return false;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "byte_source.h"
+
 #include <cstdint>
 
-// One decoded picture in the shape glTexImage2D takes. Rows come bottom row first; the row
-// length depends on the reader that filled the record (see the readers' comments).
+// One decoded picture in the shape glTexImage2D takes. Rows come bottom row first, each
+// rowLength bytes long: what that is depends on the reader that filled the record (see the
+// readers' comments).
 class IMAGE {
   public:
     unsigned char* pixels = nullptr;
@@ -11,22 +14,24 @@ class IMAGE {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t format = 0;
+    std::uint64_t rowLength = 0; // set with pixels; 0 when the record holds no picture
 
     IMAGE() = default;
     IMAGE(const IMAGE&) = delete;
     IMAGE& operator=(const IMAGE&) = delete;
     ~IMAGE();
 
-    bool Load(const char* path);
+    // Each reader takes a path, or bytes in memory under a name that its log lines show.
+    bool Load(const ByteSource& source);
 
-    bool LoadTGA(const char* path);
-    bool LoadUncompressedTGA(const char* path);
-    bool LoadCompressedTGA(const char* path);
-    bool LoadUncompressed8BitTGA(const char* path);
+    bool LoadTGA(const ByteSource& source);
+    bool LoadUncompressedTGA(const ByteSource& source);
+    bool LoadCompressedTGA(const ByteSource& source);
+    bool LoadUncompressed8BitTGA(const ByteSource& source);
 
-    bool LoadBMP(const char* path);
-    bool Load24bitBMP(const char* path);
-    bool Load8bitBMP(const char* path);
+    bool LoadBMP(const ByteSource& source);
+    bool Load24bitBMP(const ByteSource& source);
+    bool Load8bitBMP(const ByteSource& source);
 
-    bool LoadPCX(const char* path);
+    bool LoadPCX(const ByteSource& source);
 };

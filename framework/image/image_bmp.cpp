@@ -24,10 +24,10 @@ struct Headers {
 
 // Reads the 14-byte file header and the 40-byte info header; false once the failure has
 // been logged.
-bool ReadHeaders(std::FILE* file, const char* path, Headers* headers) {
+bool ReadHeaders(Stream& stream, const char* path, Headers* headers) {
     unsigned char bytes[54];
-    if (std::fread(bytes, 1, 14, file) != 14 || bytes[0] != 'B' || bytes[1] != 'M' ||
-        std::fread(bytes + 14, 1, 40, file) != 40) {
+    if (stream.Read(bytes, 14) != 14 || bytes[0] != 'B' || bytes[1] != 'M' ||
+        stream.Read(bytes + 14, 40) != 40) {
         errorLog.Error("%s is not a legal .BMP", path);
         return false;
     }
@@ -47,31 +47,28 @@ bool NegativeSize(const Headers& headers) {
     return (headers.width & 0x80000000u) != 0 || (headers.height & 0x80000000u) != 0;
 }
 
-bool SeekTo(std::FILE* file, std::uint32_t offset) {
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
-}
-
-// Both depths load as 24-bit RGB; null once the failure has been logged.
-File OpenAsRgb(IMAGE& image, const char* path, const char* reader, Headers* headers) {
+// Both depths load as 24-bit RGB; false once the failure has been logged.
+bool OpenAsRgb(IMAGE& image, const ByteSource& source, const char* reader, Stream& stream,
+               Headers* headers) {
+    const char* path = source.name;
     errorLog.Info("Loading %s in %s()", path, reader);
     image.bitsPerPixel = 24;
     image.format = GL_RGB;
-    File file = OpenForReading(path);
-    if (!file) {
+    if (!stream.Open(source)) {
         errorLog.Error("Unable to open %s", path);
-        return nullptr;
+        return false;
     }
-    if (!ReadHeaders(file.get(), path, headers))
-        return nullptr;
+    if (!ReadHeaders(stream, path, headers))
+        return false;
     image.width = headers->width;
     image.height = headers->height;
-    return file;
+    return true;
 }
 
 // Run-length encoded 8-bit data into rows of rowLength indices, bottom row first. Pixels the
 // file skips (end-of-line, delta, or an early end) keep index 0; runs are clipped at the
 // row's end rather than wrapped into the next row.
-void DecodeRle8(std::FILE* file, unsigned char* indices, std::uint64_t pictureWidth,
+void DecodeRle8(Stream& stream, unsigned char* indices, std::uint64_t pictureWidth,
                 std::uint64_t rowLength, std::uint64_t rows) {
     std::uint64_t x = 0;
     std::uint64_t y = 0;
@@ -81,8 +78,8 @@ void DecodeRle8(std::FILE* file, unsigned char* indices, std::uint64_t pictureWi
         ++x;
     };
     while (y < rows) {
-        int count = std::fgetc(file);
-        int value = std::fgetc(file);
+        int count = stream.Get();
+        int value = stream.Get();
         if (count == EOF || value == EOF)
             return;
         if (count > 0) {
@@ -94,68 +91,70 @@ void DecodeRle8(std::FILE* file, unsigned char* indices, std::uint64_t pictureWi
         } else if (value == 1) {
             return;
         } else if (value == 2) {
-            int dx = std::fgetc(file);
-            int dy = std::fgetc(file);
+            int dx = stream.Get();
+            int dy = stream.Get();
             if (dx == EOF || dy == EOF)
                 return;
             x += static_cast<unsigned>(dx);
             y += static_cast<unsigned>(dy);
         } else {
             for (int i = 0; i < value; ++i) {
-                int literal = std::fgetc(file);
+                int literal = stream.Get();
                 if (literal == EOF)
                     return;
                 put(literal);
             }
             if (value & 1)
-                std::fgetc(file);
+                stream.Get();
         }
     }
 }
 
 } // namespace
 
-bool IMAGE::LoadBMP(const char* path) {
+bool IMAGE::LoadBMP(const ByteSource& source) {
+    const char* path = source.name;
     Headers headers;
     {
-        File file = OpenForReading(path);
-        if (!file) {
+        Stream stream;
+        if (!stream.Open(source)) {
             errorLog.Error("Unable to open %s", path);
             return false;
         }
-        if (!ReadHeaders(file.get(), path, &headers))
+        if (!ReadHeaders(stream, path, &headers))
             return false;
     }
     if (headers.bitCount == 24)
-        return Load24bitBMP(path);
+        return Load24bitBMP(source);
     if (headers.bitCount == 8)
-        return Load8bitBMP(path);
+        return Load8bitBMP(source);
     errorLog.Error("%s has an unknown bpp", path);
     return false;
 }
 
 // Rows keep the file's layout: 3 x width bytes rounded up to a multiple of 4, pad bytes
 // included, bottom row first.
-bool IMAGE::Load24bitBMP(const char* path) {
+bool IMAGE::Load24bitBMP(const ByteSource& source) {
+    const char* path = source.name;
     Headers headers;
-    File file = OpenAsRgb(*this, path, "Load24bitBMP", &headers);
-    if (!file)
+    Stream stream;
+    if (!OpenAsRgb(*this, source, "Load24bitBMP", stream, &headers))
         return false;
     const std::uint64_t rowSize = 3 * std::uint64_t(width) + width % 4;
-    const bool positioned = SeekTo(file.get(), headers.offBits);
+    const bool positioned = stream.Seek(headers.offBits);
     std::uint64_t size = 0;
     // A bitmap that ends early still loads with its missing bytes black; one claiming far
     // more than it holds is refused as though the allocation had failed.
     if (!NegativeSize(headers) && Multiply(height, rowSize, &size) &&
-        WithinContents(size, positioned ? BytesLeft(file.get()) : 0))
+        WithinContents(size, positioned ? stream.BytesLeft() : 0))
         pixels = AllocateBytes(size);
     if (!pixels) {
-        file.reset();
+        stream.Close();
         errorLog.Error("Unable to allocate memory for %s", path);
         return false;
     }
-    const std::uint64_t got = positioned ? ReadUpTo(file.get(), pixels, size) : 0;
-    file.reset();
+    const std::uint64_t got = positioned ? stream.Read(pixels, size) : 0;
+    stream.Close();
     std::memset(pixels + got, 0, size - got);
     // With width 0 the header may still claim billions of empty rows.
     for (std::uint64_t row = 0; size != 0 && row < height; ++row) {
@@ -166,21 +165,23 @@ bool IMAGE::Load24bitBMP(const char* path) {
             pixel[2] = blue;
         }
     }
+    rowLength = rowSize;
     errorLog.Info("Loaded %s correctly.", path);
     return true;
 }
 
 // Rows hold one pixel for every index byte of the file's row, pad indices included: 3 x the
 // width rounded up to a multiple of 4 bytes, bottom row first.
-bool IMAGE::Load8bitBMP(const char* path) {
+bool IMAGE::Load8bitBMP(const ByteSource& source) {
+    const char* path = source.name;
     Headers headers;
-    File file = OpenAsRgb(*this, path, "Load8bitBMP", &headers);
-    if (!file)
+    Stream stream;
+    if (!OpenAsRgb(*this, source, "Load8bitBMP", stream, &headers))
         return false;
 
     Buffer palette = AllocateBuffer(1024);
     if (!palette) {
-        file.reset();
+        stream.Close();
         errorLog.Error("Unable to alllocate memory for palette");
         return false;
     }
@@ -189,15 +190,14 @@ bool IMAGE::Load8bitBMP(const char* path) {
     std::memset(palette.get(), 0, 1024);
     const std::uint64_t paletteOffset =
         headers.infoSize > 40 ? 14 + std::uint64_t(headers.infoSize) : 54;
-    if (paletteOffset <= 0xFFFFFFFFu &&
-        SeekTo(file.get(), static_cast<std::uint32_t>(paletteOffset)))
-        ReadUpTo(file.get(), palette.get(), 1024);
+    if (paletteOffset <= 0xFFFFFFFFu && stream.Seek(paletteOffset))
+        stream.Read(palette.get(), 1024);
 
-    const bool positioned = SeekTo(file.get(), headers.offBits);
+    const bool positioned = stream.Seek(headers.offBits);
     const std::uint64_t paddedWidth = width % 4 ? std::uint64_t(width) + 4 - width % 4 : width;
     const bool runLength = headers.compression == rle8Compression;
     // Runs of up to 255 pixels take two bytes, so run-length data may fill 128 times its size.
-    std::uint64_t fillable = positioned ? BytesLeft(file.get()) : 0;
+    std::uint64_t fillable = positioned ? stream.BytesLeft() : 0;
     if (runLength)
         fillable = fillable > (UINT64_MAX >> 8) ? UINT64_MAX : fillable * 128;
     std::uint64_t count = 0;
@@ -206,7 +206,7 @@ bool IMAGE::Load8bitBMP(const char* path) {
         WithinContents(count, fillable))
         indices = AllocateBuffer(count);
     if (!indices) {
-        file.reset();
+        stream.Close();
         errorLog.Error("Unable to allocate memory for indices");
         return false;
     }
@@ -216,11 +216,11 @@ bool IMAGE::Load8bitBMP(const char* path) {
     if (runLength) {
         std::memset(indices.get(), 0, count);
         if (positioned)
-            DecodeRle8(file.get(), indices.get(), width, paddedWidth, height);
+            DecodeRle8(stream, indices.get(), width, paddedWidth, height);
     } else {
-        got = positioned ? ReadUpTo(file.get(), indices.get(), count) : 0;
+        got = positioned ? stream.Read(indices.get(), count) : 0;
     }
-    file.reset();
+    stream.Close();
 
     std::uint64_t size = 0;
     if (Multiply(count, 3, &size))
@@ -230,6 +230,7 @@ bool IMAGE::Load8bitBMP(const char* path) {
         return false;
     }
     ExpandPalette(palette.get(), 4, indices.get(), got, count, pixels);
+    rowLength = 3 * paddedWidth;
     errorLog.Info("Loaded %s correctly.", path);
     return true;
 }

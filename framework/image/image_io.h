@@ -1,23 +1,15 @@
 #pragma once
 
-// Helpers shared by the readers: files that close themselves, allocation that reports
-// failure, overflow-checked sizes and the bound that keeps a short file from claiming an
-// enormous picture.
+// Helpers shared by the readers: the stream they read, allocation that reports failure,
+// overflow-checked sizes and the bound that keeps a short file from claiming an enormous
+// picture.
+
+#include "stream.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 namespace image_io {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-inline File OpenForReading(const char* path) {
-    return File(std::fopen(path, "rb"));
-}
 
 using Buffer = std::unique_ptr<unsigned char[]>;
 
@@ -33,17 +25,10 @@ inline bool Multiply(std::uint64_t a, std::uint64_t b, std::uint64_t* product) {
     return !__builtin_mul_overflow(a, b, product);
 }
 
-// Bytes between the current position and the end of a regular file; 0 for anything that
-// has no size (pipes, devices), so that nothing is allocated on the strength of such a stream.
-std::uint64_t BytesLeft(std::FILE* file);
-
 // Readers that load a file cut short (and fill in what is missing) still refuse a file whose
 // header claims far more than its remaining bytes could ever fill: at most half of the
 // picture may be missing, plus 64 KiB of slack for tiny files.
 bool WithinContents(std::uint64_t needed, std::uint64_t fillable);
-
-// Reads up to size bytes and returns how many arrived.
-std::size_t ReadUpTo(std::FILE* file, unsigned char* buffer, std::uint64_t size);
 
 // Palettes store blue first, `stride` bytes an entry. Pixels whose index bytes the file
 // lacks (from `got` up to `count`) are black.

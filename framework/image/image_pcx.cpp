@@ -12,14 +12,14 @@ using namespace image_io;
 namespace {
 
 const int paletteMarker = 12;
-const long paletteAndMarker = 769;
+const std::uint64_t paletteAndMarker = 769;
 
 // Decodes run-length data into size bytes. The end of the file reads as the byte 255, a
 // literal; a run that would pass the end of the buffer is cut there, and decoding stops.
-void DecodeRuns(std::FILE* file, unsigned char* indices, std::uint64_t size) {
+void DecodeRuns(Stream& stream, unsigned char* indices, std::uint64_t size) {
     std::uint64_t position = 0;
     while (position < size) {
-        int c = std::fgetc(file);
+        int c = stream.Get();
         if (c == EOF) {
             std::memset(indices + position, 255, size - position);
             return;
@@ -28,7 +28,7 @@ void DecodeRuns(std::FILE* file, unsigned char* indices, std::uint64_t size) {
             indices[position++] = static_cast<unsigned char>(c);
             continue;
         }
-        int value = std::fgetc(file);
+        int value = stream.Get();
         std::uint64_t count = static_cast<unsigned>(c) & 0x3F;
         if (count > size - position)
             count = size - position;
@@ -39,20 +39,21 @@ void DecodeRuns(std::FILE* file, unsigned char* indices, std::uint64_t size) {
 
 } // namespace
 
-bool IMAGE::LoadPCX(const char* path) {
+bool IMAGE::LoadPCX(const ByteSource& source) {
+    const char* path = source.name;
     errorLog.Info("Loading %s in LoadPCX()", path);
     bitsPerPixel = 24;
     format = GL_RGB;
-    File file = OpenForReading(path);
-    if (!file) {
+    Stream stream;
+    if (!stream.Open(source)) {
         errorLog.Error("Unable to open %s", path);
         return false;
     }
     // Header bytes beyond the end of a short file read as 0.
     unsigned char header[128] = {};
-    std::size_t got = ReadUpTo(file.get(), header, sizeof header);
+    std::size_t got = stream.Read(header, sizeof header);
     if (got < 2 || header[0] != 10 || header[1] != 5) {
-        file.reset();
+        stream.Close();
         errorLog.Error("%s is not a legal .PCX file", path);
         return false;
     }
@@ -76,34 +77,34 @@ bool IMAGE::LoadPCX(const char* path) {
     // A negative window fails here, before decoding. So does a window that the file's bytes
     // could not fill: a run of at most 63 bytes takes two, and reading past the end of the
     // file would otherwise fill any size.
-    const bool fileSeekable = std::fseek(file.get(), 128, SEEK_SET) == 0;
-    std::uint64_t encoded = fileSeekable ? BytesLeft(file.get()) : 0;
+    const bool seekable = stream.Seek(128);
+    std::uint64_t encoded = seekable ? stream.BytesLeft() : 0;
     Buffer indices;
     if (pictureWidth >= 0 && pictureHeight >= 0 && WithinContents(decodedSize, encoded * 32))
         indices = AllocateBuffer(decodedSize);
     if (!indices) {
-        file.reset();
+        stream.Close();
         // The size is logged at 64 bits, so that windows beyond the range of int show theirs.
         errorLog.Error("Unable to allocate %lld bytes for the image data of %s",
                        static_cast<long long>(pictureSize), path);
         return false;
     }
     if (pictureSize != 0)
-        DecodeRuns(file.get(), indices.get(), decodedSize);
+        DecodeRuns(stream, indices.get(), decodedSize);
 
     // A file too short to hold the marker and palette reports the marker as missing (-1).
     int marker = -1;
-    if (std::fseek(file.get(), -paletteAndMarker, SEEK_END) == 0)
-        marker = std::fgetc(file.get());
+    if (stream.SeekFromEnd(paletteAndMarker))
+        marker = stream.Get();
     if (marker != paletteMarker) {
-        file.reset();
+        stream.Close();
         errorLog.Error("%s is not a legal .PCX file - the palette data has an illegal header, %d",
                        path, marker);
         return false;
     }
     unsigned char palette[768] = {};
-    ReadUpTo(file.get(), palette, sizeof palette);
-    file.reset();
+    stream.Read(palette, sizeof palette);
+    stream.Close();
 
     const std::uint64_t columns = std::uint32_t(pictureWidth);
     const std::uint64_t rows = std::uint32_t(pictureHeight);
@@ -124,6 +125,7 @@ bool IMAGE::LoadPCX(const char* path) {
             }
         }
     }
+    rowLength = columns * 3;
     errorLog.Info("Loaded %s correctly.", path);
     return true;
 }

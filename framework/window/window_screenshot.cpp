@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 const int screenshotCount = 1000;
 
@@ -18,6 +24,24 @@ const unsigned char tgaHeaderStart[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 enum class Creation { Created, AllTaken, Failed };
 
+// A new file for writing, or null with errno EEXIST when the name is taken. The C runtime of
+// Windows (msvcrt) ignores fopen's "x" and would truncate what is there, so it gets the same from
+// _open with _O_EXCL.
+std::FILE* CreateNewFile(const char* name) {
+#ifdef _WIN32
+    const int descriptor =
+        _open(name, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (!file)
+        _close(descriptor);
+    return file;
+#else
+    return std::fopen(name, "wbx");
+#endif
+}
+
 // Takes the first free number by creating its file exclusively: a name that exists in any form
 // (a file we may not read, a directory, a dangling link) is never opened for writing, so no
 // screenshot can truncate or write through something that was already there.
@@ -25,7 +49,7 @@ Creation CreateScreenshotFile(char (&name)[16], std::FILE** file) {
     for (int n = 0; n < screenshotCount; ++n) {
         std::snprintf(name, sizeof(name), "screen%03d.tga", n);
         errno = 0;
-        *file = std::fopen(name, "wbx");
+        *file = CreateNewFile(name);
         if (*file)
             return Creation::Created;
         if (errno != EEXIST)

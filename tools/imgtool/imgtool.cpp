@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
+#include <random>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -32,73 +32,46 @@ const char* const usage =
     "         pixels that BMP rows carry are dropped, so OUT is exactly width x height.\n"
     "\n"
     "The readers append to \"Error Log.txt\" in the working directory. imgtool runs them in\n"
-    "a temporary directory of its own (under $TMPDIR, else /tmp) and removes it afterwards,\n"
-    "so no log is left behind; a relative path is made absolute first, so the readers' error\n"
-    "lines, which still appear on standard output, name the file by its absolute path.\n"
+    "a temporary directory of its own (under $TMPDIR, else /tmp; on Windows the user's\n"
+    "temporary folder) and removes it afterwards, so no log is left behind; a relative path is\n"
+    "made absolute first, so the readers' error lines, which still appear on standard output,\n"
+    "name the file by its absolute path.\n"
     "\n"
     "Exit status: 0 on success, 1 when the picture cannot be read or OUT cannot be written,\n"
     "2 on a usage error.\n";
 
-std::string AbsolutePath(const char* path) {
-    if (path[0] == '/')
-        return path;
-    std::vector<char> directory(4096);
-    while (!getcwd(directory.data(), directory.size())) {
-        if (errno != ERANGE)
-            return path;
-        directory.resize(directory.size() * 2);
-    }
-    return std::string(directory.data()) + "/" + path;
-}
-
 // Runs Load with the working directory moved to a private temporary directory, so the log
 // the readers write goes there and is removed with it.
 bool LoadAside(IMAGE& image, const char* path) {
-    const std::string absolute = AbsolutePath(path);
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/imgtool.XXXXXX";
-    int home = open(".", O_RDONLY | O_DIRECTORY);
-    char* scratch = home >= 0 ? mkdtemp(&pattern[0]) : nullptr;
-    if (!scratch || chdir(scratch) != 0) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path home = fs::current_path(error);
+    const std::string absolute = error ? std::string(path) : fs::absolute(path, error).string();
+    fs::path scratch;
+    if (!home.empty()) {
+        const fs::path base = fs::temp_directory_path(error);
+        // A name nobody holds yet: create_directory is false for one that exists already.
+        std::random_device seed;
+        for (int attempt = 0; !error && scratch.empty() && attempt < 100; ++attempt) {
+            fs::path candidate = base / ("imgtool." + std::to_string(seed()));
+            if (fs::create_directory(candidate, error))
+                scratch = candidate;
+        }
+    }
+    if (scratch.empty() || (fs::current_path(scratch, error), error)) {
         std::fprintf(stderr, "imgtool: no temporary directory, the log goes to the working "
                              "directory\n");
-        if (scratch)
-            rmdir(scratch);
-        if (home >= 0)
-            close(home);
+        if (!scratch.empty())
+            fs::remove(scratch, error);
         return image.Load(path);
     }
     bool loaded = image.Load(absolute.c_str());
-    if (fchdir(home) != 0)
+    fs::current_path(home, error);
+    if (error)
         std::fprintf(stderr, "imgtool: cannot return to the working directory\n");
-    close(home);
-    std::string log = std::string(scratch) + "/Error Log.txt";
-    unlink(log.c_str());
-    rmdir(scratch);
+    fs::remove(scratch / "Error Log.txt", error);
+    fs::remove(scratch, error);
     return loaded;
-}
-
-bool EndsWith(const char* path, const char* lower, const char* upper) {
-    std::size_t length = std::strlen(path);
-    return length >= 3 && (std::strcmp(path + length - 3, lower) == 0 ||
-                           std::strcmp(path + length - 3, upper) == 0);
-}
-
-// The record has no stride: each reader's row layout follows from the file it read.
-std::uint64_t RowLength(const IMAGE& image, const char* path) {
-    const std::uint64_t width = image.width;
-    if (EndsWith(path, "bmp", "BMP")) {
-        unsigned char header[30] = {};
-        if (std::FILE* file = std::fopen(path, "rb")) {
-            if (std::fread(header, 1, sizeof header, file) != sizeof header)
-                std::memset(header, 0, sizeof header);
-            std::fclose(file);
-        }
-        if (header[28] == 8 && header[29] == 0)
-            return 3 * ((width + 3) / 4 * 4);
-        return 3 * width + width % 4;
-    }
-    return width * (image.format == GL_RGBA ? 4 : 3);
 }
 
 const char* FormatName(std::uint32_t format) {
@@ -115,8 +88,7 @@ int Info(const char* path) {
         return 1;
     std::printf("width: %u\nheight: %u\nbits per pixel: %u\nformat: %s (%u)\nbytes: %llu\n",
                 image.width, image.height, image.bitsPerPixel, FormatName(image.format),
-                image.format,
-                static_cast<unsigned long long>(RowLength(image, path) * image.height));
+                image.format, static_cast<unsigned long long>(image.rowLength * image.height));
     return 0;
 }
 
@@ -133,7 +105,6 @@ int ToTga(const char* in, const char* out) {
                      image.width, image.height);
         return 1;
     }
-    const std::uint64_t rowLength = RowLength(image, in);
     const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
     std::vector<unsigned char> row(std::size_t(image.width) * 4);
     std::FILE* file = std::fopen(out, "wb");
@@ -149,7 +120,7 @@ int ToTga(const char* in, const char* out) {
     header[16] = 32;
     bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     for (std::uint32_t y = 0; written && y < image.height; ++y) {
-        const unsigned char* source = image.pixels + y * rowLength;
+        const unsigned char* source = image.pixels + y * image.rowLength;
         for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel) {
             unsigned char* pixel = &row[std::size_t(x) * 4];
             pixel[0] = source[2];

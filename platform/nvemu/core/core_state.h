@@ -2,6 +2,8 @@
 
 // The core's own per-context bookkeeping, a member of Context.
 
+#include "list_ranges.h"
+
 #include <GL/gl.h>
 
 #include <string>
@@ -17,11 +19,13 @@ struct CoreState {
     bool active[kModuleSlots] = {};
     // The companion extensions offered (companions.h).
     bool companionActive[kCoreCompanionSlots] = {};
-    // The extension string as the application sees it, and its tokens (pointing into it, each
-    // NUL-terminated in `extensionTokens`) for glGetStringi.
+    // A compatibility context: the only kind in which the NV extensions can exist. Other kinds
+    // see the host's strings and queries untouched.
+    bool compatibility = false;
+    // The extension string as the application sees it, and its tokens for glGetStringi: kept
+    // for the whole process, as GL's strings are.
     bool extensionsComposed = false;
-    std::string extensions;
-    std::string extensionTokens;
+    const char* extensions = nullptr;
     std::vector<const char*> extensionList;
     int maxAttribDepth = 16;
     int maxClientAttribDepth = 16;
@@ -41,6 +45,8 @@ struct CoreState {
     bool destroyed = false;
     // Bumped by every call that may change a matrix; the vertex stage compares it.
     unsigned matrixSerial = 1;
+    // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
+    ListRebaseState listRebase;
 };
 
 } // namespace nvemu

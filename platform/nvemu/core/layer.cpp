@@ -1,8 +1,11 @@
 #include "layer.h"
 
 #include "companions.h"
+#include "display_list.h"
+#include "list_rebase.h"
 #include "modules.h"
 #include "program_cache.h"
+#include "../fragment_program/fragment.h"
 #include "../texture_shader/image_hooks.h"
 #include "../vertex_program/module.h"
 
@@ -16,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
@@ -33,15 +37,32 @@ namespace {
 // every call.
 thread_local Context* tCurrent __attribute__((tls_model("initial-exec"))) = nullptr;
 
+// The process-wide tables are never destroyed: other libraries' exit handlers and destructors
+// (a toolkit destroying its context at exit) still call through the layer after static
+// destruction has begun.
 std::mutex& ContextsMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 // Contexts by GLX context. A destroyed context that is still current somewhere leaves this
 // map and lives on until the last thread releases it, as GLX keeps it.
 std::map<void*, std::unique_ptr<Context>>& Contexts() {
-    static std::map<void*, std::unique_ptr<Context>> contexts;
-    return contexts;
+    static auto* contexts = new std::map<void*, std::unique_ptr<Context>>;
+    return *contexts;
+}
+// The program objects of each GLX context's share group, from its creation on (under
+// ContextsMutex).
+std::map<void*, std::shared_ptr<ProgramObjects>>& ShareGroups() {
+    static auto* groups = new std::map<void*, std::shared_ptr<ProgramObjects>>;
+    return *groups;
+}
+
+// GL strings stay valid for the whole process: each distinct one is kept once, for ever.
+const char* Intern(const std::string& text) {
+    static std::mutex* mutex = new std::mutex;
+    static auto* strings = new std::set<std::string>;
+    std::lock_guard<std::mutex> lock(*mutex);
+    return strings->insert(text).first->c_str();
 }
 
 std::atomic<unsigned long> gCompilations{0};
@@ -89,7 +110,50 @@ using GetIntegervFn = void (*)(GLenum, GLint*);
 GetStringFn gHostGetString = nullptr;
 GetIntegervFn gHostGetIntegerv = nullptr;
 
+// A compatibility context, the only kind with the fixed-function state the NV extensions build
+// on. Asks only what the context's version allows, so that no query leaves an error behind.
+bool IsCompatibilityContext() {
+    const char* version =
+        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_VERSION));
+    if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) == 0)
+        return false;
+    int major = std::atoi(version);
+    const char* dot = std::strchr(version, '.');
+    int minor = dot != nullptr ? std::atoi(dot + 1) : 0;
+    if (major < 3)
+        return true;
+    GetIntegervFn getIntegerv = HostFunction(gHostGetIntegerv, "glGetIntegerv");
+    if (major == 3 && minor == 0) {
+        GLint flags = 0;
+        getIntegerv(GL_CONTEXT_FLAGS, &flags);
+        return (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) == 0;
+    }
+    if (major == 3 && minor == 1) {
+        using GetStringiFn = const GLubyte* (*)(GLenum, GLuint);
+        auto getStringi = reinterpret_cast<GetStringiFn>(HostProc("glGetStringi"));
+        GLint count = 0;
+        getIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; getStringi != nullptr && i < count; ++i) {
+            const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (name != nullptr &&
+                std::strcmp(reinterpret_cast<const char*>(name), "GL_ARB_compatibility") == 0)
+                return true;
+        }
+        return false;
+    }
+    GLint mask = 0;
+    getIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    return (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
+}
+
 void InitialiseContext(Context& context) {
+    context.core.compatibility = IsCompatibilityContext();
+    if (!context.core.compatibility) {
+        // Nothing to emulate, nothing to mirror: glPushAttrib does not exist here.
+        context.core.maxAttribDepth = 0;
+        context.core.maxClientAttribDepth = 0;
+        return;
+    }
     const char* extensions =
         reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
     // What each module is built on: without it the extension cannot be offered.
@@ -121,6 +185,7 @@ void InitialiseContext(Context& context) {
     gHostGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
     context.core.maxClientAttribDepth =
         depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+    context.core.listRebase.enabled = ListRebaseWanted();
     if (context.core.active[0])
         VertexProgramInitialise(context);
 }
@@ -131,22 +196,27 @@ Context* CurrentContext() {
     return tCurrent;
 }
 
+void NoteCreatedContext(GLXContext created, GLXContext share) {
+    if (created == nullptr)
+        return;
+    if (share != nullptr)
+        ListsShareGroup(created, share);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    std::shared_ptr<ProgramObjects>& group = ShareGroups()[created];
+    if (share == nullptr) {
+        group = std::make_shared<ProgramObjects>();
+        return;
+    }
+    std::shared_ptr<ProgramObjects>& shared = ShareGroups()[share];
+    if (!shared)
+        shared = std::make_shared<ProgramObjects>();
+    group = shared;
+}
+
 void SetError(GLenum error) {
     Context* context = tCurrent;
     if (context != nullptr && context->error == GL_NO_ERROR)
         context->error = error;
-}
-
-void (*HostProc(const char* name))() {
-    void* symbol = dlsym(RTLD_NEXT, name);
-    if (symbol != nullptr)
-        return reinterpret_cast<void (*)()>(symbol);
-    using GetProc = __GLXextFuncPtr (*)(const GLubyte*);
-    static GetProc hostGetProc =
-        reinterpret_cast<GetProc>(dlsym(RTLD_NEXT, "glXGetProcAddressARB"));
-    if (hostGetProc == nullptr)
-        return nullptr;
-    return hostGetProc(reinterpret_cast<const GLubyte*>(name));
 }
 
 bool ExtensionActive(const char* extension) {
@@ -189,14 +259,30 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
     }
 }
 
-bool ValidateDraw(Context& context) {
-    if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
-        context.core.listsTouchHost = true;
+namespace {
+
+bool ValidateModules(Context& context) {
     for (int i = 0; i < kModuleCount; ++i)
         if (context.core.active[i] && kModules[i]->validate != nullptr &&
             !kModules[i]->validate(context))
             return false;
     return true;
+}
+
+} // namespace
+
+bool ValidateDraw(Context& context) {
+    // A draw in a list compiled and executed: the host's list is closed while the layer sets
+    // the host's state, so that none of it is compiled into the list.
+    if (context.core.listMode == GL_COMPILE_AND_EXECUTE && !context.core.inBeginEnd) {
+        ListDrawCompiled(context);
+        if (!SuspendHostList(context))
+            context.core.listsTouchHost = true;
+        bool valid = ValidateModules(context);
+        ResumeHostList(context);
+        return valid;
+    }
+    return ValidateModules(context);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,8 +296,6 @@ namespace host {
 #include "entry_points.def"
 } // namespace host
 
-#define NVEMU_HOST(name) (HostFunction(host::name, #name))
-
 namespace hooks {
 
 namespace {
@@ -223,14 +307,13 @@ bool Drawable(Context* context) {
 // The host's tokens less the hidden ones, then the emulated extensions: built once per context.
 void ComposeExtensions(Context& context, const char* host) {
     CoreState& core = context.core;
-    core.extensions.clear();
-    core.extensionTokens.clear();
-    auto add = [&core](const char* token, std::size_t n) {
-        if (!core.extensions.empty())
-            core.extensions += ' ';
-        core.extensions.append(token, n);
-        core.extensionTokens.append(token, n);
-        core.extensionTokens += '\0';
+    std::string extensions;
+    core.extensionList.clear();
+    auto add = [&core, &extensions](const char* token, std::size_t n) {
+        if (!extensions.empty())
+            extensions += ' ';
+        extensions.append(token, n);
+        core.extensionList.push_back(Intern(std::string(token, n)));
     };
     for (const char* p = host; *p;) {
         while (*p == ' ')
@@ -248,14 +331,14 @@ void ComposeExtensions(Context& context, const char* host) {
     for (int i = 0; i < kCompanionSlots; ++i)
         if (core.companionActive[i])
             add(kCompanions[i].extension, std::strlen(kCompanions[i].extension));
-    core.extensionList.clear();
-    for (std::size_t at = 0; at < core.extensionTokens.size();
-         at += std::strlen(core.extensionTokens.c_str() + at) + 1)
-        core.extensionList.push_back(core.extensionTokens.c_str() + at);
+    core.extensions = Intern(extensions);
     core.extensionsComposed = true;
 }
 
+// The extension list is the layer's only in compatibility contexts; elsewhere the host answers.
 bool EnsureExtensions(Context& context) {
+    if (!context.core.compatibility)
+        return false;
     if (!context.core.extensionsComposed) {
         const GLubyte* host = NVEMU_HOST(glGetString)(GL_EXTENSIONS);
         if (host == nullptr)
@@ -273,7 +356,12 @@ void MatrixChanged() {
 template <typename T>
 void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), const char* name) {
     Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd) {
+    if (context != nullptr && context->core.compatibility && !context->core.inBeginEnd) {
+        if (pname == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context)) {
+            GLint enabled = context->fragmentProgram.appEnabled;
+            StoreIntegers(type, params, &enabled, 1);
+            return;
+        }
         if (pname == GL_MAX_TEXTURE_UNITS) {
             GLint units = context->textureUnits;
             StoreIntegers(type, params, &units, 1);
@@ -294,6 +382,9 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
 
 void Enable(GLenum cap, bool enable) {
     Context* context = tCurrent;
+    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
+        !context->core.inBeginEnd)
+        FragmentProgramApplicationEnable(*context, enable);
     if (context != nullptr && !context->core.inBeginEnd)
         for (int i = 0; i < kModuleCount; ++i)
             if (context->core.active[i] && kModules[i]->enable != nullptr &&
@@ -344,6 +435,10 @@ void MadeCurrent(GLXContext glx) {
             if (!slot) {
                 slot.reset(new Context);
                 slot->glxContext = glx;
+                std::shared_ptr<ProgramObjects>& group = ShareGroups()[glx];
+                if (!group)
+                    group = slot->vertexProgram.objects;
+                slot->vertexProgram.objects = group;
                 created = true;
             }
             next = slot.get();
@@ -370,7 +465,7 @@ const GLubyte* glGetString(GLenum name) {
     if (context == nullptr || name != GL_EXTENSIONS || context->core.inBeginEnd ||
         !EnsureExtensions(*context))
         return NVEMU_HOST(glGetString)(name);
-    return reinterpret_cast<const GLubyte*>(context->core.extensions.c_str());
+    return reinterpret_cast<const GLubyte*>(context->core.extensions);
 }
 
 const GLubyte* glGetStringi(GLenum name, GLuint index) {
@@ -399,14 +494,21 @@ void glGetDoublev(GLenum pname, GLdouble* params) {
 }
 
 void glEnable(GLenum cap) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glEnable(cap); }))
+        return;
     Enable(cap, true);
 }
 void glDisable(GLenum cap) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glDisable(cap); }))
+        return;
     Enable(cap, false);
 }
 
 GLboolean glIsEnabled(GLenum cap) {
     Context* context = tCurrent;
+    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
+        !context->core.inBeginEnd)
+        return context->fragmentProgram.appEnabled ? GL_TRUE : GL_FALSE;
     if (context != nullptr && !context->core.inBeginEnd)
         for (int i = 0; i < kModuleCount; ++i) {
             GLboolean result = GL_FALSE;
@@ -434,18 +536,32 @@ void glDisableClientState(GLenum array) {
 }
 
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
+        return;
     if (!TexEnv(target, pname, ValueType::Float, &param, true))
         NVEMU_HOST(glTexEnvf)(target, pname, param);
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnvfv(target, pname, v.data());
+        }))
+        return;
     if (!TexEnv(target, pname, ValueType::Float, params, false))
         NVEMU_HOST(glTexEnvfv)(target, pname, params);
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
+        return;
     if (!TexEnv(target, pname, ValueType::Integer, &param, true))
         NVEMU_HOST(glTexEnvi)(target, pname, param);
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnviv(target, pname, v.data());
+        }))
+        return;
     if (!TexEnv(target, pname, ValueType::Integer, params, false))
         NVEMU_HOST(glTexEnviv)(target, pname, params);
 }
@@ -470,10 +586,15 @@ GLenum glGetError() {
 
 void glPushAttrib(GLbitfield mask) {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) && TakeIntoList(*context, [mask] { ::glPushAttrib(mask); }))
+        return;
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
     if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
         context->core.attribDepth < context->core.maxAttribDepth) {
+        context->fragmentProgram.savedAppEnabled[context->core.attribDepth] =
+            context->fragmentProgram.appEnabled;
         context->core.attribMasks[context->core.attribDepth++] = mask;
         for (int i = 0; i < kModuleCount; ++i)
             if (context->core.active[i] && kModules[i]->pushAttrib != nullptr)
@@ -484,10 +605,16 @@ void glPushAttrib(GLbitfield mask) {
 
 void glPopAttrib() {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
+        return;
     bool mirrored = context != nullptr && !context->core.inBeginEnd &&
                     context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
     if (mirrored) {
         GLbitfield mask = context->core.attribMasks[--context->core.attribDepth];
+        if (mask & GL_ENABLE_BIT)
+            context->fragmentProgram.appEnabled =
+                context->fragmentProgram.savedAppEnabled[context->core.attribDepth];
         for (int i = 0; i < kModuleCount; ++i)
             if (context->core.active[i] && kModules[i]->popAttrib != nullptr)
                 kModules[i]->popAttrib(*context, mask);
@@ -532,6 +659,7 @@ void glBegin(GLenum mode) {
         context->core.inBeginEnd = true;
     } else if (context != nullptr && context->core.listMode == GL_COMPILE) {
         context->core.inBeginEnd = true;
+        ListDrawCompiled(*context);
     }
     NVEMU_HOST(glBegin)(mode);
 }
@@ -559,6 +687,12 @@ void glArrayElement(GLint i) {
 
 void glCallList(GLuint list) {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
+                               : Drawable(context) && CallRecordedList(*context, list))
+        return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
@@ -570,9 +704,16 @@ void glCallList(GLuint list) {
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
+                               : Drawable(context) && CallRecordedLists(*context, n, type, lists))
+        return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
-    NVEMU_HOST(glCallLists)(n, type, lists);
+    if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
+        NVEMU_HOST(glCallLists)(n, type, lists);
     MatrixChanged();
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
@@ -582,14 +723,41 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 void glNewList(GLuint list, GLenum mode) {
     NVEMU_HOST(glNewList)(list, mode);
     Context* context = tCurrent;
-    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE))
+    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+        if (context->core.listMode == 0) {
+            ListDefinitionBegins(context, list);
+            ListBegun(*context, list, mode);
+        }
         context->core.listMode = mode;
+    }
 }
 
 void glEndList() {
     NVEMU_HOST(glEndList)();
-    if (Context* context = tCurrent)
+    if (Context* context = tCurrent) {
+        ListDefinitionEnds(context);
+        if (context->core.listMode != 0)
+            ListEnded(*context);
         context->core.listMode = 0;
+    }
+}
+
+GLuint glGenLists(GLsizei range) {
+    GLuint first = NVEMU_HOST(glGenLists)(range);
+    ListsGenerated(tCurrent, first, range);
+    return first;
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+    if (Context* context = tCurrent)
+        ListRecordsDeleted(*context, list, range);
+    NVEMU_HOST(glDeleteLists)(list, range);
+    ListsDeleted(tCurrent, list, range);
+}
+
+void glListBase(GLuint base) {
+    ListBaseUsedInDefinition(tCurrent);
+    NVEMU_HOST(glListBase)(base);
 }
 
 void glMatrixMode(GLenum mode) {
@@ -622,7 +790,9 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
 
 void glXDestroyContext(Display* display, GLXContext glx) {
     NVEMU_HOST(glXDestroyContext)(display, glx);
+    ListsContextDestroyed(glx);
     std::lock_guard<std::mutex> lock(ContextsMutex());
+    ShareGroups().erase(glx);
     auto found = Contexts().find(glx);
     if (found == Contexts().end())
         return;
@@ -646,6 +816,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 #define NVEMU_DRAW(name, params, args)                                                             \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
+            nvemu::ListDrawCompiled(*context);                                                     \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
             return;                                                                                \
@@ -665,8 +837,6 @@ void glXDestroyContext(Display* display, GLXContext glx) {
             nvemu::VertexProgramRasterPos(*context);                                               \
         NVEMU_HOST(name) args;                                                                     \
     }
-using nvemu::HostFunction;
-namespace host = nvemu::host;
 #include "entry_points.def"
 
 namespace nvemu {
@@ -695,8 +865,11 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
-            if (std::strcmp(entry->name, text) == 0)
-                return entry->function;
+            if (std::strcmp(entry->name, text) == 0) {
+                // The exported symbol: it also takes the command into a list being compiled.
+                void (*exported)() = ExportedNvEntryPoint(text);
+                return exported != nullptr ? exported : entry->function;
+            }
     }
     for (int i = 0; i < kCompanionSlots; ++i) {
         bool active = context != nullptr ? context->core.companionActive[i]
@@ -719,5 +892,7 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
 NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
     if (counter != nullptr && std::strcmp(counter, "compilations") == 0)
         return nvemu::gCompilations.load();
+    if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
+        return nvemu::RebasedCalls();
     return 0;
 }

@@ -178,6 +178,7 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, id);
     state.bound = id;
     state.boundKnown = true;
+    state.ownBound = true;
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
     gl.ProgramString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
@@ -426,15 +427,66 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
     ComputeConsistency(settings, units, complete, consistent, shaderFormats);
 }
 
+void FragmentProgramApplicationEnable(Context& context, bool enable) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (context.core.listMode == GL_COMPILE) {
+        return;
+    }
+    state.appEnabled = enable;
+    // The forwarded call sets the host's enable; the layer has nothing of its own to undo.
+    state.hostEnable = 0;
+}
+
+void FragmentProgramApplicationBind(Context& context, GLuint id) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (context.core.listMode == GL_COMPILE) {
+        return;
+    }
+    state.appBound = id;
+    state.bound = id;
+    state.boundKnown = true;
+    state.ownBound = false;
+}
+
+void FragmentProgramApplicationDelete(Context& context, GLsizei n, const GLuint* ids) {
+    FragmentProgramState& state = context.fragmentProgram;
+    for (GLsizei i = 0; i < n; ++i) {
+        if (ids[i] != 0 && ids[i] == state.appBound) {
+            state.appBound = 0;
+        }
+        if (ids[i] != 0 && state.boundKnown && ids[i] == state.bound) {
+            state.bound = 0;
+        }
+    }
+}
+
+void EnsureApplicationFragmentBinding(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (!state.boundKnown || state.bound != state.appBound) {
+        Host().BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.appBound);
+        state.bound = state.appBound;
+        state.boundKnown = true;
+    }
+    state.ownBound = false;
+}
+
 bool ValidateFragment(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
     const bool combinersOn = context.registerCombiners.settings.enabled;
     const bool shaderOn = context.textureShader.settings.enabled;
     const HostGL& gl = Host();
+    if (state.appEnabled) {
+        // The application's own program runs, in place of the emulated stages.
+        EnsureApplicationFragmentBinding(context);
+        return true;
+    }
     if (!combinersOn && !shaderOn) {
         if (state.hostEnable != 0) {
             gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
             state.hostEnable = 0;
+        }
+        if (state.ownBound) {
+            EnsureApplicationFragmentBinding(context);
         }
         return true;
     }
@@ -500,6 +552,7 @@ bool ValidateFragment(Context& context) {
         gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.program);
         state.bound = state.program;
         state.boundKnown = true;
+        state.ownBound = true;
         state.constantsDirty = true;
     }
     if (state.constantsDirty) {

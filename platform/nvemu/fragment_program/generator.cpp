@@ -1,5 +1,6 @@
 #include "generator.h"
 
+#include "optimiser.h"
 #include "../texture_shader/api.h"
 #include "../texture_shader/formats.h"
 
@@ -831,7 +832,11 @@ void ClampToSigned(Writer& out, const char* v, bool rgb, Range& rgbRange, bool a
         out.Line("MAX %s.%s, %s, -K.y;", v, mask(rgbLow, alphaLow), v);
     }
     if (rgbHigh || alphaHigh) {
-        out.Line("MIN %s.%s, %s, K.y;", v, mask(rgbHigh, alphaHigh), v);
+        // A value known not to be negative is saturated, which the optimiser can fold into
+        // the instruction that computed it.
+        const bool positive = (!rgbHigh || rgbRange.lo >= 0) && (!alphaHigh || alphaRange.lo >= 0);
+        out.Line("%s %s.%s, %s%s;", positive ? "MOV_SAT" : "MIN", v, mask(rgbHigh, alphaHigh), v,
+                 positive ? "" : ", K.y");
     }
     rgbRange = Clamp(rgbRange, -1, 1);
     alphaRange = Clamp(alphaRange, -1, 1);
@@ -987,22 +992,29 @@ void FinalCombiner(Writer& out, const FragmentKey& key, RegisterRanges& ranges) 
     const Ranges b = LoadFinalVariable(out, "FB", key.finalInput[1], ranges, units);
     const Ranges c = LoadFinalVariable(out, "FC", key.finalInput[2], ranges, units);
     const Ranges d = LoadFinalVariable(out, "FD", key.finalInput[3], ranges, units);
-    LoadFinalVariable(out, "FG", key.finalInput[6], ranges, units);
+    const Ranges g = LoadFinalVariable(out, "FG", key.finalInput[6], ranges, units);
     // A B + (1 - A) C, with a term of zero left out.
+    Range colour;
     if (IsConstant(c.rgb, 0)) {
-        Product(out, "FA", "xyz", "FA", a.rgb, "FB", b.rgb, false);
+        colour = Product(out, "FA", "xyz", "FA", a.rgb, "FB", b.rgb, false);
     } else if (IsConstant(b.rgb, 0)) {
         out.Line("SUB FA.xyz, K.y, FA;");
-        Product(out, "FA", "xyz", "FA", Affine(a.rgb, -1, 1), "FC", c.rgb, false);
+        colour = Product(out, "FA", "xyz", "FA", Affine(a.rgb, -1, 1), "FC", c.rgb, false);
     } else {
         out.Line("LRP FA.xyz, FA, FB, FC;");
+        colour = a.rgb.Within(0, 1) ? Union(b.rgb, c.rgb) : kUnknown;
     }
+    if (!IsConstant(d.rgb, 0)) {
+        colour = Add(colour, d.rgb);
+    }
+    // The results are clamped only where the value ranges allow anything outside [0, 1].
+    const char* clamp = colour.Within(0, 1) ? "" : "_SAT";
     if (IsConstant(d.rgb, 0)) {
-        out.Line("MOV_SAT result.color.xyz, FA;");
+        out.Line("MOV%s result.color.xyz, FA;", clamp);
     } else {
-        out.Line("ADD_SAT result.color.xyz, FA, FD;");
+        out.Line("ADD%s result.color.xyz, FA, FD;", clamp);
     }
-    out.Line("MOV_SAT result.color.w, FG.w;");
+    out.Line("MOV%s result.color.w, FG.w;", g.alpha.Within(0, 1) ? "" : "_SAT");
 }
 
 // A combine source: a unit's texture, the constant, the primary colour or the previous colour.
@@ -1278,7 +1290,7 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
         TextureEnvironment(out, key);
     }
     out.Line("END");
-    return text;
+    return OptimiseFragmentProgram(text);
 }
 
 } // namespace nvemu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "key.h"
+#include "../core/core_state.h"
 #include "../core/program_cache.h"
 
 #include <GL/gl.h>
@@ -31,6 +32,14 @@ struct FragmentProgramState {
     int hostEnable = 0;
     bool boundKnown = false;
     GLuint bound = 0;
+
+    // The application's own fragment program mode and binding: when it enables the mode, its
+    // program replaces texturing, colour sum and fog, and so the emulated stages too.
+    bool appEnabled = false;
+    GLuint appBound = 0;
+    // The layer has bound a program of its own since it last bound the application's.
+    bool ownBound = false;
+    bool savedAppEnabled[kCoreAttribStackDepth] = {};
 
     ProgramCache<FragmentKey> cache;
 };

@@ -27,6 +27,10 @@ struct Host {
     PFNGLVERTEXATTRIBPOINTERARBPROC vertexAttribPointer = nullptr;
     PFNGLENABLEVERTEXATTRIBARRAYARBPROC enableArray = nullptr;
     PFNGLDISABLEVERTEXATTRIBARRAYARBPROC disableArray = nullptr;
+    PFNGLGETVERTEXATTRIBIVARBPROC getVertexAttribiv = nullptr;
+    PFNGLGETVERTEXATTRIBPOINTERVARBPROC getVertexAttribPointerv = nullptr;
+    PFNGLGETPROGRAMIVARBPROC getProgramiv = nullptr;
+    PFNGLGETPROGRAMSTRINGARBPROC getProgramString = nullptr;
     PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
     PFNGLMULTITEXCOORD4FARBPROC multiTexCoord4f = nullptr;
     PFNGLSECONDARYCOLOR3FPROC secondaryColor3f = nullptr;
@@ -37,6 +41,7 @@ struct Host {
     void (*getFloatv)(GLenum, GLfloat*) = nullptr;
     const GLubyte* (*getString)(GLenum) = nullptr;
     GLenum (*getError)() = nullptr;
+    GLboolean (*isEnabled)(GLenum) = nullptr;
     void (*matrixMode)(GLenum) = nullptr;
     void (*vertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*normal3f)(GLfloat, GLfloat, GLfloat) = nullptr;
@@ -60,6 +65,10 @@ const Host& H() {
         Resolve(h.vertexAttribPointer, "glVertexAttribPointerARB");
         Resolve(h.enableArray, "glEnableVertexAttribArrayARB");
         Resolve(h.disableArray, "glDisableVertexAttribArrayARB");
+        Resolve(h.getVertexAttribiv, "glGetVertexAttribivARB");
+        Resolve(h.getVertexAttribPointerv, "glGetVertexAttribPointervARB");
+        Resolve(h.getProgramiv, "glGetProgramivARB");
+        Resolve(h.getProgramString, "glGetProgramStringARB");
         Resolve(h.activeTexture, "glActiveTexture");
         Resolve(h.multiTexCoord4f, "glMultiTexCoord4f");
         Resolve(h.secondaryColor3f, "glSecondaryColor3f");
@@ -70,6 +79,7 @@ const Host& H() {
         Resolve(h.getFloatv, "glGetFloatv");
         Resolve(h.getString, "glGetString");
         Resolve(h.getError, "glGetError");
+        Resolve(h.isEnabled, "glIsEnabled");
         Resolve(h.matrixMode, "glMatrixMode");
         Resolve(h.vertex4f, "glVertex4f");
         Resolve(h.normal3f, "glNormal3f");
@@ -103,8 +113,61 @@ Context* OutsideBeginEnd() {
     return context;
 }
 
+// The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
+Context* OutsideBeginEndWithCount(GLsizei n) {
+    Context* context = OutsideBeginEnd();
+    if (context != nullptr && n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return nullptr;
+    }
+    return context;
+}
+
 VertexProgramState& S(Context& context) {
     return context.vertexProgram;
+}
+
+using ProgramPointer = std::shared_ptr<const VertexProgramObject>;
+
+// The program object `id` of the context's share group, or null.
+ProgramPointer FindProgram(VertexProgramState& s, GLuint id) {
+    std::lock_guard<std::mutex> lock(s.objects->mutex);
+    auto found = s.objects->programs.find(id);
+    return found == s.objects->programs.end() ? nullptr : found->second;
+}
+
+bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObjects::*set,
+           GLuint id) {
+    std::lock_guard<std::mutex> lock(s.objects->mutex);
+    return ((*s.objects).*set).count(id) != 0;
+}
+
+// Looks the bound name up again when it or the share group's programs changed.
+void LookUpBound(VertexProgramState& s) {
+    std::uint32_t generation = s.objects->generation.load(std::memory_order_acquire);
+    if (s.lookedUp == s.bound && s.lookedUpGeneration == generation)
+        return;
+    ProgramPointer object = FindProgram(s, s.bound);
+    s.lookedUpNv = object != nullptr && object->target == GL_VERTEX_PROGRAM_NV ? object : nullptr;
+    s.lookedUpArb = Named(s, &ProgramObjects::arbVertex, s.bound);
+    s.lookedUp = s.bound;
+    s.lookedUpGeneration = generation;
+}
+
+// The bound program when it is an NV vertex program, else null.
+const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
+    LookUpBound(s);
+    return s.lookedUpNv;
+}
+
+// True when the bound program is an ARB vertex program of the application's.
+bool BoundArbProgram(VertexProgramState& s) {
+    LookUpBound(s);
+    return s.lookedUpArb;
+}
+
+void Changed(ProgramObjects& objects) {
+    objects.generation.fetch_add(1, std::memory_order_release);
 }
 
 void MarkDirty(VertexProgramState& s, int index) {
@@ -234,17 +297,37 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
     return s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
 }
 
-void DisableOnHost(VertexProgramState& s) {
+void SetHostArrays(VertexProgramState& s, std::uint16_t wanted) {
     const Host& h = H();
-    if (!s.hostValid || s.hostEnabled)
-        h.disable(GL_VERTEX_PROGRAM_ARB);
-    std::uint16_t generic = s.hostValid ? s.hostGeneric : 0xFFFF;
-    for (int i = 0; i < vp::kAttributes; ++i)
-        if (generic & (1u << i))
-            h.disableArray(static_cast<GLuint>(i));
-    s.hostEnabled = false;
-    s.hostGeneric = 0;
-    s.hostValid = true;
+    for (int i = 0; i < vp::kAttributes; ++i) {
+        std::uint16_t bit = static_cast<std::uint16_t>(1u << i);
+        if ((s.hostGeneric ^ wanted) & bit) {
+            if (wanted & bit)
+                h.enableArray(static_cast<GLuint>(i));
+            else
+                h.disableArray(static_cast<GLuint>(i));
+        }
+    }
+    s.hostGeneric = wanted;
+}
+
+// The application's own generic array enables, as the host has them before the layer takes over.
+std::uint16_t HostArrayEnables() {
+    std::uint16_t enables = 0;
+    for (int i = 0; i < vp::kAttributes; ++i) {
+        GLint on = 0;
+        H().getVertexAttribiv(static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
+        if (on)
+            enables = static_cast<std::uint16_t>(enables | (1u << i));
+    }
+    return enables;
+}
+
+void RestoreArrays(VertexProgramState& s) {
+    if (!s.arraysOverridden)
+        return;
+    SetHostArrays(s, s.appGeneric);
+    s.arraysOverridden = false;
 }
 
 inline void SyncColorSum(VertexProgramState& s, bool wanted) {
@@ -277,38 +360,90 @@ bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
     return cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + static_cast<GLenum>(s.clipPlanes);
 }
 
+// Gives the host back the application's own state wherever running an NV program changed it:
+// a program that never runs one sees the host's state untouched.
+void RestoreApplicationState(Context& context) {
+    VertexProgramState& s = S(context);
+    if (s.bindingOverridden) {
+        H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+        s.bindingOverridden = false;
+        s.hostValid = false;
+    }
+    if (s.enablesOverridden) {
+        SyncColorSum(s, s.appColorSum);
+        SyncClipPlanes(s, s.appClipPlanes);
+        s.enablesOverridden = false;
+    }
+    RestoreArrays(s);
+}
+
+// Before an ARB call that acts on the bound program: the host's binding is the application's.
+void EnsureApplicationBinding(VertexProgramState& s) {
+    if (s.bindingOverridden) {
+        H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+        s.bindingOverridden = false;
+        s.hostValid = false;
+    }
+}
+
+void UploadChangedParameters(Context& context) {
+    VertexProgramState& s = S(context);
+    RefreshTracked(context);
+    if (s.parametersDirty[0] | s.parametersDirty[1])
+        UploadParameters(s);
+}
+
 bool Validate(Context& context) {
     VertexProgramState& s = S(context);
-    SyncColorSum(s, s.enabled || s.appColorSum);
-    SyncClipPlanes(s, s.enabled ? 0 : s.appClipPlanes);
+    if (s.enableDiffers) {
+        if (s.enabled)
+            H().enable(GL_VERTEX_PROGRAM_ARB);
+        else
+            H().disable(GL_VERTEX_PROGRAM_ARB);
+        s.enableDiffers = false;
+    }
     if (!s.enabled) {
-        if (!s.hostValid || s.hostEnabled || s.hostGeneric != 0)
-            DisableOnHost(s);
+        RestoreApplicationState(context);
         return true;
     }
-    auto found = s.programs.find(s.bound);
-    if (found == s.programs.end() || found->second.target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_OPERATION);
-        return false;
+    const ProgramPointer& found = BoundNvProgram(s);
+    if (found == nullptr) {
+        // An ARB program of the application's runs as the host runs it, with the program
+        // parameters (its environment parameters) and tracked matrices up to date.
+        RestoreApplicationState(context);
+        if (!BoundArbProgram(s)) {
+            SetError(GL_INVALID_OPERATION);
+            return false;
+        }
+        UploadChangedParameters(context);
+        return true;
     }
-    const VertexProgramObject& object = found->second;
+    const VertexProgramObject& object = *found;
     const Host& h = H();
-    bool known = s.hostValid;
+    if (!s.enablesOverridden) {
+        // Taken over from the host as the application left it, whatever way it got there.
+        s.appColorSum = h.isEnabled(GL_COLOR_SUM) != GL_FALSE;
+        s.appClipPlanes = 0;
+        for (int i = 0; i < s.clipPlanes; ++i)
+            if (h.isEnabled(GL_CLIP_PLANE0 + i))
+                s.appClipPlanes = static_cast<std::uint8_t>(s.appClipPlanes | (1u << i));
+        s.hostColorSum = s.appColorSum;
+        s.hostClipPlanes = s.appClipPlanes;
+        s.hostColorSumKnown = s.hostClipPlanesKnown = true;
+        s.enablesOverridden = true;
+    }
+    SyncColorSum(s, true);
+    SyncClipPlanes(s, 0);
+    bool known = s.hostValid && s.bindingOverridden;
 
     std::uint16_t generic = s.arraysEnabled;
-    std::uint16_t current = known ? s.hostGeneric : static_cast<std::uint16_t>(~generic);
-    if (current != generic) {
-        for (int i = 0; i < vp::kAttributes; ++i) {
-            std::uint16_t bit = static_cast<std::uint16_t>(1u << i);
-            if ((current ^ generic) & bit) {
-                if (generic & bit)
-                    h.enableArray(static_cast<GLuint>(i));
-                else
-                    h.disableArray(static_cast<GLuint>(i));
-            }
-        }
-        s.hostGeneric = generic;
+    if (!s.arraysOverridden) {
+        s.appGeneric = HostArrayEnables();
+        s.hostGeneric = s.appGeneric;
+        s.arraysOverridden = true;
     }
+    if (s.hostGeneric != generic)
+        SetHostArrays(s, generic);
 
     VertexProgramKey key = KeyFor(s, object);
     if (!known || std::memcmp(&key, &s.hostKey, sizeof key) != 0) {
@@ -321,6 +456,7 @@ bool Validate(Context& context) {
         } else {
             name = CompileFor(s, object, key);
         }
+        s.bindingOverridden = true;
         if (name == 0) {
             s.hostValid = false;
             SetError(GL_INVALID_OPERATION);
@@ -328,14 +464,8 @@ bool Validate(Context& context) {
         }
         s.hostKey = key;
     }
-    if (!known || !s.hostEnabled)
-        h.enable(GL_VERTEX_PROGRAM_ARB);
-    s.hostEnabled = true;
     s.hostValid = true;
-
-    RefreshTracked(context);
-    if (s.parametersDirty[0] | s.parametersDirty[1])
-        UploadParameters(s);
+    UploadChangedParameters(context);
     return true;
 }
 
@@ -352,6 +482,9 @@ void InvalidateHost(Context& context) {
 
 bool EnableHook(Context& context, GLenum cap, bool enable) {
     VertexProgramState& s = S(context);
+    // A list being compiled records these for the host; they happen when it is called.
+    if (context.core.listMode == GL_COMPILE && cap != GL_VERTEX_PROGRAM_NV)
+        return false;
     if (cap == GL_COLOR_SUM) {
         // Forwarded; only remembered.
         s.appColorSum = enable;
@@ -370,31 +503,43 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
     }
     if (cap != GL_VERTEX_PROGRAM_NV)
         return false;
+    // One enable for NV and ARB programs, and the host's own: forwarded. Inside a list being
+    // compiled it takes effect at once, as the NV calls do, and reaches the host at the next draw.
     s.enabled = enable;
-    // Off at once on the host too: glRasterPos and other conventional calls that do not
-    // validate must not go through the last program.
-    if (!enable && context.core.listMode != GL_COMPILE && (!s.hostValid || s.hostEnabled)) {
-        H().disable(GL_VERTEX_PROGRAM_ARB);
-        s.hostEnabled = false;
-        SyncClipPlanes(s, s.appClipPlanes);
+    if (context.core.listMode == GL_COMPILE) {
+        s.enableDiffers = true;
+        return true;
+    }
+    s.enableDiffers = false;
+    // The application's state back at once: glRasterPos and the other calls that do not
+    // validate must see it.
+    if (!enable) {
+        RestoreApplicationState(context);
         if (context.core.listMode == GL_COMPILE_AND_EXECUTE)
             context.core.listsTouchHost = true;
     }
-    return true;
+    return false;
 }
 
 bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
     VertexProgramState& s = S(context);
-    if (cap == GL_VERTEX_PROGRAM_NV || cap == GL_COLOR_SUM) {
-        *result = (cap == GL_COLOR_SUM ? s.appColorSum : s.enabled) ? GL_TRUE : GL_FALSE;
-        return true;
-    }
-    if (IsClipPlane(s, cap)) {
-        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
+    if (cap == GL_VERTEX_PROGRAM_NV) {
+        *result = s.enabled ? GL_TRUE : GL_FALSE;
         return true;
     }
     if (cap >= GL_VERTEX_ATTRIB_ARRAY0_NV && cap <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
         *result = s.arrays[cap - GL_VERTEX_ATTRIB_ARRAY0_NV].enabled ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    // The host answers for its colour sum and clip planes unless the layer changed them.
+    if (!s.enablesOverridden)
+        return false;
+    if (cap == GL_COLOR_SUM) {
+        *result = s.appColorSum ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    if (IsClipPlane(s, cap)) {
+        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
         return true;
     }
     return false;
@@ -408,22 +553,28 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
         value = s.enabled;
         break;
     case GL_COLOR_SUM:
+        if (!s.enablesOverridden)
+            return false;
         value = s.appColorSum;
         break;
     case GL_VERTEX_PROGRAM_BINDING_NV:
         value = static_cast<GLint>(s.bound);
         break;
     case GL_PROGRAM_ERROR_POSITION_NV:
+        if (!s.errorPositionNv)
+            return false;
         value = s.errorPosition;
         break;
     case GL_MATRIX_MODE:
         H().getIntegerv(GL_MATRIX_MODE, &value);
-        if (value >= static_cast<GLint>(GL_MATRIX0_ARB) &&
+        if (s.matrixModeNv && value >= static_cast<GLint>(GL_MATRIX0_ARB) &&
             value <= static_cast<GLint>(GL_MATRIX7_ARB))
             value = static_cast<GLint>(GL_MATRIX0_NV + (value - GL_MATRIX0_ARB));
         break;
     default:
         if (IsClipPlane(s, pname)) {
+            if (!s.enablesOverridden)
+                return false;
             value = (s.appClipPlanes >> (pname - GL_CLIP_PLANE0)) & 1;
             break;
         }
@@ -444,6 +595,7 @@ void PushAttribHook(Context& context, GLbitfield mask) {
         s.savedEnabled[s.depth] = s.enabled;
         s.savedColorSum[s.depth] = s.appColorSum;
         s.savedClipPlanes[s.depth] = s.appClipPlanes;
+        s.savedEnablesOverridden[s.depth] = s.enablesOverridden;
     }
     ++s.depth;
 }
@@ -464,6 +616,12 @@ void PopAttribHook(Context& context, GLbitfield mask) {
     // GL_FOG_BIT also holds GL_COLOR_SUM.
     if ((mask & GL_FOG_BIT) && !(mask & GL_ENABLE_BIT))
         s.appColorSum = s.savedColorSum[s.depth];
+    // The host has the colour sum and clip planes of the push again: the layer's, or the
+    // application's. A group restored in part may leave some of the layer's.
+    if (mask & GL_ENABLE_BIT)
+        s.enablesOverridden = s.savedEnablesOverridden[s.depth];
+    else if (mask & (GL_TRANSFORM_BIT | GL_FOG_BIT))
+        s.enablesOverridden = s.enablesOverridden || s.savedEnablesOverridden[s.depth];
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -572,21 +730,43 @@ template <int N, typename T> void Attribs(GLuint index, GLsizei n, const T* v) {
 // ---------------------------------------------------------------------------------------------
 // The NV entry points
 
+// Binds `id` for the application on the host as well (which makes the name a program object of
+// the host's name space too). Inside a list being compiled the host would record the bind
+// instead: it then follows at the next draw.
+void BindOnHost(Context& context, GLuint id) {
+    VertexProgramState& s = S(context);
+    if (context.core.listMode == GL_COMPILE) {
+        s.bindingOverridden = true;
+        return;
+    }
+    H().bindProgram(GL_VERTEX_PROGRAM_ARB, id);
+    s.bindingOverridden = false;
+    s.hostValid = false;
+}
+
+// The binding rules both bind calls share; false once the error is recorded.
+bool BindVertexProgram(Context& context, GLuint id) {
+    VertexProgramState& s = S(context);
+    ProgramPointer found = FindProgram(s, id);
+    if ((found != nullptr && found->target != GL_VERTEX_PROGRAM_NV) ||
+        Named(s, &ProgramObjects::fragment, id)) {
+        SetError(GL_INVALID_OPERATION);
+        return false;
+    }
+    s.bound = id;
+    return true;
+}
+
 void APIENTRY BindProgramNV(GLenum target, GLuint id) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
-    VertexProgramState& s = S(*context);
     if (target != GL_VERTEX_PROGRAM_NV) {
         SetError(GL_INVALID_ENUM);
         return;
     }
-    auto found = s.programs.find(id);
-    if (found != s.programs.end() && found->second.target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_OPERATION);
-        return;
-    }
-    s.bound = id;
+    if (BindVertexProgram(*context, id))
+        BindOnHost(*context, id);
 }
 
 void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
@@ -601,59 +781,58 @@ void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
         s.hostValid = false;
 }
 
-void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
-    VertexProgramState& s = S(*context);
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
+// Drops the layer's record of the programs `ids` (the host deletes its own objects).
+void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
+    VertexProgramState& s = S(context);
     for (GLsizei i = 0; i < n; ++i) {
         GLuint id = ids[i];
         if (id == 0)
             continue;
-        auto found = s.programs.find(id);
-        if (found != s.programs.end()) {
-            ForgetCompiled(s, found->second.serial);
-            s.programs.erase(found);
+        ProgramPointer old;
+        {
+            std::lock_guard<std::mutex> lock(s.objects->mutex);
+            auto found = s.objects->programs.find(id);
+            if (found != s.objects->programs.end()) {
+                old = found->second;
+                s.objects->programs.erase(found);
+            }
+            s.objects->arbVertex.erase(id);
+            s.objects->fragment.erase(id);
+            Changed(*s.objects);
         }
-        s.reservedNames.erase(id);
+        if (old != nullptr)
+            ForgetCompiled(s, old->serial);
         if (s.bound == id)
             s.bound = 0;
     }
 }
 
-void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
-    Context* context = OutsideBeginEnd();
+void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
+    Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return;
-    VertexProgramState& s = S(*context);
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
-    GLuint candidate = 1;
-    for (GLsizei i = 0; i < n; ++i) {
-        while (s.reservedNames.count(candidate) != 0 || s.programs.count(candidate) != 0)
-            ++candidate;
-        s.reservedNames.insert(candidate);
-        ids[i] = candidate;
-    }
+    ForgetPrograms(*context, n, ids);
+    // One name space: the host's objects of these names go too.
+    H().deletePrograms(n, ids);
+}
+
+void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
+    if (OutsideBeginEndWithCount(n) != nullptr)
+        H().genPrograms(n, ids);
+}
+
+// An NV program or an ARB vertex program of the application's.
+bool IsVertexProgram(VertexProgramState& s, GLuint id) {
+    return id != 0 && (FindProgram(s, id) != nullptr || Named(s, &ProgramObjects::arbVertex, id));
 }
 
 GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean* residences) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return GL_FALSE;
     VertexProgramState& s = S(*context);
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return GL_FALSE;
-    }
     for (GLsizei i = 0; i < n; ++i)
-        if (ids[i] == 0 || s.programs.count(ids[i]) == 0) {
+        if (!IsVertexProgram(s, ids[i])) {
             SetError(GL_INVALID_VALUE);
             return GL_FALSE;
         }
@@ -663,65 +842,92 @@ GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean
 }
 
 void APIENTRY RequestResidentProgramsNV(GLsizei n, const GLuint* ids) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
+    // Every program is resident: only the errors are checked.
+    OutsideBeginEndWithCount(n);
     (void)ids;
-    if (n < 0)
-        SetError(GL_INVALID_VALUE);
 }
 
-void APIENTRY LoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
-    VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
+void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
+    VertexProgramState& s = S(context);
     if (id == 0 || len < 0 || (program == nullptr && len > 0)) {
         SetError(GL_INVALID_VALUE);
         return;
     }
-    auto found = s.programs.find(id);
-    if (found != s.programs.end() && found->second.target != target) {
+    ProgramPointer old = FindProgram(s, id);
+    if ((old != nullptr && old->target != target) || Named(s, &ProgramObjects::fragment, id)) {
         SetError(GL_INVALID_OPERATION);
         return;
     }
     vp::ParseResult parsed =
         vp::Parse(program, static_cast<std::size_t>(len),
                   target == GL_VERTEX_PROGRAM_NV ? vp::Kind::Vertex : vp::Kind::State);
-    if (parsed.ok && parsed.program.version11 && !CompanionActive(*context, kVertexProgram11)) {
+    if (parsed.ok && parsed.program.version11 && !CompanionActive(context, kVertexProgram11)) {
         parsed.ok = false;
         parsed.errorPosition = 0;
     }
     s.errorPosition = parsed.errorPosition;
+    s.errorPositionNv = true;
     if (!parsed.ok) {
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    VertexProgramObject& object = s.programs[id];
-    if (object.serial != 0)
-        ForgetCompiled(s, object.serial);
-    object.target = target;
-    object.text.assign(reinterpret_cast<const char*>(program), static_cast<std::size_t>(len));
-    object.program = std::move(parsed.program);
-    object.serial = NextSerial();
-    s.reservedNames.insert(id);
-    // Compiled now for the present attribute arrays, so that a first draw inside a display
-    // list being built does not record the host's program text into the list.
-    if (target == GL_VERTEX_PROGRAM_NV && context->core.listMode == 0) {
-        CompileFor(s, object, KeyFor(s, object));
-        s.hostValid = false;
+    auto object = std::make_shared<VertexProgramObject>();
+    object->target = target;
+    object->text.assign(reinterpret_cast<const char*>(program), static_cast<std::size_t>(len));
+    object->program = std::move(parsed.program);
+    object->serial = NextSerial();
+    {
+        std::lock_guard<std::mutex> lock(s.objects->mutex);
+        s.objects->programs[id] = object;
+        s.objects->arbVertex.erase(id);
+        Changed(*s.objects);
     }
+    if (old != nullptr)
+        ForgetCompiled(s, old->serial);
+    if (context.core.listMode != 0)
+        return;
+    // The name becomes a program object of the host's name space, so that the host never hands
+    // it out; and the program is compiled now for the present attribute arrays, so that a first
+    // draw inside a display list being built does not record the host's program text.
+    H().bindProgram(GL_VERTEX_PROGRAM_ARB, id);
+    if (target == GL_VERTEX_PROGRAM_NV)
+        CompileFor(s, *object, KeyFor(s, *object));
+    H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+    s.bindingOverridden = false;
+    s.hostValid = false;
+}
+
+void APIENTRY LoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    LoadProgram(*context, target, id, len, program);
 }
 
 GLboolean APIENTRY IsProgramNV(GLuint id) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return GL_FALSE;
-    return id != 0 && S(*context).programs.count(id) != 0 ? GL_TRUE : GL_FALSE;
+    return IsVertexProgram(S(*context), id) ? GL_TRUE : GL_FALSE;
+}
+
+// The text of the application's ARB program `id`, read from the host.
+std::string ArbProgramText(VertexProgramState& s, GLuint id) {
+    const Host& h = H();
+    h.bindProgram(GL_VERTEX_PROGRAM_ARB, id);
+    GLint length = 0;
+    h.getProgramiv(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_LENGTH_ARB, &length);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        h.getProgramString(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_STRING_ARB, &text[0]);
+    h.bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+    s.bindingOverridden = false;
+    s.hostValid = false;
+    return text;
 }
 
 void APIENTRY GetProgramivNV(GLuint id, GLenum pname, GLint* params) {
@@ -734,15 +940,15 @@ void APIENTRY GetProgramivNV(GLuint id, GLenum pname, GLint* params) {
         SetError(GL_INVALID_ENUM);
         return;
     }
-    auto found = s.programs.find(id);
-    if (found == s.programs.end()) {
+    ProgramPointer found = FindProgram(s, id);
+    if (found == nullptr && !IsVertexProgram(s, id)) {
         SetError(GL_INVALID_OPERATION);
         return;
     }
     if (pname == GL_PROGRAM_TARGET_NV)
-        *params = static_cast<GLint>(found->second.target);
+        *params = static_cast<GLint>(found ? found->target : GL_VERTEX_PROGRAM_ARB);
     else if (pname == GL_PROGRAM_LENGTH_NV)
-        *params = static_cast<GLint>(found->second.text.size());
+        *params = static_cast<GLint>(found ? found->text.size() : ArbProgramText(s, id).size());
     else
         *params = GL_TRUE;
 }
@@ -756,13 +962,14 @@ void APIENTRY GetProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
         SetError(GL_INVALID_ENUM);
         return;
     }
-    auto found = s.programs.find(id);
-    if (found == s.programs.end()) {
+    ProgramPointer found = FindProgram(s, id);
+    if (found == nullptr && !IsVertexProgram(s, id)) {
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    if (!found->second.text.empty())
-        std::memcpy(program, found->second.text.data(), found->second.text.size());
+    const std::string text = found ? found->text : ArbProgramText(s, id);
+    if (!text.empty())
+        std::memcpy(program, text.data(), text.size());
 }
 
 void APIENTRY ExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
@@ -774,13 +981,13 @@ void APIENTRY ExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) 
         SetError(GL_INVALID_ENUM);
         return;
     }
-    auto found = s.programs.find(id);
-    if (target != GL_VERTEX_STATE_PROGRAM_NV || found == s.programs.end() ||
-        found->second.target != GL_VERTEX_STATE_PROGRAM_NV) {
+    ProgramPointer found = FindProgram(s, id);
+    if (target != GL_VERTEX_STATE_PROGRAM_NV || found == nullptr ||
+        found->target != GL_VERTEX_STATE_PROGRAM_NV) {
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    const vp::Program& program = found->second.program;
+    const vp::Program& program = found->program;
     for (int i = 0; i < vp::kParameters; ++i)
         if ((program.parametersWritten[i / 64] & (1ull << (i % 64))) && Tracked(s, i)) {
             SetError(GL_INVALID_OPERATION);
@@ -965,13 +1172,12 @@ template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
         SetError(GL_INVALID_VALUE);
         return;
     }
-    const VertexAttribArray& a = s.arrays[index];
-    if (pname == GL_ATTRIB_ARRAY_SIZE_NV) {
-        params[0] = static_cast<T>(a.size);
-    } else if (pname == GL_ATTRIB_ARRAY_STRIDE_NV) {
-        params[0] = static_cast<T>(a.stride);
-    } else if (pname == GL_ATTRIB_ARRAY_TYPE_NV) {
-        params[0] = static_cast<T>(a.type);
+    (void)s;
+    if (pname != GL_CURRENT_ATTRIB_NV) {
+        // The arrays' layout is the host's, shared with the ARB calls (same names).
+        GLint value = 0;
+        H().getVertexAttribiv(index, pname, &value);
+        params[0] = static_cast<T>(value);
     } else {
         float v[4];
         CurrentAttribute(*context, index, v);
@@ -1002,7 +1208,7 @@ void APIENTRY GetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** poi
         SetError(GL_INVALID_VALUE);
         return;
     }
-    *pointer = const_cast<GLvoid*>(S(*context).arrays[index].pointer);
+    H().getVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, pointer);
 }
 
 void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsizei stride,
@@ -1262,6 +1468,9 @@ void VertexProgramPushClientAttrib(Context& context, GLbitfield mask) {
     if (s.clientDepth < kVertexAttribStackDepth) {
         std::memcpy(s.savedArrays[s.clientDepth], s.arrays, sizeof s.arrays);
         s.savedClientMask[s.clientDepth] = mask;
+        s.savedArraysOverridden[s.clientDepth] = s.arraysOverridden;
+        s.savedAppGeneric[s.clientDepth] = s.appGeneric;
+        s.savedHostGeneric[s.clientDepth] = s.hostGeneric;
     }
     ++s.clientDepth;
 }
@@ -1274,6 +1483,11 @@ void VertexProgramPopClientAttrib(Context& context, GLbitfield mask) {
     if (!(mask & GL_CLIENT_VERTEX_ARRAY_BIT) || s.clientDepth >= kVertexAttribStackDepth)
         return;
     std::memcpy(s.arrays, s.savedArrays[s.clientDepth], sizeof s.arrays);
+    // The host's generic enables are back to what they were at the push, the layer's or the
+    // application's.
+    s.arraysOverridden = s.savedArraysOverridden[s.clientDepth];
+    s.appGeneric = s.savedAppGeneric[s.clientDepth];
+    s.hostGeneric = s.savedHostGeneric[s.clientDepth];
     s.arraysEnabled = 0;
     for (int i = 0; i < vp::kAttributes; ++i)
         if (s.arrays[i].enabled)
@@ -1284,8 +1498,7 @@ void VertexProgramRasterPos(Context& context) {
     VertexProgramState& s = S(context);
     if (!s.enabled)
         return;
-    auto found = s.programs.find(s.bound);
-    if (found != s.programs.end() && found->second.target == GL_VERTEX_PROGRAM_NV) {
+    if (BoundNvProgram(s) != nullptr || BoundArbProgram(s)) {
         Validate(context);
         return;
     }
@@ -1300,10 +1513,151 @@ void VertexProgramRasterPos(Context& context) {
 }
 
 GLenum VertexProgramMatrixMode(Context& context, GLenum mode) {
-    (void)context;
-    if (mode >= GL_MATRIX0_NV && mode <= GL_MATRIX7_NV)
+    // The tracking matrices are the program matrices, under other names.
+    S(context).matrixModeNv = mode >= GL_MATRIX0_NV && mode <= GL_MATRIX7_NV;
+    if (S(context).matrixModeNv)
         return GL_MATRIX0_ARB + (mode - GL_MATRIX0_NV);
     return mode;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ARB calls where the two models meet
+
+bool VertexProgramBindArb(Context& context, GLuint id) {
+    if (context.core.listMode == GL_COMPILE)
+        return false;
+    if (!BindVertexProgram(context, id))
+        return true;
+    S(context).bindingOverridden = false;
+    S(context).hostValid = false;
+    return false;
+}
+
+void VertexProgramBindFragmentArb(Context& context, GLuint id) {
+    if (id == 0 || context.core.listMode == GL_COMPILE)
+        return;
+    VertexProgramState& s = S(context);
+    std::lock_guard<std::mutex> lock(s.objects->mutex);
+    if (s.objects->fragment.insert(id).second)
+        Changed(*s.objects);
+}
+
+bool VertexProgramStringArb(Context& context, GLsizei len, const void* text) {
+    VertexProgramState& s = S(context);
+    const char* chars = static_cast<const char*>(text);
+    static const char kNv[] = "!!VP1.0";
+    if (text != nullptr && len >= static_cast<GLsizei>(sizeof kNv - 1) &&
+        std::memcmp(chars, kNv, sizeof kNv - 1) == 0) {
+        // NV text through the ARB call: LoadProgramNV by its later name.
+        if (s.bound == 0)
+            SetError(GL_INVALID_OPERATION);
+        else
+            LoadProgram(context, GL_VERTEX_PROGRAM_NV, s.bound, len,
+                        static_cast<const GLubyte*>(text));
+        return true;
+    }
+    EnsureApplicationBinding(s);
+    return false;
+}
+
+void VertexProgramStringLoaded(Context& context, GLenum target) {
+    VertexProgramState& s = S(context);
+    s.errorPositionNv = false;
+    if (target != GL_VERTEX_PROGRAM_ARB || s.bound == 0)
+        return;
+    GLint position = 0;
+    H().getIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position != -1)
+        return;
+    // An ARB program replaces the NV one of that name.
+    GLuint id = s.bound;
+    ForgetPrograms(context, 1, &id);
+    s.bound = id;
+    std::lock_guard<std::mutex> lock(s.objects->mutex);
+    s.objects->arbVertex.insert(id);
+    Changed(*s.objects);
+}
+
+void VertexProgramDeleteArb(Context& context, GLsizei n, const GLuint* ids) {
+    if (n > 0 && ids != nullptr)
+        ForgetPrograms(context, n, ids);
+}
+
+bool VertexProgramGetArb(Context& context, GLenum pname, GLint* params) {
+    VertexProgramState& s = S(context);
+    ProgramPointer bound = BoundNvProgram(s);
+    if (bound == nullptr) {
+        EnsureApplicationBinding(s);
+        return false;
+    }
+    switch (pname) {
+    case GL_PROGRAM_LENGTH_ARB:
+        *params = static_cast<GLint>(bound->text.size());
+        return true;
+    case GL_PROGRAM_FORMAT_ARB:
+        *params = GL_PROGRAM_FORMAT_ASCII_ARB;
+        return true;
+    case GL_PROGRAM_BINDING_ARB:
+        *params = static_cast<GLint>(s.bound);
+        return true;
+    default:
+        // Resource counts are undefined for NV programs: the translation's are as good.
+        return false;
+    }
+}
+
+bool VertexProgramGetStringArb(Context& context, void* text) {
+    VertexProgramState& s = S(context);
+    ProgramPointer bound = BoundNvProgram(s);
+    if (bound == nullptr) {
+        EnsureApplicationBinding(s);
+        return false;
+    }
+    if (text != nullptr && !bound->text.empty())
+        std::memcpy(text, bound->text.data(), bound->text.size());
+    return true;
+}
+
+void VertexProgramBeforeLocalParameter(Context& context) {
+    EnsureApplicationBinding(S(context));
+}
+
+void VertexProgramEnvParameters(Context& context, GLuint index, GLsizei count, const float* v) {
+    VertexProgramState& s = S(context);
+    if (context.core.listMode == GL_COMPILE || count < 0 ||
+        index + static_cast<GLuint>(count) > static_cast<GLuint>(vp::kParameters))
+        return;
+    // The host has them at once (the caller forwards the call); tracking overwrites a tracked
+    // register again before the next draw.
+    for (GLsizei i = 0; i < count; ++i) {
+        int r = static_cast<int>(index) + i;
+        std::memcpy(s.parameters[r], v + 4 * i, sizeof s.parameters[r]);
+        if (Tracked(s, r))
+            s.trackedSerial = 0;
+    }
+}
+
+bool VertexProgramGetEnvParameter(Context& context, GLuint index, float* v) {
+    VertexProgramState& s = S(context);
+    if (index >= static_cast<GLuint>(vp::kParameters))
+        return false;
+    RefreshTracked(context);
+    std::memcpy(v, s.parameters[index], sizeof s.parameters[index]);
+    return true;
+}
+
+bool VertexProgramArbArray(Context& context, GLuint index, bool enable) {
+    VertexProgramState& s = S(context);
+    if (!s.arraysOverridden || index >= static_cast<GLuint>(vp::kAttributes))
+        return false;
+    // The host has the NV enables now: keep the application's for when they are given back.
+    std::uint16_t bit = static_cast<std::uint16_t>(1u << index);
+    s.appGeneric = static_cast<std::uint16_t>(enable ? s.appGeneric | bit : s.appGeneric & ~bit);
+    return true;
+}
+
+void VertexProgramBeforeVertexArray(Context& context) {
+    RestoreArrays(S(context));
 }
 
 const Module vertexProgramModule = {

@@ -8,7 +8,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +34,18 @@ struct VertexProgramObject {
     std::uint32_t serial = 0;
 };
 
+// The program objects of a share group: contexts that share display lists share them, and they
+// live in the host's program name space (one for NV and ARB programs).
+struct ProgramObjects {
+    std::mutex mutex;
+    // Bumped by every change, so that a context can keep what it looked up (starts at 1).
+    std::atomic<std::uint32_t> generation{1};
+    std::unordered_map<GLuint, std::shared_ptr<const VertexProgramObject>> programs;
+    // Names the application gave an ARB vertex program (loaded) or bound to the fragment target.
+    std::unordered_set<GLuint> arbVertex;
+    std::unordered_set<GLuint> fragment;
+};
+
 struct VertexAttribArray {
     bool enabled = false;
     GLint size = 4;
@@ -48,11 +63,23 @@ constexpr int kTrackedMatrices = vp::kParameters / 4;
 constexpr int kVertexAttribStackDepth = 64;
 
 struct VertexProgramState {
+    // The one vertex program enable and binding of both extensions: the enable is the host's
+    // own too, the binding the host's whenever the bound program is not an NV one.
     bool enabled = false;
+    // The enable was changed inside a list being compiled: the host does not have it yet.
+    bool enableDiffers = false;
     GLuint bound = 0;
-    std::unordered_map<GLuint, VertexProgramObject> programs;
-    std::unordered_set<GLuint> reservedNames; // handed out by glGenProgramsNV
+    std::shared_ptr<ProgramObjects> objects = std::make_shared<ProgramObjects>();
+    // What `bound` named at the generation looked up last: checked at every draw without a lock.
+    GLuint lookedUp = 0;
+    std::uint32_t lookedUpGeneration = 0;
+    std::shared_ptr<const VertexProgramObject> lookedUpNv;
+    bool lookedUpArb = false;
     GLint errorPosition = -1;
+    // The last program loaded was an NV one: the error position is then the layer's.
+    bool errorPositionNv = false;
+    // glMatrixMode last chose a program matrix by its NV name.
+    bool matrixModeNv = false;
 
     float parameters[vp::kParameters][4] = {};
     std::uint64_t parametersDirty[2] = {~0ull, ~0ull};
@@ -84,11 +111,22 @@ struct VertexProgramState {
     GLbitfield savedClientMask[kVertexAttribStackDepth] = {};
     int clientDepth = 0;
 
-    // What the layer believes the host has; hostValid false means "unknown, set it all again".
+    // What the layer believes the host has while it runs an NV program; hostValid false means
+    // "unknown, set it all again".
     bool hostValid = false;
-    bool hostEnabled = false;
     std::uint16_t hostGeneric = 0;
     VertexProgramKey hostKey = {};
+    // The host's binding differs from the application's (an NV program's translation is bound).
+    bool bindingOverridden = false;
+    // The host's colour sum and clip planes may differ from the application's.
+    bool enablesOverridden = false;
+    // The host's generic array enables are the NV ones; the application's ARB ones are kept here.
+    bool arraysOverridden = false;
+    std::uint16_t appGeneric = 0;
+    bool savedEnablesOverridden[kVertexAttribStackDepth] = {};
+    bool savedArraysOverridden[kVertexAttribStackDepth] = {};
+    std::uint16_t savedAppGeneric[kVertexAttribStackDepth] = {};
+    std::uint16_t savedHostGeneric[kVertexAttribStackDepth] = {};
 
     ProgramCache<VertexProgramKey> cache;
     // Host program that leaves the raster position invalid.

@@ -1,8 +1,9 @@
 #pragma once
 
-// The body shared by the image fuzz targets: the input becomes a file under the reader's
-// ending, in a private working directory (the readers log to "Error Log.txt" there), and
-// every byte of a loaded picture is read, so a buffer shorter than its layout shows up.
+// The body shared by the image fuzz targets: the readers take the input from memory under a
+// name with their ending, in a private working directory (they log to "Error Log.txt"
+// there), and every byte of a loaded picture is read, so a buffer shorter than the row
+// length the record states shows up.
 
 #include "image.h"
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -32,8 +32,7 @@ inline char* ScratchDirectory() {
 }
 
 inline void LeaveScratchDirectory() {
-    for (const char* name : {"input.tga", "input.bmp", "input.pcx", "Error Log.txt"})
-        std::remove(name);
+    std::remove("Error Log.txt");
     if (chdir("/") == 0)
         rmdir(ScratchDirectory());
 }
@@ -47,34 +46,18 @@ inline void EnterScratchDirectory() {
     std::atexit(LeaveScratchDirectory);
 }
 
-// Row length of each reader's layout, from what the record says and how it was read.
-inline std::uint64_t RowLength(const IMAGE& image, const char* kind, const std::uint8_t* data,
-                               std::size_t size) {
-    const std::uint64_t width = image.width;
-    if (std::strcmp(kind, "bmp") == 0) {
-        if (size > 28 && data[28] == 8)
-            return 3 * ((width + 3) / 4 * 4);
-        return 3 * width + width % 4;
-    }
-    return width * (image.format == GL_RGBA ? 4 : 3);
-}
-
 inline int Run(const std::uint8_t* data, std::size_t size, const char* kind) {
     char name[16];
     std::snprintf(name, sizeof name, "input.%s", kind);
-    std::FILE* file = std::fopen(name, "wb");
-    if (!file)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
-
     IMAGE image;
-    bool loaded = image.Load(name);
+    bool loaded = image.Load(ByteSource(name, data, size));
     if (loaded) {
         if (!image.pixels)
             std::abort();
-        const std::uint64_t bytes = RowLength(image, kind, data, size) * image.height;
+        // No layout has rows shorter than their pixels.
+        if (image.rowLength < std::uint64_t(image.width) * (image.format == GL_RGBA ? 4 : 3))
+            std::abort();
+        const std::uint64_t bytes = image.rowLength * image.height;
         std::uint64_t sum = 0;
         for (std::uint64_t i = 0; i < bytes; ++i)
             sum += image.pixels[i];

@@ -361,6 +361,10 @@ const ErrorCase kErrorCases[] = {
      ParameterTenKept},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string Name(const ::testing::TestParamInfo<ErrorCase>& info) {
     std::string out;
     for (char ch : std::string(info.param.name))
@@ -722,12 +726,15 @@ TEST_F(Api, StateProgramsUpdateParametersSeenByTheNextDraw) {
     EXPECT_EQ(vertices[0].texcoord[3], 7);
 }
 
-TEST_F(Api, CallsInsideADisplayListTakeEffectAtOnce) {
+TEST_F(Api, CallsInsideADisplayListTakeEffectWhenTheListIsCalled) {
     GLuint list = glGenLists(1);
     glNewList(list, GL_COMPILE);
     nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 40, 1, 2, 3, 4);
     glEnable(GL_VERTEX_PROGRAM_NV);
     glEndList();
+    EXPECT_EQ(Parameter(40, 3), 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
+    glCallList(list);
     EXPECT_EQ(Parameter(40, 3), 4.0f);
     EXPECT_TRUE(glIsEnabled(GL_VERTEX_PROGRAM_NV));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -73,6 +73,7 @@ TEST_F(ImageTest, TwentyFourBitRowsKeepTheirPadBytes) {
         EXPECT_EQ(LogLines(), (std::vector<std::string>{"<-> Loading x.bmp in Load24bitBMP()",
                                                         "<-> Loaded x.bmp correctly."}));
         EXPECT_EQ(RecordOf(image), (Record{true, 24, width, height, GL_RGB}));
+        EXPECT_EQ(image.rowLength, rowSize);
         EXPECT_EQ(Pixels(image, expected.size()), expected);
     }
 }
@@ -86,6 +87,7 @@ TEST_F(ImageTest, EightBitRowsExpandThePadIndicesToo) {
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"<-> Loading x.bmp in Load8bitBMP()",
                                                     "<-> Loaded x.bmp correctly."}));
     EXPECT_EQ(RecordOf(image), (Record{true, 24, 5, 2, GL_RGB}));
+    EXPECT_EQ(image.rowLength, 24u);
     EXPECT_EQ(Pixels(image, 48), Through(indices));
 }
 
@@ -193,11 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Rle8, Rle8Test,
 class BmpFailureTest : public ImageTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(BmpFailureTest, LogsTheReasonAndLeavesTheRecordAsDocumented) {
-    WriteFile("x.bmp", GetParam().file);
-    IMAGE image;
-    EXPECT_FALSE(image.Load("x.bmp"));
-    EXPECT_EQ(LogLines(), GetParam().lines);
-    EXPECT_EQ(RecordOf(image), GetParam().record);
+    ExpectRefused("x.bmp", GetParam());
 }
 
 Bytes Cut(const Bytes& file, std::size_t size) {

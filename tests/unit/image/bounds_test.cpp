@@ -1,6 +1,7 @@
-// Small files whose headers claim enormous pictures, loaded with the address space capped
-// at a gigabyte above what the process already uses: a reader that allocates what the
-// header claims gets an allocation failure instead of the documented outcome.
+// Small files whose headers claim enormous pictures, loaded from the file and from memory
+// with the address space capped at a gigabyte above what the process already uses: a reader
+// that allocates what the header claims gets an allocation failure instead of the documented
+// outcome.
 
 #include "image_fixture.h"
 
@@ -56,15 +57,21 @@ TEST_P(BoundTest, TinyFileClaimingAHugePictureCostsLittle) {
 #endif
     const Claim& c = GetParam();
     WriteFile(c.name, c.file);
-    IMAGE image;
-    bool loaded;
+    IMAGE image, fromMemory;
+    bool loaded, loadedFromMemory;
     {
         AddressSpaceCap cap(std::uint64_t(1) << 30);
         ASSERT_TRUE(cap.active);
         loaded = image.Load(c.name);
+        loadedFromMemory = fromMemory.Load(ByteSource(c.name, c.file.data(), c.file.size()));
     }
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(LogLines().back(), c.lastLine);
+    EXPECT_FALSE(loadedFromMemory);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size() % 2, 0u);
+    const std::vector<std::string> firstHalf(lines.begin(), lines.begin() + lines.size() / 2);
+    EXPECT_EQ(firstHalf.back(), c.lastLine);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + lines.size() / 2, lines.end()), firstHalf);
 }
 
 Bytes Tga(std::uint8_t type, std::uint8_t depth, const Bytes& data) {

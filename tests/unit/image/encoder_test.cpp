@@ -111,16 +111,14 @@ TEST_P(EncoderTest, LoadsWhatTheEncoderWrote) {
     EXPECT_EQ(image.format, c.alpha ? std::uint32_t(GL_RGBA) : std::uint32_t(GL_RGB));
 
     std::size_t rowLength = std::size_t(c.width) * channels;
-    bool topRowFirst = false;
     if (c.rows == Rows::bmp24)
         rowLength = 3 * c.width + c.width % 4;
     else if (c.rows == Rows::bmp8)
         rowLength = 3 * ((c.width + 3) / 4 * 4);
-    else if (c.rows == Rows::tga)
-        topRowFirst = (file[17] & 0x20) != 0; // TGA rows stay in file order; convert (with
-                                              // -auto-orient) gives the picture top row first
+    EXPECT_EQ(image.rowLength, rowLength);
+    // convert, with -auto-orient, gives the picture top row first; the record bottom row first.
     for (std::uint32_t r = 0; r < c.height; ++r) {
-        const std::uint32_t pictureRow = topRowFirst ? r : c.height - 1 - r;
+        const std::uint32_t pictureRow = c.height - 1 - r;
         const std::uint8_t* wanted = decoded.data() + std::size_t(pictureRow) * c.width * channels;
         Bytes want(wanted, wanted + std::size_t(c.width) * channels);
         Bytes got(image.pixels + r * rowLength, image.pixels + r * rowLength + want.size());
@@ -133,6 +131,10 @@ const std::vector<HeaderByte> tga32 = {{2, 2}, {16, 32}};
 const std::vector<HeaderByte> rle24 = {{2, 10}, {16, 24}};
 const std::vector<HeaderByte> rle32 = {{2, 10}, {16, 32}};
 const std::vector<HeaderByte> mapped = {{1, 1}, {2, 1}, {5, 0}, {6, 1}, {7, 24}, {16, 8}};
+const std::vector<HeaderByte> tga24TopLeft = {{2, 2}, {16, 24}, {17, 0x20}};
+const std::vector<HeaderByte> tga24BottomRight = {{2, 2}, {16, 24}, {17, 0x10}};
+const std::vector<HeaderByte> rle32TopRight = {{2, 10}, {16, 32}, {17, 0x38}};
+const std::vector<HeaderByte> mappedTopLeft = {{1, 1}, {2, 1}, {7, 24}, {16, 8}, {17, 0x20}};
 const std::vector<HeaderByte> bmp24 = {{28, 24}, {30, 0}};
 const std::vector<HeaderByte> bmp8 = {{28, 8}, {30, 0}};
 const std::vector<HeaderByte> bmp8v3 = {{14, 40}, {28, 8}, {30, 0}};
@@ -152,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                               "-type TrueColorAlpha -compress RLE ", "a.TGA", Rows::tga, rle32},
                       Encoded{"tga colour mapped", 16, 16, Source::distinct256, false,
                               "-type Palette ", "a.tga", Rows::tga, mapped},
+                      Encoded{"tga 24 top-left origin", 5, 4, Source::random, false,
+                              "-type TrueColor -orient TopLeft ", "a.tga", Rows::tga, tga24TopLeft},
+                      Encoded{"tga 24 bottom-right origin", 5, 3, Source::random, false,
+                              "-type TrueColor -orient BottomRight ", "a.tga", Rows::tga,
+                              tga24BottomRight},
+                      Encoded{"tga 32 rle top-right origin", 37, 9, Source::runs, true,
+                              "-type TrueColorAlpha -compress RLE -orient TopRight ", "a.tga",
+                              Rows::tga, rle32TopRight},
+                      Encoded{"tga colour mapped top-left origin", 16, 16, Source::distinct256,
+                              false, "-type Palette -orient TopLeft ", "a.tga", Rows::tga,
+                              mappedTopLeft},
                       Encoded{"bmp 24 width 4", 4, 3, Source::random, false,
                               "-type TrueColor BMP3:", "a.bmp", Rows::bmp24, bmp24},
                       Encoded{"bmp 24 width 5", 5, 3, Source::random, false,

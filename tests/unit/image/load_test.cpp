@@ -74,10 +74,12 @@ TEST_F(ImageTest, LoadLeavesNothingOfTheEarlierPicture) {
     EXPECT_EQ(RecordOf(image), (Record{true, 24, 1, 1, GL_RGB}));
     EXPECT_FALSE(image.Load("missing.tga"));
     EXPECT_EQ(RecordOf(image), (Record{false, 0, 0, 0, 0}));
+    EXPECT_EQ(image.rowLength, 0u);
 
     ASSERT_TRUE(image.Load("good.tga"));
     EXPECT_FALSE(image.Load("16.tga"));
     EXPECT_EQ(RecordOf(image), (Record{false, 16, 7, 9, 0}));
+    EXPECT_EQ(image.rowLength, 0u);
 
     ASSERT_TRUE(image.Load("good.tga"));
     EXPECT_FALSE(image.Load("good.gif"));

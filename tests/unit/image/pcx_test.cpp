@@ -67,6 +67,7 @@ TEST_P(PcxDecodeTest, IndicesComeOutThroughThePaletteBottomRowFirst) {
                                                     "<-> Loaded x.pcx correctly."}));
     const std::uint32_t width = std::uint32_t(c.rows.empty() ? 0 : c.rows[0].size());
     EXPECT_EQ(RecordOf(image), (Record{true, 24, width, std::uint32_t(c.rows.size()), GL_RGB}));
+    EXPECT_EQ(image.rowLength, 3u * width);
     Bytes expected = Expected(c.rows);
     EXPECT_EQ(Pixels(image, expected.size()), expected);
 }
@@ -131,11 +132,7 @@ TEST_F(ImageTest, EmptyWindowLoadsAnEmptyPictureButStillNeedsThePalette) {
 class PcxFailureTest : public ImageTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(PcxFailureTest, LogsTheReasonAndLeavesTheRecordAsDocumented) {
-    WriteFile("x.pcx", GetParam().file);
-    IMAGE image;
-    EXPECT_FALSE(image.Load("x.pcx"));
-    EXPECT_EQ(LogLines(), GetParam().lines);
-    EXPECT_EQ(RecordOf(image), GetParam().record);
+    ExpectRefused("x.pcx", GetParam());
 }
 
 Bytes Patched(Bytes file, std::size_t at, std::uint8_t value) {

@@ -85,11 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TgaFailureTest : public ImageTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(TgaFailureTest, LogsTheReasonAndKeepsTheHeaderValues) {
-    WriteFile("x.tga", GetParam().file);
-    IMAGE image;
-    EXPECT_FALSE(image.Load("x.tga"));
-    EXPECT_EQ(LogLines(), GetParam().lines);
-    EXPECT_EQ(RecordOf(image), GetParam().record);
+    ExpectRefused("x.tga", GetParam());
 }
 
 const std::string loadingPlain = "<-> Loading x.tga in LoadUncompressedTGA()";
@@ -211,7 +207,9 @@ void PrintTo(const Decoded& c, std::ostream* out) {
 
 class TgaDecodeTest : public ImageTest, public ::testing::WithParamInterface<Decoded> {};
 
-TEST_P(TgaDecodeTest, PixelsComeOutRedGreenBlueInFileOrder) {
+// The file's first row is the bottom one unless descriptor bit 5 says it is the top one, and
+// rows run left to right unless bit 4 says they start at the right.
+TEST_P(TgaDecodeTest, PixelsComeOutRedGreenBlueBottomRowFirstLeftToRight) {
     const Decoded& c = GetParam();
     WriteFile("x.tga",
               With(Tga(c.templateBytes, c.width, c.height, c.depth, c.descriptor), c.data));
@@ -221,6 +219,7 @@ TEST_P(TgaDecodeTest, PixelsComeOutRedGreenBlueInFileOrder) {
     EXPECT_EQ(RecordOf(image),
               (Record{true, c.depth, c.width, c.height,
                       c.depth == 32 ? std::uint32_t(GL_RGBA) : std::uint32_t(GL_RGB)}));
+    EXPECT_EQ(image.rowLength, c.width * (c.depth == 32 ? 4u : 3u));
     EXPECT_EQ(Pixels(image, c.pixels.size()), c.pixels);
 }
 
@@ -239,6 +238,9 @@ Bytes Repeat(const Bytes& pixel, int times) {
     return out;
 }
 
+// Four 24-bit pixels stored A, B, C, D: in a 2 x 2 picture the file's first row holds A, B.
+const Bytes fourPixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
 INSTANTIATE_TEST_SUITE_P(
     Decoding, TgaDecodeTest,
     ::
@@ -252,8 +254,56 @@ INSTANTIATE_TEST_SUITE_P(
                                 {30, 20, 10, 40}},
                         Decoded{"24-bit rows in file order", uncompressed, 3, 2, 24, 0,
                                 Stored(6, 3), Swapped(Stored(6, 3), 3)},
-                        Decoded{"top-left descriptor is not looked at", uncompressed, 2, 2, 32,
-                                0x28, Stored(4, 4), Swapped(Stored(4, 4), 4)},
+                        Decoded{"top-left origin: rows reversed",
+                                uncompressed,
+                                2,
+                                2,
+                                24,
+                                0x20,
+                                fourPixels,
+                                {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}},
+                        Decoded{"bottom-right origin: each row mirrored",
+                                uncompressed,
+                                2,
+                                2,
+                                24,
+                                0x10,
+                                fourPixels,
+                                {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}},
+                        Decoded{"top-right origin: turned half round",
+                                uncompressed,
+                                2,
+                                2,
+                                24,
+                                0x30,
+                                fourPixels,
+                                {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+                        Decoded{"top-left origin with alpha bits: the middle row stays",
+                                uncompressed,
+                                1,
+                                3,
+                                32,
+                                0x28,
+                                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                                {11, 10, 9, 12, 7, 6, 5, 8, 3, 2, 1, 4}},
+                        Decoded{"right-hand origin: the middle column stays",
+                                uncompressed,
+                                3,
+                                1,
+                                24,
+                                0x10,
+                                {1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+                        Decoded{"interleaving bits are not looked at", uncompressed, 2, 2, 32,
+                                0xC8, Stored(4, 4), Swapped(Stored(4, 4), 4)},
+                        Decoded{"top-right origin, RLE",
+                                compressed,
+                                2,
+                                2,
+                                32,
+                                0x38,
+                                {0x81, 1, 2, 3, 4, 0x01, 5, 6, 7, 8, 9, 10, 11, 12},
+                                {11, 10, 9, 12, 7, 6, 5, 8, 3, 2, 1, 4, 3, 2, 1, 4}},
                         Decoded{"bytes after the pixels are ignored",
                                 uncompressed,
                                 1,
@@ -313,6 +363,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 With(ColourMap(), {200, 7}),
                                 {202, 201, 200, 9, 8, 7, 0, 0, 0}},
+                        Decoded{"top-left origin, colour-mapped, without its last row: black "
+                                "at the bottom",
+                                colourMapped,
+                                2,
+                                2,
+                                8,
+                                0x20,
+                                With(ColourMap(), {200, 7}),
+                                {0, 0, 0, 0, 0, 0, 202, 201, 200, 9, 8, 7}},
                         Decoded{"colour-mapped file ending inside its map: every pixel black",
                                 colourMapped, 2, 2, 8, 0,
                                 Bytes(colourMap.begin(), colourMap.begin() + 10), Bytes(12, 0)}),

@@ -1,0 +1,443 @@
+#include "display_list.h"
+
+#include "layer.h"
+#include "modules.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace nvemu {
+
+namespace {
+
+// One step of a recorded list: a host list to call, a layer command, or a call of lists.
+struct ListItem {
+    GLuint hostList = 0;
+    // Whether the host part draws (only then is it validated).
+    bool draws = false;
+    std::function<void()> command;
+};
+
+struct ListRecord {
+    std::vector<ListItem> items;
+    // The host lists the layer made for the parts after each command (the first part is the
+    // application's list itself).
+    std::vector<GLuint> ownLists;
+};
+
+// The records of one share group's lists.
+struct ListStore {
+    std::unordered_map<GLuint, std::shared_ptr<const ListRecord>> records;
+};
+
+// A list being compiled in a context.
+struct Compilation {
+    GLuint list = 0;
+    GLenum mode = 0;
+    GLuint hostList = 0;
+    bool draws = false;
+    std::shared_ptr<ListRecord> record;
+    bool suspended = false;
+};
+
+struct Host {
+    void (*newList)(GLuint, GLenum) = nullptr;
+    void (*endList)() = nullptr;
+    GLuint (*genLists)(GLsizei) = nullptr;
+    void (*deleteLists)(GLuint, GLsizei) = nullptr;
+    void (*callList)(GLuint) = nullptr;
+    void (*callLists)(GLsizei, GLenum, const GLvoid*) = nullptr;
+    void (*getIntegerv)(GLenum, GLint*) = nullptr;
+};
+
+const Host& H() {
+    static const Host host = [] {
+        Host h;
+        h.newList = HostFunction(h.newList, "glNewList");
+        h.endList = HostFunction(h.endList, "glEndList");
+        h.genLists = HostFunction(h.genLists, "glGenLists");
+        h.deleteLists = HostFunction(h.deleteLists, "glDeleteLists");
+        h.callList = HostFunction(h.callList, "glCallList");
+        h.callLists = HostFunction(h.callLists, "glCallLists");
+        h.getIntegerv = HostFunction(h.getIntegerv, "glGetIntegerv");
+        return h;
+    }();
+    return host;
+}
+
+// Never destroyed: other libraries' exit handlers may still call lists.
+std::mutex& StoreMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::map<const void*, std::shared_ptr<ListStore>>& Stores() {
+    static auto* stores = new std::map<const void*, std::shared_ptr<ListStore>>;
+    return *stores;
+}
+std::mutex& CompilationsMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::map<const Context*, Compilation>& Compilations() {
+    static auto* compilations = new std::map<const Context*, Compilation>;
+    return *compilations;
+}
+// How many records exist in the process: calls skip every lookup while there are none.
+std::atomic<long> gRecordCount{0};
+
+// GL's own limit on lists calling lists.
+constexpr int kMaxNesting = 64;
+thread_local int tNesting = 0;
+
+bool AnyModuleActive(const Context& context) {
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context.core.active[i])
+            return true;
+    return false;
+}
+
+// Under StoreMutex.
+ListStore& StoreOf(const Context& context) {
+    std::shared_ptr<ListStore>& store = Stores()[context.glxContext];
+    if (!store)
+        store = std::make_shared<ListStore>();
+    return *store;
+}
+
+std::shared_ptr<const ListRecord> FindRecord(const Context& context, GLuint list) {
+    if (gRecordCount.load(std::memory_order_relaxed) == 0)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    auto store = Stores().find(context.glxContext);
+    if (store == Stores().end())
+        return nullptr;
+    auto found = store->second->records.find(list);
+    return found != store->second->records.end() ? found->second : nullptr;
+}
+
+void DeleteOwnLists(const ListRecord& record) {
+    for (GLuint list : record.ownLists)
+        H().deleteLists(list, 1);
+}
+
+// Replaces (or, with a null record, removes) the record of `list`.
+void Install(Context& context, GLuint list, std::shared_ptr<const ListRecord> record) {
+    std::shared_ptr<const ListRecord> old;
+    {
+        std::lock_guard<std::mutex> lock(StoreMutex());
+        auto& records = StoreOf(context).records;
+        auto found = records.find(list);
+        if (found != records.end()) {
+            old = found->second;
+            records.erase(found);
+            --gRecordCount;
+        }
+        if (record) {
+            records[list] = std::move(record);
+            ++gRecordCount;
+        }
+    }
+    // A list being run now (it deleted or redefined itself) keeps its host lists until done.
+    if (old && old.use_count() == 1)
+        DeleteOwnLists(*old);
+}
+
+void InvalidateModules(Context& context) {
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context.core.active[i] && kModules[i]->invalidateHost != nullptr)
+            kModules[i]->invalidateHost(context);
+}
+
+// Runs a part of the list the host holds, validated with the state of this place in the list.
+void RunHostPart(Context& context, const ListItem& part) {
+    if (part.draws && !ValidateDraw(context))
+        return;
+    H().callList(part.hostList);
+    ++context.core.matrixSerial;
+    if (context.core.listsTouchHost)
+        InvalidateModules(context);
+}
+
+void Run(Context& context, const ListRecord& record) {
+    if (tNesting >= kMaxNesting)
+        return;
+    ++tNesting;
+    for (const ListItem& item : record.items) {
+        if (item.command)
+            item.command();
+        else
+            RunHostPart(context, item);
+    }
+    --tNesting;
+}
+
+// The list names glCallLists(n, type, lists) calls, before the list base is added; false for a
+// type GL does not accept (the host then reports it).
+bool ListNames(GLsizei n, GLenum type, const GLvoid* lists, std::vector<GLuint>* names) {
+    names->clear();
+    if (n <= 0 || lists == nullptr)
+        return true;
+    const auto* bytes = static_cast<const unsigned char*>(lists);
+    for (GLsizei i = 0; i < n; ++i) {
+        GLuint name = 0;
+        switch (type) {
+        case GL_BYTE:
+            name = static_cast<GLuint>(static_cast<const GLbyte*>(lists)[i]);
+            break;
+        case GL_UNSIGNED_BYTE:
+            name = bytes[i];
+            break;
+        case GL_SHORT:
+            name = static_cast<GLuint>(static_cast<const GLshort*>(lists)[i]);
+            break;
+        case GL_UNSIGNED_SHORT:
+            name = static_cast<const GLushort*>(lists)[i];
+            break;
+        case GL_INT:
+            name = static_cast<GLuint>(static_cast<const GLint*>(lists)[i]);
+            break;
+        case GL_UNSIGNED_INT:
+            name = static_cast<const GLuint*>(lists)[i];
+            break;
+        case GL_FLOAT:
+            name = static_cast<GLuint>(static_cast<const GLfloat*>(lists)[i]);
+            break;
+        case GL_2_BYTES:
+            name = (bytes[2 * i] << 8u) | bytes[2 * i + 1];
+            break;
+        case GL_3_BYTES:
+            name = (bytes[3 * i] << 16u) | (bytes[3 * i + 1] << 8u) | bytes[3 * i + 2];
+            break;
+        case GL_4_BYTES:
+            name = (static_cast<GLuint>(bytes[4 * i]) << 24u) | (bytes[4 * i + 1] << 16u) |
+                   (bytes[4 * i + 2] << 8u) | bytes[4 * i + 3];
+            break;
+        default:
+            return false;
+        }
+        names->push_back(name);
+    }
+    return true;
+}
+
+GLuint ListBase() {
+    GLint base = 0;
+    H().getIntegerv(GL_LIST_BASE, &base);
+    return static_cast<GLuint>(base);
+}
+
+} // namespace
+
+namespace {
+
+// The compilation of the context's list, or null.
+Compilation* CompilationOf(Context& context) {
+    std::lock_guard<std::mutex> lock(CompilationsMutex());
+    auto found = Compilations().find(&context);
+    return found != Compilations().end() ? &found->second : nullptr;
+}
+
+// Ends the host's part so far (it goes into the record).
+void EndHostPart(Compilation& compilation) {
+    if (!compilation.record)
+        compilation.record = std::make_shared<ListRecord>();
+    H().endList();
+    compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
+    compilation.draws = false;
+}
+
+void BeginHostPart(Compilation& compilation) {
+    compilation.hostList = H().genLists(1);
+    compilation.record->ownLists.push_back(compilation.hostList);
+    H().newList(compilation.hostList, compilation.mode);
+}
+
+} // namespace
+
+bool TakeIntoList(Context& context, std::function<void()> command) {
+    if (!ListCompiling(&context) || !AnyModuleActive(context))
+        return false;
+    Compilation* compilation = CompilationOf(context);
+    if (compilation == nullptr)
+        return false;
+    // The command runs between the part so far and the next one.
+    EndHostPart(*compilation);
+    compilation->record->items.push_back({0, false, command});
+    if (compilation->mode == GL_COMPILE_AND_EXECUTE) {
+        GLenum mode = context.core.listMode;
+        context.core.listMode = 0;
+        command();
+        context.core.listMode = mode;
+    }
+    BeginHostPart(*compilation);
+    return true;
+}
+
+bool SuspendHostList(Context& context) {
+    if (!AnyModuleActive(context))
+        return false;
+    Compilation* compilation = CompilationOf(context);
+    if (compilation == nullptr || compilation->mode != GL_COMPILE_AND_EXECUTE)
+        return false;
+    EndHostPart(*compilation);
+    compilation->suspended = true;
+    return true;
+}
+
+void ResumeHostList(Context& context) {
+    Compilation* compilation = CompilationOf(context);
+    if (compilation == nullptr || !compilation->suspended)
+        return;
+    compilation->suspended = false;
+    BeginHostPart(*compilation);
+    compilation->draws = true;
+}
+
+void ListBegun(Context& context, GLuint list, GLenum mode) {
+    std::lock_guard<std::mutex> lock(CompilationsMutex());
+    Compilation& compilation = Compilations()[&context];
+    compilation = Compilation{list, mode, list, false, nullptr, false};
+}
+
+void ListDrawCompiled(Context& context) {
+    std::lock_guard<std::mutex> lock(CompilationsMutex());
+    auto found = Compilations().find(&context);
+    if (found != Compilations().end())
+        found->second.draws = true;
+}
+
+void ListEnded(Context& context) {
+    Compilation compilation;
+    {
+        std::lock_guard<std::mutex> lock(CompilationsMutex());
+        auto found = Compilations().find(&context);
+        if (found == Compilations().end())
+            return;
+        compilation = std::move(found->second);
+        Compilations().erase(found);
+    }
+    if (compilation.record)
+        compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
+    // A list compiled without layer commands is the host's alone again.
+    if (compilation.record || gRecordCount.load() > 0)
+        Install(context, compilation.list, std::move(compilation.record));
+}
+
+bool TakeListCallIntoList(Context& context, GLuint list) {
+    if (!FindRecord(context, list))
+        return false;
+    return TakeIntoList(context, [list] { ::glCallList(list); });
+}
+
+bool TakeListCallsIntoList(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
+    if (!ListsHoldLayerRecords(context, n, type, lists))
+        return false;
+    std::vector<GLuint> names;
+    ListNames(n, type, lists, &names);
+    // The list base is the one in force when the list runs.
+    return TakeIntoList(context, [names] {
+        ::glCallLists(static_cast<GLsizei>(names.size()), GL_UNSIGNED_INT, names.data());
+    });
+}
+
+bool CallRecordedList(Context& context, GLuint list) {
+    std::shared_ptr<const ListRecord> record = FindRecord(context, list);
+    if (!record)
+        return false;
+    Run(context, *record);
+    return true;
+}
+
+bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
+    if (!ListsHoldLayerRecords(context, n, type, lists))
+        return false;
+    std::vector<GLuint> names;
+    ListNames(n, type, lists, &names);
+    GLuint base = ListBase();
+    // Lists without records go to the host in runs, as one call each.
+    std::vector<GLuint> run;
+    auto flush = [&context, &run] {
+        if (run.empty())
+            return;
+        if (ValidateDraw(context)) {
+            H().callLists(static_cast<GLsizei>(run.size()), GL_UNSIGNED_INT, run.data());
+            ++context.core.matrixSerial;
+            if (context.core.listsTouchHost)
+                InvalidateModules(context);
+        }
+        run.clear();
+    };
+    for (GLuint name : names) {
+        std::shared_ptr<const ListRecord> record = FindRecord(context, base + name);
+        if (!record) {
+            run.push_back(name);
+            continue;
+        }
+        flush();
+        Run(context, *record);
+    }
+    flush();
+    return true;
+}
+
+bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
+    if (gRecordCount.load(std::memory_order_relaxed) == 0)
+        return false;
+    std::vector<GLuint> names;
+    if (!ListNames(n, type, lists, &names))
+        return false;
+    GLuint base = ListBase();
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    auto store = Stores().find(context.glxContext);
+    if (store == Stores().end())
+        return false;
+    for (GLuint name : names)
+        if (store->second->records.count(base + name))
+            return true;
+    return false;
+}
+
+bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count) {
+    if (gRecordCount.load(std::memory_order_relaxed) == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    auto store = Stores().find(context.glxContext);
+    if (store == Stores().end())
+        return false;
+    for (const auto& record : store->second->records)
+        if (record.first >= first && record.first - first < static_cast<GLuint>(count))
+            return true;
+    return false;
+}
+
+void ListRecordsDeleted(Context& context, GLuint list, GLsizei range) {
+    if (gRecordCount.load() == 0 || range <= 0)
+        return;
+    for (GLsizei i = 0; i < range; ++i)
+        Install(context, list + static_cast<GLuint>(i), nullptr);
+}
+
+void ListsShareGroup(const void* created, const void* shareWith) {
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    std::shared_ptr<ListStore>& store = Stores()[shareWith];
+    if (!store)
+        store = std::make_shared<ListStore>();
+    Stores()[created] = store;
+}
+
+void ListsContextDestroyed(const void* glxContext) {
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    auto found = Stores().find(glxContext);
+    if (found == Stores().end())
+        return;
+    if (found->second.use_count() == 1)
+        gRecordCount -= static_cast<long>(found->second->records.size());
+    Stores().erase(found);
+}
+
+} // namespace nvemu

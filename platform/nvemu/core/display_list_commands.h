@@ -1,0 +1,18 @@
+#pragma once
+
+// The NV commands that read arrays, as list commands: each copies what the call reads, so the
+// list keeps its values when the application's arrays change.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <functional>
+
+namespace nvemu {
+namespace listed {
+
+#define NVEMU_NV_COPIED(ret, name, params, args) std::function<void()> name params;
+#include "../linkage/nv_entry_points.def"
+
+} // namespace listed
+} // namespace nvemu

@@ -1,0 +1,1 @@
+/* The launcher's libraries carry no code: only their names and what they need. */

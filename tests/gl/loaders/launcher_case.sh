@@ -1,0 +1,40 @@
+#!/bin/sh
+# One way of starting a program through nvemu-run, checked with the dlopen loader program.
+# Usage: launcher_case.sh CASE NVEMU_RUN LOADER_PROGRAM BUILD_DIR
+#   replaced_preload       the program's own start-up replaces LD_PRELOAD
+#   replaced_library_path  ... replaces LD_LIBRARY_PATH
+#   thirty_two_bit         a 32-bit program is refused with a message
+#   installed              the copy `cmake --install` makes works as the built one
+set -eu
+case_name=$1
+launcher=$2
+program=$3
+build_dir=$4
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+case $case_name in
+replaced_preload)
+    "$launcher" env LD_PRELOAD= "$program" layer "$scratch/picture.rgba"
+    ;;
+replaced_library_path)
+    "$launcher" env LD_LIBRARY_PATH="$scratch" "$program" layer "$scratch/picture.rgba"
+    ;;
+thirty_two_bit)
+    # An ELF header of class 1 is all the launcher reads before refusing.
+    printf '\177ELF\001\001\001' >"$scratch/program32"
+    chmod +x "$scratch/program32"
+    if "$launcher" "$scratch/program32" 2>"$scratch/message"; then
+        echo "a 32-bit program was started" >&2
+        exit 1
+    fi
+    grep -q "32-bit program" "$scratch/message"
+    ;;
+installed)
+    cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
+    "$scratch/prefix/bin/nvemu-run" "$program" layer "$scratch/picture.rgba"
+    ;;
+*)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,24 @@
+// Built with GL_GLEXT_PROTOTYPES and linked against libGL: the NV functions are called as
+// symbols, which libGL exports as stubs.
+
+#define GL_GLEXT_PROTOTYPES 1
+#include "scene.h"
+
+int main(int argc, char** argv) {
+    SceneRequest request;
+    if (!ParseSceneRequest(argc, argv, &request))
+        return 2;
+    if (request.mode == SceneMode::Compare)
+        return ComparePictures(request);
+    GlxApi glx;
+    glx.ChooseVisual = &glXChooseVisual;
+    glx.CreateContext = &glXCreateContext;
+    glx.MakeCurrent = &glXMakeCurrent;
+    if (!MakeGlxContextCurrent(glx))
+        return 2;
+    GlApi api;
+#define LOADER_SYMBOL(type, name) api.name = &gl##name;
+    LOADER_SCENE_FUNCTIONS(LOADER_SYMBOL)
+#undef LOADER_SYMBOL
+    return RunScene(request, api);
+}

@@ -1,0 +1,119 @@
+// Contexts current on several threads at once, each thread with its own context and its own
+// emulated state, the contexts sharing one group of program objects.
+
+#include <gtest/gtest.h>
+
+#include "glx_setup.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+template <typename F> F Proc(const char* name) {
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+// Loaded in the share group's first context before the threads start.
+const GLuint kSharedProgram = 99;
+
+const int kConfig[] = {
+    GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8, None};
+
+// One thread's work: its own connection, pbuffer and context (sharing `share`'s programs),
+// drawing with an NV program and a colour of its own; the number of frames whose pixel was
+// wrong or whose shared program was missing.
+int DrawOnThread(int index, GLXContext share, int frames) {
+    Display* display = OpenDisplayWithRetries();
+    if (display == nullptr)
+        return frames;
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), kConfig, &count);
+    const int size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
+    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
+    GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, share, True);
+    XFree(configs);
+    int wrong = 0;
+    if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
+        wrong = frames;
+    } else {
+        auto load = Proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
+        auto bind = Proc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
+        auto isProgram = Proc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
+        auto parameter = Proc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
+        const std::string text =
+            "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[" + std::to_string(index) + "];\nEND";
+        const GLuint id = 100 + static_cast<GLuint>(index);
+        glViewport(0, 0, 4, 4);
+        for (int frame = 0; frame < frames; ++frame) {
+            load(GL_VERTEX_PROGRAM_NV, id, static_cast<GLsizei>(text.size()),
+                 reinterpret_cast<const GLubyte*>(text.data()));
+            bind(GL_VERTEX_PROGRAM_NV, id);
+            const float level = static_cast<float>((frame + index) % 4) / 3.0f;
+            parameter(GL_VERTEX_PROGRAM_NV, static_cast<GLuint>(index), level, 1 - level, 0, 1);
+            glEnable(GL_VERTEX_PROGRAM_NV);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBegin(GL_QUADS);
+            glVertex2f(-1, -1);
+            glVertex2f(1, -1);
+            glVertex2f(1, 1);
+            glVertex2f(-1, 1);
+            glEnd();
+            unsigned char rgba[4] = {};
+            glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            const int expected = static_cast<int>(level * 255 + 0.5f);
+            if (std::abs(rgba[0] - expected) > 1 || std::abs(rgba[1] - (255 - expected)) > 1 ||
+                glGetError() != GL_NO_ERROR || !isProgram(id) || !isProgram(kSharedProgram))
+                ++wrong;
+            glDisable(GL_VERTEX_PROGRAM_NV);
+        }
+        glXMakeContextCurrent(display, None, None, nullptr);
+    }
+    glXDestroyContext(display, context);
+    glXDestroyPbuffer(display, pbuffer);
+    XCloseDisplay(display);
+    return wrong;
+}
+
+TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
+    XInitThreads();
+    Display* display = OpenDisplayWithRetries();
+    ASSERT_NE(display, nullptr) << "no X display (run under scripts/with_xvfb.sh)";
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), kConfig, &count);
+    ASSERT_TRUE(configs != nullptr && count > 0);
+    // The share group's first context; never current itself.
+    GLXContext root = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    const int size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
+    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
+    XFree(configs);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(glXMakeContextCurrent(display, pbuffer, pbuffer, root));
+    const std::string text = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
+    Proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV")(GL_VERTEX_PROGRAM_NV, kSharedProgram,
+                                                    static_cast<GLsizei>(text.size()),
+                                                    reinterpret_cast<const GLubyte*>(text.data()));
+    glXMakeContextCurrent(display, None, None, nullptr);
+    XSync(display, False);
+    constexpr int kThreads = 4;
+    constexpr int kFrames = 40;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([i, root, &wrong] { wrong += DrawOnThread(i, root, kFrames); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0) << "frames drawn wrong, of " << kThreads * kFrames;
+    glXDestroyContext(display, root);
+    glXDestroyPbuffer(display, pbuffer);
+    // The connection stays open until the process ends: closing it unloads the host's driver,
+    // whose own allocations then leak-check as an unknown library's.
+    XSync(display, False);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// The layer exports exactly the GL/GLX entry points it defines and its statistics function:
+// nothing of libstdc++ (which a driver's own C++ would then bind to), none missing.
+
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The names of the defined global and weak symbols in a 64-bit ELF file's dynamic symbol table.
+std::set<std::string> ExportedSymbols(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    if (file.size() < sizeof(Elf64_Ehdr))
+        return names;
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(file.data() + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM)
+            continue;
+        const char* strings = file.data() + sections[sections[i].sh_link].sh_offset;
+        const auto* symbols =
+            reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
+        for (std::size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
+            int binding = ELF64_ST_BIND(symbols[s].st_info);
+            if (symbols[s].st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK))
+                names.insert(strings + symbols[s].st_name);
+        }
+    }
+    return names;
+}
+
+std::set<std::string> DefinedEntryPoints() {
+    std::set<std::string> names = {
+#define NVEMU_HOOK(ret, name, params, args) #name,
+#define NVEMU_DRAW(name, params, args) #name,
+#define NVEMU_MATRIX(name, params, args) #name,
+#define NVEMU_RASTER(name, params, args) #name,
+#include "core/entry_points.def"
+#define NVEMU_NV(ret, name, params, args) #name,
+#include "linkage/nv_entry_points.def"
+        "nvemu_stats"};
+    return names;
+}
+
+TEST(LayerExports, AreExactlyTheEntryPointsItDefines) {
+    std::set<std::string> exported = ExportedSymbols(NVEMU_LIBRARY);
+    ASSERT_FALSE(exported.empty()) << "no dynamic symbols read from " << NVEMU_LIBRARY;
+    std::set<std::string> defined = DefinedEntryPoints();
+    for (const std::string& name : exported)
+        EXPECT_TRUE(defined.count(name)) << name << " is exported but not a layer entry point";
+    for (const std::string& name : defined)
+        EXPECT_TRUE(exported.count(name)) << name << " is a layer entry point but not exported";
+}
+
+TEST(LayerExports, IncludeEveryEmulatedExtensionsEntryPoint) {
+    std::set<std::string> exported = ExportedSymbols(NVEMU_LIBRARY);
+    for (const char* name : {"glGenProgramsNV", "glLoadProgramNV", "glVertexAttribs4ubvNV",
+                             "glCombinerParameteriNV", "glGetFinalCombinerInputParameterivNV"})
+        EXPECT_TRUE(exported.count(name)) << name;
+}
+
+} // namespace
