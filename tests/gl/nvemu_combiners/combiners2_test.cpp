@@ -136,6 +136,20 @@ TEST_F(StageConstantsOnDriver, QueriesAndAttributeStacks) {
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(StageConstantsOnDriver, DisplayListsKeepTheConstantsTheyWereGiven) {
+    float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    set_(GL_COMBINER2_NV, GL_CONSTANT_COLOR1_NV, color);
+    glEndList();
+    color[0] = 0.9f; // the list keeps its own copy
+    EXPECT_EQ(Stage(GL_COMBINER2_NV, GL_CONSTANT_COLOR1_NV)[0], 0.0f) << "compiled, not run";
+    glCallList(list);
+    EXPECT_EQ(Stage(GL_COMBINER2_NV, GL_CONSTANT_COLOR1_NV), (Color{0.25f, 0.5f, 0.75f, 1}));
+    glDeleteLists(list, 1);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(StageConstantsOnDriver, ErrorsChangeNothing) {
     const float color[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     const struct {
