@@ -446,4 +446,37 @@ TEST_F(TextureShaderOnDriver, SignedTexelsReachTheCombinersSigned) {
     ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
+// An NV image defined by calling a list is the NV format's, and NV pixel transfer values are
+// compiled into lists.
+TEST_F(TextureShaderOnDriver, DisplayListsDefineNvImagesAndSetNvPixelTransfer) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const float texel[2] = {0.25f, -0.5f};
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_NV, 1, 1, 0, GL_DSDT_NV, GL_FLOAT, texel);
+    glPixelTransferf(GL_HI_BIAS_NV, 0.5f);
+    glEndList();
+    GLint internal = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_NE(internal, GLint(GL_DSDT8_NV)) << "compiled, not run";
+    GLfloat bias = -1;
+    glGetFloatv(GL_HI_BIAS_NV, &bias);
+    EXPECT_EQ(bias, 0.0f) << "compiled, not run";
+    glCallList(list);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GLint(GL_DSDT8_NV));
+    glGetFloatv(GL_HI_BIAS_NV, &bias);
+    EXPECT_EQ(bias, 0.5f);
+    float got[2] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DSDT_NV, GL_FLOAT, got);
+    EXPECT_NEAR(got[0], 0.25f, 1 / 127.0f);
+    EXPECT_NEAR(got[1], -0.5f, 1 / 127.0f);
+    glPixelTransferf(GL_HI_BIAS_NV, 0);
+    glDeleteLists(list, 1);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 } // namespace
