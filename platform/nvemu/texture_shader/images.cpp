@@ -672,6 +672,15 @@ bool IsBorder(GLenum pname) {
     return pname == GL_TEXTURE_BORDER_VALUES_NV || pname == GL_TEXTURE_BORDER_COLOR;
 }
 
+// The border colour follows the extension's rules (clamped to [0, 1] into the border values)
+// only on a texture whose border values the application has set; on every other texture it is
+// the host's own, which may be unclamped.
+bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
+    return context != nullptr &&
+           (pname == GL_TEXTURE_BORDER_VALUES_NV ||
+            (pname == GL_TEXTURE_BORDER_COLOR && Border(*context, target) != nullptr));
+}
+
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
@@ -690,7 +699,7 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
     Context* context = Emulating();
-    if (IsBorder(pname) && context != nullptr) {
+    if (SetsNvBorder(context, target, pname)) {
         float values[4];
         for (int i = 0; i < 4; ++i) {
             values[i] = SignedIntegerToFloat(params[i]);
@@ -703,7 +712,7 @@ void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
     Context* context = Emulating();
-    if (IsBorder(pname) && context != nullptr) {
+    if (SetsNvBorder(context, target, pname)) {
         SetBorder(*context, target, pname, params);
         return;
     }

@@ -276,6 +276,26 @@ TEST_F(TextureShaderOnDriver, BorderValuesAreUnclampedAndTheBorderColourClamped)
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
+// A program that never sets border values keeps the host's unclamped border colour (floating
+// point colour queries, with read clamping off, see it).
+TEST_F(TextureShaderOnDriver, TheBorderColourOfATextureWithoutBorderValuesIsTheHosts) {
+    using ClampColor = void(APIENTRY*)(GLenum, GLenum);
+    const auto clampColor = reinterpret_cast<ClampColor>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glClampColor")));
+    ASSERT_NE(clampColor, nullptr);
+    FloatTexture(GL_RGBA8, GL_RGBA, {0, 0, 0, 0});
+    clampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
+    const float values[4] = {-0.5f, 2, 0.25f, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, values);
+    float got[4] = {};
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, got);
+    clampColor(GL_CLAMP_READ_COLOR, GL_FIXED_ONLY);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(got[k], values[k]) << k;
+    }
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 // Unit 0 holds (ds, dt); unit 1 reads the where-read texture at (s, t) + M (ds, dt).
 TEST_F(TextureShaderOnDriver, OffsetTexture2DReadsAtThePerturbedCoordinates) {
     const struct {
