@@ -277,19 +277,21 @@ TEST_F(TextureShaderOnDriver, BorderValuesAreUnclampedAndTheBorderColourClamped)
 }
 
 // A program that never sets border values keeps the host's unclamped border colour (floating
-// point colour queries, with read clamping off, see it).
+// point colour queries, with fragment and read clamping off, see it).
 TEST_F(TextureShaderOnDriver, TheBorderColourOfATextureWithoutBorderValuesIsTheHosts) {
     using ClampColor = void(APIENTRY*)(GLenum, GLenum);
     const auto clampColor = reinterpret_cast<ClampColor>(
         glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glClampColor")));
     ASSERT_NE(clampColor, nullptr);
     FloatTexture(GL_RGBA8, GL_RGBA, {0, 0, 0, 0});
+    clampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
     clampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
     const float values[4] = {-0.5f, 2, 0.25f, 1};
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, values);
     float got[4] = {};
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, got);
     clampColor(GL_CLAMP_READ_COLOR, GL_FIXED_ONLY);
+    clampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FIXED_ONLY);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(got[k], values[k]) << k;
     }
