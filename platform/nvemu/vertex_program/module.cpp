@@ -3,6 +3,7 @@
 #include "../core/companions.h"
 #include "../core/layer.h"
 #include "../core/modules.h"
+#include "evaluator_hooks.h"
 #include "interpreter.h"
 #include "matrix.h"
 #include "translator.h"
@@ -436,6 +437,8 @@ void InvalidateHost(Context& context) {
 // Enables, queries, attribute stacks
 
 bool EnableHook(Context& context, GLenum cap, bool enable) {
+    if (EvaluatorEnable(context, cap, enable))
+        return true;
     VertexProgramState& s = S(context);
     if (cap == GL_COLOR_SUM) {
         // Forwarded; only remembered.
@@ -474,6 +477,8 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
 }
 
 bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
+    if (EvaluatorIsEnabled(context, cap, result))
+        return true;
     VertexProgramState& s = S(context);
     if (cap == GL_VERTEX_PROGRAM_NV || cap == GL_COLOR_SUM) {
         *result = (cap == GL_COLOR_SUM ? s.appColorSum : s.enabled) ? GL_TRUE : GL_FALSE;
