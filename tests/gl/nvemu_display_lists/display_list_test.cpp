@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "glx_setup.h"
+#include "pbuffer_fixture.h"
 
 #include <cstring>
 #include <functional>
@@ -12,113 +12,72 @@
 
 namespace {
 
-template <typename F> F Proc(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
-
 // The NV entry points the tests use, as an application gets them.
 struct Nv {
     PFNGLCOMBINERPARAMETERFVNVPROC CombinerParameterfvNV =
-        Proc<decltype(CombinerParameterfvNV)>("glCombinerParameterfvNV");
+        GlProc<decltype(CombinerParameterfvNV)>("glCombinerParameterfvNV");
     PFNGLCOMBINERPARAMETERIVNVPROC CombinerParameterivNV =
-        Proc<decltype(CombinerParameterivNV)>("glCombinerParameterivNV");
+        GlProc<decltype(CombinerParameterivNV)>("glCombinerParameterivNV");
     PFNGLCOMBINERPARAMETERFNVPROC CombinerParameterfNV =
-        Proc<decltype(CombinerParameterfNV)>("glCombinerParameterfNV");
+        GlProc<decltype(CombinerParameterfNV)>("glCombinerParameterfNV");
     PFNGLCOMBINERPARAMETERINVPROC CombinerParameteriNV =
-        Proc<decltype(CombinerParameteriNV)>("glCombinerParameteriNV");
-    PFNGLCOMBINERINPUTNVPROC CombinerInputNV = Proc<decltype(CombinerInputNV)>("glCombinerInputNV");
+        GlProc<decltype(CombinerParameteriNV)>("glCombinerParameteriNV");
+    PFNGLCOMBINERINPUTNVPROC CombinerInputNV =
+        GlProc<decltype(CombinerInputNV)>("glCombinerInputNV");
     PFNGLCOMBINEROUTPUTNVPROC CombinerOutputNV =
-        Proc<decltype(CombinerOutputNV)>("glCombinerOutputNV");
+        GlProc<decltype(CombinerOutputNV)>("glCombinerOutputNV");
     PFNGLFINALCOMBINERINPUTNVPROC FinalCombinerInputNV =
-        Proc<decltype(FinalCombinerInputNV)>("glFinalCombinerInputNV");
+        GlProc<decltype(FinalCombinerInputNV)>("glFinalCombinerInputNV");
     PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC GetCombinerInputParameterivNV =
-        Proc<decltype(GetCombinerInputParameterivNV)>("glGetCombinerInputParameterivNV");
+        GlProc<decltype(GetCombinerInputParameterivNV)>("glGetCombinerInputParameterivNV");
     PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC GetCombinerOutputParameterivNV =
-        Proc<decltype(GetCombinerOutputParameterivNV)>("glGetCombinerOutputParameterivNV");
+        GlProc<decltype(GetCombinerOutputParameterivNV)>("glGetCombinerOutputParameterivNV");
     PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC GetFinalCombinerInputParameterivNV =
-        Proc<decltype(GetFinalCombinerInputParameterivNV)>("glGetFinalCombinerInputParameterivNV");
-    PFNGLGENPROGRAMSNVPROC GenProgramsNV = Proc<decltype(GenProgramsNV)>("glGenProgramsNV");
+        GlProc<decltype(GetFinalCombinerInputParameterivNV)>(
+            "glGetFinalCombinerInputParameterivNV");
+    PFNGLGENPROGRAMSNVPROC GenProgramsNV = GlProc<decltype(GenProgramsNV)>("glGenProgramsNV");
     PFNGLDELETEPROGRAMSNVPROC DeleteProgramsNV =
-        Proc<decltype(DeleteProgramsNV)>("glDeleteProgramsNV");
-    PFNGLISPROGRAMNVPROC IsProgramNV = Proc<decltype(IsProgramNV)>("glIsProgramNV");
-    PFNGLBINDPROGRAMNVPROC BindProgramNV = Proc<decltype(BindProgramNV)>("glBindProgramNV");
-    PFNGLLOADPROGRAMNVPROC LoadProgramNV = Proc<decltype(LoadProgramNV)>("glLoadProgramNV");
+        GlProc<decltype(DeleteProgramsNV)>("glDeleteProgramsNV");
+    PFNGLISPROGRAMNVPROC IsProgramNV = GlProc<decltype(IsProgramNV)>("glIsProgramNV");
+    PFNGLBINDPROGRAMNVPROC BindProgramNV = GlProc<decltype(BindProgramNV)>("glBindProgramNV");
+    PFNGLLOADPROGRAMNVPROC LoadProgramNV = GlProc<decltype(LoadProgramNV)>("glLoadProgramNV");
     PFNGLEXECUTEPROGRAMNVPROC ExecuteProgramNV =
-        Proc<decltype(ExecuteProgramNV)>("glExecuteProgramNV");
+        GlProc<decltype(ExecuteProgramNV)>("glExecuteProgramNV");
     PFNGLPROGRAMPARAMETER4FNVPROC ProgramParameter4fNV =
-        Proc<decltype(ProgramParameter4fNV)>("glProgramParameter4fNV");
+        GlProc<decltype(ProgramParameter4fNV)>("glProgramParameter4fNV");
     PFNGLPROGRAMPARAMETER4FVNVPROC ProgramParameter4fvNV =
-        Proc<decltype(ProgramParameter4fvNV)>("glProgramParameter4fvNV");
+        GlProc<decltype(ProgramParameter4fvNV)>("glProgramParameter4fvNV");
     PFNGLPROGRAMPARAMETER4DNVPROC ProgramParameter4dNV =
-        Proc<decltype(ProgramParameter4dNV)>("glProgramParameter4dNV");
+        GlProc<decltype(ProgramParameter4dNV)>("glProgramParameter4dNV");
     PFNGLPROGRAMPARAMETER4DVNVPROC ProgramParameter4dvNV =
-        Proc<decltype(ProgramParameter4dvNV)>("glProgramParameter4dvNV");
+        GlProc<decltype(ProgramParameter4dvNV)>("glProgramParameter4dvNV");
     PFNGLPROGRAMPARAMETERS4FVNVPROC ProgramParameters4fvNV =
-        Proc<decltype(ProgramParameters4fvNV)>("glProgramParameters4fvNV");
+        GlProc<decltype(ProgramParameters4fvNV)>("glProgramParameters4fvNV");
     PFNGLPROGRAMPARAMETERS4DVNVPROC ProgramParameters4dvNV =
-        Proc<decltype(ProgramParameters4dvNV)>("glProgramParameters4dvNV");
+        GlProc<decltype(ProgramParameters4dvNV)>("glProgramParameters4dvNV");
     PFNGLGETPROGRAMPARAMETERFVNVPROC GetProgramParameterfvNV =
-        Proc<decltype(GetProgramParameterfvNV)>("glGetProgramParameterfvNV");
-    PFNGLGETPROGRAMIVNVPROC GetProgramivNV = Proc<decltype(GetProgramivNV)>("glGetProgramivNV");
-    PFNGLTRACKMATRIXNVPROC TrackMatrixNV = Proc<decltype(TrackMatrixNV)>("glTrackMatrixNV");
+        GlProc<decltype(GetProgramParameterfvNV)>("glGetProgramParameterfvNV");
+    PFNGLGETPROGRAMIVNVPROC GetProgramivNV = GlProc<decltype(GetProgramivNV)>("glGetProgramivNV");
+    PFNGLTRACKMATRIXNVPROC TrackMatrixNV = GlProc<decltype(TrackMatrixNV)>("glTrackMatrixNV");
     PFNGLGETTRACKMATRIXIVNVPROC GetTrackMatrixivNV =
-        Proc<decltype(GetTrackMatrixivNV)>("glGetTrackMatrixivNV");
+        GlProc<decltype(GetTrackMatrixivNV)>("glGetTrackMatrixivNV");
 };
 
 const char kStateProgram[] = "!!VSP1.0\nMOV c[20], v[0];\nEND";
 const char kColourProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nEND";
 
 constexpr int kSize = 8;
-const int kConfig[] = {GLX_DRAWABLE_TYPE,
-                       GLX_PBUFFER_BIT,
-                       GLX_RENDER_TYPE,
-                       GLX_RGBA_BIT,
-                       GLX_RED_SIZE,
-                       8,
-                       GLX_GREEN_SIZE,
-                       8,
-                       GLX_BLUE_SIZE,
-                       8,
-                       GLX_ALPHA_SIZE,
-                       8,
-                       None};
 
-class DisplayLists : public ::testing::Test {
+class DisplayLists : public FreshPbufferContext<kSize> {
   protected:
     void SetUp() override {
-        // One connection for the whole process: closing it would unload the host's driver, whose
-        // allocations the leak checker could then no longer name.
-        static Display* const display = OpenDisplayWithRetries();
-        display_ = display;
-        ASSERT_NE(display_, nullptr) << "no X display";
-        ASSERT_TRUE(
-            MakeCurrentPbufferContext(display_, kConfig, kSize, kSize, &pbuffer_, &context_));
+        FreshPbufferContext::SetUp();
+        if (HasFatalFailure())
+            return;
         nv_ = Nv();
         ASSERT_NE(nv_.LoadProgramNV, nullptr);
         ASSERT_NE(nv_.CombinerInputNV, nullptr);
-        // Pixels are drawn into and read from a framebuffer object: the pbuffer itself would
-        // go through the X server's shared-memory images on every read.
-        GLuint framebuffer = 0, colour = 0;
-        Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-        Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-        Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-        Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-        Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8,
-                                                                    kSize, kSize);
-        Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glViewport(0, 0, kSize, kSize);
     }
-    void TearDown() override {
-        if (display_ == nullptr)
-            return;
-        glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_)
-            glXDestroyContext(display_, context_);
-        if (pbuffer_)
-            glXDestroyPbuffer(display_, pbuffer_);
-    }
-
     GLuint LoadProgram(GLenum target, const char* text) {
         GLuint id = 0;
         nv_.GenProgramsNV(1, &id);
@@ -153,7 +112,7 @@ class DisplayLists : public ::testing::Test {
     GLXContext MakeSharingContextCurrent() {
         int count = 0;
         GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), kConfig, &count);
+            glXChooseFBConfig(display_, DefaultScreen(display_), kRgba8PbufferConfig, &count);
         if (configs == nullptr || count == 0)
             return nullptr;
         GLXContext sharing =
@@ -164,9 +123,6 @@ class DisplayLists : public ::testing::Test {
         return sharing;
     }
 
-    Display* display_ = nullptr;
-    GLXPbuffer pbuffer_ = 0;
-    GLXContext context_ = nullptr;
     Nv nv_;
 };
 

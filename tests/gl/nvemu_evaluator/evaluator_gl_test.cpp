@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "glx_setup.h"
+#include "pbuffer_fixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,52 +11,22 @@
 
 namespace {
 
-template <typename F> F Proc(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
-
 constexpr int kSize = 16;
-const int kConfig[] = {GLX_DRAWABLE_TYPE,
-                       GLX_PBUFFER_BIT,
-                       GLX_RENDER_TYPE,
-                       GLX_RGBA_BIT,
-                       GLX_RED_SIZE,
-                       8,
-                       GLX_GREEN_SIZE,
-                       8,
-                       GLX_BLUE_SIZE,
-                       8,
-                       GLX_ALPHA_SIZE,
-                       8,
-                       None};
 
 // Position from attribute 0, colour from attribute 3: what the maps give, drawn as it is.
 const char kProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[3];\nEND";
 
-class AttribMaps : public ::testing::Test {
+class AttribMaps : public FreshPbufferContext<kSize> {
   protected:
     void SetUp() override {
-        // One connection for the process: closing it would unload the host's driver.
-        static Display* const display = OpenDisplayWithRetries();
-        display_ = display;
-        ASSERT_NE(display_, nullptr) << "no X display";
-        ASSERT_TRUE(
-            MakeCurrentPbufferContext(display_, kConfig, kSize, kSize, &pbuffer_, &context_));
-        GLuint framebuffer = 0, colour = 0;
-        Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-        Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-        Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-        Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-        Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8,
-                                                                    kSize, kSize);
-        Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glViewport(0, 0, kSize, kSize);
+        FreshPbufferContext::SetUp();
+        if (HasFatalFailure())
+            return;
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        auto gen = Proc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
-        auto load = Proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-        auto bind = Proc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
+        auto gen = GlProc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
+        auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
+        auto bind = GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
         ASSERT_NE(load, nullptr);
         GLuint program = 0;
         gen(1, &program);
@@ -65,16 +35,6 @@ class AttribMaps : public ::testing::Test {
         bind(GL_VERTEX_PROGRAM_NV, program);
         glEnable(GL_VERTEX_PROGRAM_NV);
     }
-    void TearDown() override {
-        if (display_ == nullptr)
-            return;
-        glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_)
-            glXDestroyContext(display_, context_);
-        if (pbuffer_)
-            glXDestroyPbuffer(display_, pbuffer_);
-    }
-
     // The colour at window (x, y) as 0..1.
     std::vector<float> Pixel(int x, int y) {
         GLubyte p[4] = {};
@@ -86,10 +46,6 @@ class AttribMaps : public ::testing::Test {
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(got[c], expected[c], 2.5f / 255) << "at (" << x << ", " << y << ") " << c;
     }
-
-    Display* display_ = nullptr;
-    GLXPbuffer pbuffer_ = 0;
-    GLXContext context_ = nullptr;
 };
 
 // A line of points at pixel centres x = 2k + 2.5 (k = 0..6), y = 8.5, coloured by a quadratic
