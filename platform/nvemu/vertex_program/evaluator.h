@@ -32,6 +32,12 @@ struct EvaluatorState {
     // The grids as last set with glMapGrid (for glEvalPoint inside Begin/End, where the host
     // cannot be asked).
     MapGrid grid1, grid2;
+    // glPushAttrib saves the map enables (GL_ENABLE_BIT and GL_EVAL_BIT both hold them).
+    struct Saved {
+        std::uint16_t enabled1, enabled2;
+        bool autoNormal;
+    };
+    std::vector<Saved> saved;
 };
 
 // The value of a MAP1 map at u.

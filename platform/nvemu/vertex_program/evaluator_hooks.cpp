@@ -347,6 +347,24 @@ bool EvaluatorIsEnabled(Context& context, GLenum cap, GLboolean* result) {
     return true;
 }
 
+void EvaluatorPushAttrib(Context& context) {
+    EvaluatorState& e = context.evaluators;
+    e.saved.push_back({e.enabled1, e.enabled2, e.autoNormal});
+}
+
+void EvaluatorPopAttrib(Context& context, GLbitfield mask) {
+    EvaluatorState& e = context.evaluators;
+    if (e.saved.empty())
+        return;
+    EvaluatorState::Saved saved = e.saved.back();
+    e.saved.pop_back();
+    if (mask & (GL_ENABLE_BIT | GL_EVAL_BIT)) {
+        e.enabled1 = saved.enabled1;
+        e.enabled2 = saved.enabled2;
+        e.autoNormal = saved.autoNormal;
+    }
+}
+
 namespace hooks {
 
 void glMap1f(GLenum target, GLfloat u1, GLfloat u2, GLint stride, GLint order,

@@ -13,4 +13,8 @@ struct Context;
 bool EvaluatorEnable(Context& context, GLenum cap, bool enable);
 bool EvaluatorIsEnabled(Context& context, GLenum cap, GLboolean* result);
 
+// glPushAttrib/glPopAttrib, when the core mirrors them.
+void EvaluatorPushAttrib(Context& context);
+void EvaluatorPopAttrib(Context& context, GLbitfield mask);
+
 } // namespace nvemu

@@ -535,6 +535,7 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
 }
 
 void PushAttribHook(Context& context, GLbitfield mask) {
+    EvaluatorPushAttrib(context);
     VertexProgramState& s = S(context);
     (void)mask;
     if (s.depth < kVertexAttribStackDepth) {
@@ -547,6 +548,7 @@ void PushAttribHook(Context& context, GLbitfield mask) {
 }
 
 void PopAttribHook(Context& context, GLbitfield mask) {
+    EvaluatorPopAttrib(context, mask);
     VertexProgramState& s = S(context);
     if (s.depth == 0)
         return;

@@ -149,6 +149,22 @@ TEST_F(AttribMaps, QueriesGiveWhatWasDefinedAndTheEnables) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(AttribMaps, EnablesArePushedAndPoppedWithTheEnableAndEvalBits) {
+    for (GLbitfield bit : {GL_ENABLE_BIT, GL_EVAL_BIT}) {
+        glEnable(GL_MAP2_VERTEX_ATTRIB9_4_NV);
+        glPushAttrib(bit);
+        glDisable(GL_MAP2_VERTEX_ATTRIB9_4_NV);
+        glEnable(GL_MAP1_VERTEX_ATTRIB4_4_NV);
+        glPopAttrib();
+        EXPECT_TRUE(glIsEnabled(GL_MAP2_VERTEX_ATTRIB9_4_NV)) << bit;
+        EXPECT_FALSE(glIsEnabled(GL_MAP1_VERTEX_ATTRIB4_4_NV)) << bit;
+    }
+    glPushAttrib(GL_CURRENT_BIT);
+    glDisable(GL_MAP2_VERTEX_ATTRIB9_4_NV);
+    glPopAttrib();
+    EXPECT_FALSE(glIsEnabled(GL_MAP2_VERTEX_ATTRIB9_4_NV));
+}
+
 TEST_F(AttribMaps, RejectBadDomainsStridesOrdersAndCallsInsideBeginEnd) {
     struct Case {
         GLfloat u1, u2;
