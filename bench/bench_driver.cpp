@@ -10,8 +10,8 @@
 // the machine does not favour either.
 //
 // Usage: attenuation_bench [--repeats N] [--frames N] [--warmup N] [--attribute N]
-//                          [--assets DIR] [--text single|split|none] [--check-pictures]
-//                          [--trace-allocations N]
+//                          [--assets DIR] [--text single|biased|split|none] [--only T]
+//                          [--check-pictures] [--trace-allocations N]
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +41,7 @@ struct Options {
     std::string text = "single";
     std::string traceAllocations = "0";
     std::string assets = BENCH_ASSETS_DIR;
+    std::string only;
     bool checkPictures = false;
 };
 
@@ -220,6 +221,14 @@ std::string Format(const char* format, double a, double b, double c) {
     return buffer;
 }
 
+// The machine's load (1, 5 and 15 minute averages), which decides how far timings can be trusted.
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 std::vector<unsigned char> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
@@ -269,6 +278,35 @@ bool ComparePictures(const std::string& directory) {
     return allAgree;
 }
 
+// Compares two runs' pictures of each technique exactly, text included, except the rows of the
+// frame-rate line, whose figures differ from run to run.
+bool CompareWholePictures(const std::string& directory, const char* a, const char* b) {
+    const int width = 640, height = 480, fpsRows = 30;
+    bool allSame = true;
+    for (int t = 0; t < 4; ++t) {
+        std::vector<unsigned char> x = ReadAll(directory + "/" + a + std::to_string(t) + ".rgb");
+        std::vector<unsigned char> y = ReadAll(directory + "/" + b + std::to_string(t) + ".rgb");
+        if (x.empty() && y.empty())
+            continue;
+        if (x.size() != y.size() || x.size() != size_t(width) * height * 3) {
+            std::printf("picture %-12s missing in one run\n", kNames[t]);
+            allSame = false;
+            continue;
+        }
+        long differing = 0, inked = 0;
+        for (size_t i = size_t(fpsRows) * width * 3; i < x.size(); i += 3) {
+            differing += x[i] != y[i] || x[i + 1] != y[i + 1] || x[i + 2] != y[i + 2];
+            // The technique's name is drawn in yellow over the dark top of the frame.
+            inked += i < size_t(56) * width * 3 && x[i] > 200 && x[i + 1] > 200 && x[i + 2] < 60;
+        }
+        bool same = differing == 0 && inked > 100;
+        std::printf("picture %-12s %ld pixels differ, %ld text pixels compared: %s\n", kNames[t],
+                    differing, inked, same ? "same" : "DIFFERENT");
+        allSame = allSame && same;
+    }
+    return allSame;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -295,6 +333,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.traceAllocations = value;
         else if (arg == "--assets")
             options.assets = value;
+        else if (arg == "--only")
+            options.only = value;
         else {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             return false;
@@ -346,12 +386,17 @@ int main(int argc, char** argv) {
                                     options.attribute,
                                     "--trace-allocations",
                                     options.traceAllocations};
+    common.push_back("--text");
+    common.push_back(options.text);
+    if (!options.only.empty()) {
+        common.push_back("--only");
+        common.push_back(options.only);
+    }
     std::vector<std::string> directArguments = common;
-    directArguments.push_back("--text");
-    directArguments.push_back(options.text);
 
     std::vector<RunResult> demoRuns, directRuns;
     bool failed = false;
+    std::printf("load average before the runs: %s\n", LoadAverage().c_str());
     for (int r = 0; r < options.repeats && !failed; ++r) {
         for (int turn = 0; turn < 2; ++turn) {
             bool demoTurn = (turn == 0) == (r % 2 == 0);
@@ -369,6 +414,7 @@ int main(int argc, char** argv) {
     }
     if (failed)
         return 1;
+    std::printf("load average after the runs: %s\n", LoadAverage().c_str());
 
     std::printf("host:%s\n", directRuns.back().renderer.c_str());
     std::printf("\n%-13s %-26s %-26s %-22s\n", "technique", "demo fps (median, range)",
@@ -397,26 +443,31 @@ int main(int argc, char** argv) {
 
     // CPU time is steadier than wall time on a shared machine; the rendering thread's share is
     // where the layer's and the text's costs show.
-    std::printf("\nCPU ms per frame, median over repeats: rendering thread / whole process\n");
-    std::printf("%-13s %-22s %-22s %s\n", "technique", "demo", "direct", "ratio of thread times");
+    std::printf("\nCPU ms per frame, median over repeats: rendering thread / whole process; "
+                "ratio direct / demo of the whole process's CPU per frame, per repeat\n");
+    std::printf("%-13s %-22s %-22s %s\n", "technique", "demo", "direct",
+                "CPU ratio (median, range)");
     for (int t = 0; t < 4; ++t) {
-        std::vector<double> demoThread, demoProcess, directThread, directProcess;
+        std::vector<double> demoThread, demoProcess, directThread, directProcess, ratios;
         for (size_t r = 0; r < demoRuns.size(); ++r) {
             const Technique& a = demoRuns[r].techniques[t];
             const Technique& b = directRuns[r].techniques[t];
-            if (!a.available || !b.available)
+            if (!a.available || !b.available || a.frames <= 0 || b.frames <= 0)
                 continue;
             demoThread.push_back(1000 * a.threadCpu / a.frames);
             demoProcess.push_back(1000 * a.processCpu / a.frames);
             directThread.push_back(1000 * b.threadCpu / b.frames);
             directProcess.push_back(1000 * b.processCpu / b.frames);
+            ratios.push_back(directProcess.back() / demoProcess.back());
         }
         if (demoThread.empty())
             continue;
         double at = SpreadOf(demoThread).median, ap = SpreadOf(demoProcess).median;
         double bt = SpreadOf(directThread).median, bp = SpreadOf(directProcess).median;
-        std::printf("%-13s %-22s %-22s %.3f\n", kNames[t], Format("%.3f / %.3f", at, ap, 0).c_str(),
-                    Format("%.3f / %.3f", bt, bp, 0).c_str(), bt / at);
+        Spread c = SpreadOf(ratios);
+        std::printf("%-13s %-22s %-22s %s\n", kNames[t], Format("%.3f / %.3f", at, ap, 0).c_str(),
+                    Format("%.3f / %.3f", bt, bp, 0).c_str(),
+                    Format("%.3f (%.3f-%.3f)", c.median, c.low, c.high).c_str());
     }
 
     std::vector<double> demoStartup, directStartup;
@@ -486,6 +537,16 @@ int main(int argc, char** argv) {
         PrintUnexpected("demo", x);
         PrintUnexpected("direct", y);
         if (!x.ok || !y.ok || !ComparePictures(directory))
+            code = 1;
+        // The demo once more with the layer's glCallLists re-expression off: its pictures,
+        // text included, must not change by a single pixel.
+        std::printf("\ndemo's pictures with NVEMU_NO_LIST_REBASE=1 against without:\n");
+        setenv("NVEMU_NO_LIST_REBASE", "1", 1);
+        snapshot.back() = directory + "/plain-";
+        RunResult z = Run(demoProgram, snapshot, directory);
+        unsetenv("NVEMU_NO_LIST_REBASE");
+        PrintUnexpected("demo", z);
+        if (!z.ok || !CompareWholePictures(directory, "demo-", "plain-"))
             code = 1;
     }
 

@@ -15,11 +15,27 @@
 #include "window.h"
 
 #include <GL/glx.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+bool gDropGlyphs = false;
+
+} // namespace
+
+// The demo's glCallLists calls (its text) reach this definition first, the executable's own
+// symbols coming before the libraries'; it passes them on to the layer unless --text none.
+extern "C" void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
+    using CallLists = void (*)(GLsizei, GLenum, const GLvoid*);
+    static const CallLists next = reinterpret_cast<CallLists>(dlsym(RTLD_NEXT, "glCallLists"));
+    if (!gDropGlyphs && next != nullptr)
+        next(n, type, lists);
+}
 
 namespace {
 
@@ -119,6 +135,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     RunOptions options;
     if (!ParseRunOptions(static_cast<int>(arguments.size()), arguments.data(), options))
         return 2;
+    gDropGlyphs = std::strcmp(options.textMode, "none") == 0;
 
     std::printf("bench: phase entered-WinMain %.6f\n", MonotonicSeconds());
     errorLog.Create("Error Log.txt");

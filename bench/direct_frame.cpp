@@ -617,8 +617,7 @@ class DirectFrame : public FrameTarget {
 
         glColor4f(1, 1, 1, 1);
         UpdateFps();
-        if (textMode_ != 0)
-            DrawText();
+        DrawText();
         glColor4f(1, 1, 1, 1);
 
         if (snapshotPath_ != nullptr) {
@@ -629,12 +628,32 @@ class DirectFrame : public FrameTarget {
             if (!WriteRawRgb(snapshotPath_, pixels.data(), kWidth, kHeight, false))
                 std::printf("bench: error cannot write %s\n", snapshotPath_);
             snapshotPath_ = nullptr;
+            if (std::getenv("BENCH_DUMP_PROGRAMS") != nullptr)
+                DumpPrograms();
         }
         glXSwapBuffers(display_, window_);
         GLenum error = glGetError();
         if (error != GL_NO_ERROR && !errorReported_) {
             std::fprintf(stderr, "direct: GL error 0x%x\n", error);
             errorReported_ = true;
+        }
+    }
+
+    // The technique's programs on standard error with the host's count of native instructions,
+    // as the demo's side prints the layer's.
+    void DumpPrograms() {
+        auto getProgramiv = reinterpret_cast<PFNGLGETPROGRAMIVARBPROC>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGetProgramivARB")));
+        if (getProgramiv == nullptr)
+            return;
+        const GLuint programs[2] = {vertexProgram_, fragmentPrograms_[technique_]};
+        const GLenum targets[2] = {GL_VERTEX_PROGRAM_ARB, GL_FRAGMENT_PROGRAM_ARB};
+        for (int i = 0; i < 2; ++i) {
+            GLint native = 0;
+            bindProgram(targets[i], programs[i]);
+            getProgramiv(targets[i], GL_PROGRAM_NATIVE_INSTRUCTIONS_ARB, &native);
+            std::fprintf(stderr, "%s program %u, %d native instructions\n",
+                         i == 0 ? "vertex" : "fragment", programs[i], native);
         }
     }
 
@@ -684,7 +703,11 @@ class DirectFrame : public FrameTarget {
         glPopAttrib();
     }
 
+    // "none" keeps the text mode and the raster positions and drops only the glyphs, as the
+    // demo's side does.
     void CallGlyphs(char* line, int length) {
+        if (textMode_ == 0)
+            return;
         if (textMode_ != 3)
             for (int i = 0; i < length; ++i)
                 line[i] = static_cast<char>(line[i] - 32);

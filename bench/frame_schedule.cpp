@@ -74,6 +74,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options) {
             options.programsDirectory = value;
         else if (std::strcmp(arg, "--text") == 0)
             options.textMode = value;
+        else if (std::strcmp(arg, "--only") == 0)
+            ok = ok && ParseCount(value, options.onlyTechnique) && options.onlyTechnique < 4;
         else
             ok = false;
         if (!ok) {
@@ -119,7 +121,8 @@ int RunSchedule(FrameTarget& target, const RunOptions& options) {
     std::printf("bench: malloc-counted %d\n", AllocationCounterCoversMalloc() ? 1 : 0);
 
     for (int technique = 0; technique < 4; ++technique) {
-        if (!target.Available(technique)) {
+        if (!target.Available(technique) ||
+            (options.onlyTechnique >= 0 && technique != options.onlyTechnique)) {
             std::printf("bench: unavailable %d\n", technique);
             continue;
         }
@@ -174,7 +177,8 @@ int RunSchedule(FrameTarget& target, const RunOptions& options) {
     std::int64_t compilesBefore = target.Compilations();
     int frames = 0;
     for (int technique = 0; technique < 4; ++technique) {
-        if (!target.Available(technique))
+        if (!target.Available(technique) ||
+            (options.onlyTechnique >= 0 && technique != options.onlyTechnique))
             continue;
         target.Select(technique);
         for (int i = 0; i < options.revisitFrames + 1; ++i, ++frames)

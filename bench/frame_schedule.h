@@ -30,11 +30,14 @@ struct RunOptions {
     // Direct side only: a folder whose vertex.txt and fragment<technique>.txt replace its own
     // programs (e.g. the ones the layer generated), to price programs apart from the layer.
     const char* programsDirectory = nullptr;
+    // Only this technique (0-3) is drawn after the first frame, to count one technique's frames
+    // (e.g. under callgrind); -1 for all.
+    int onlyTechnique = -1;
 };
 
-// Parses --warmup N, --frames N, --revisit N, --attribute N, --snapshot PREFIX, --trace-allocations
-// N and
-// --text MODE, --programs DIR; returns false (with a message) on anything else.
+// Parses --warmup N, --frames N, --revisit N, --attribute N, --snapshot PREFIX,
+// --trace-allocations N, --text MODE, --programs DIR and --only T; returns false (with a
+// message) on anything else.
 bool ParseRunOptions(int argc, char** argv, RunOptions& options);
 
 class FrameTarget {

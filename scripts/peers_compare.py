@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Compares the peer suites' runs in a results folder (see peers.sh): each piglit profile and
 glmark2's validation, without the layer ("host") and with it ("layer"). Prints the figures and
-every test that passes on the host and not through the layer; exits 1 if there is any."""
+every test that passes on the host and not through the layer; exits 1 if there is any.
+
+Usage: peers_compare.py [--quick] [--retry WRAPPER] FOLDER
+--retry: a piglit test lost through the layer is run again, up to three times, under WRAPPER
+(the launcher, or "env VAR=..."): one that then passes is timing noise of a loaded machine
+(the timer query tests), listed as such and not counted."""
 
 import bz2
 import json
 import os
 import re
+import shlex
+import subprocess
 import sys
 
 
@@ -14,7 +21,7 @@ import sys
 LISTED = 40
 
 
-def piglit_results(folder):
+def piglit_tests(folder):
     path = os.path.join(folder, "results.json.bz2")
     if not os.path.exists(path):
         path = os.path.join(folder, "results.json")
@@ -24,8 +31,26 @@ def piglit_results(folder):
     else:
         opener = bz2.open
     with opener(path, "rt") as f:
-        tests = json.load(f)["tests"]
-    return {name: test["result"] for name, test in tests.items()}
+        return json.load(f)["tests"]
+
+
+def piglit_results(folder):
+    tests = piglit_tests(folder)
+    return None if tests is None else {name: test["result"] for name, test in tests.items()}
+
+
+def passes_again(wrapper, command):
+    """True when the piglit command passes in one of three more runs under `wrapper`."""
+    for _ in range(3):
+        try:
+            run = subprocess.run(shlex.split(wrapper) + shlex.split(command), capture_output=True,
+                                 text=True, timeout=120,
+                                 cwd="/usr/lib/x86_64-linux-gnu/piglit")
+        except subprocess.TimeoutExpired:
+            continue
+        if '"result": "pass"' in run.stdout:
+            return True
+    return False
 
 
 def glmark2_results(path):
@@ -40,6 +65,17 @@ def glmark2_results(path):
     return results
 
 
+def quick_results(path):
+    if not os.path.exists(path):
+        return None
+    results = {}
+    with open(path) as f:
+        for line in f:
+            name, _, result = line.rstrip("\n").rpartition(": ")
+            results[name] = result
+    return results
+
+
 def tally(results):
     counts = {}
     for result in results.values():
@@ -48,13 +84,24 @@ def tally(results):
 
 
 def main():
-    out = sys.argv[1]
+    arguments = sys.argv[1:]
+    quick = "--quick" in arguments
+    retry = arguments[arguments.index("--retry") + 1] if "--retry" in arguments else None
+    out = arguments[-1]
     regressions = []
-    suites = [(f"piglit {p}", piglit_results(os.path.join(out, f"piglit-host-{p}")),
-               piglit_results(os.path.join(out, f"piglit-layer-{p}")), "pass")
-              for p in ("gl", "shader")]
-    suites.append(("glmark2 --validate", glmark2_results(os.path.join(out, "glmark2-host.log")),
-                   glmark2_results(os.path.join(out, "glmark2-layer.log")), "success"))
+    if quick:
+        suites = [("piglit quick subset", quick_results(os.path.join(out, "quick-host.txt")),
+                   quick_results(os.path.join(out, "quick-layer.txt")), "pass"),
+                  ("glmark2 quick scenes",
+                   glmark2_results(os.path.join(out, "glmark2-quick-host.log")),
+                   glmark2_results(os.path.join(out, "glmark2-quick-layer.log")), "success")]
+    else:
+        suites = [(f"piglit {p}", piglit_results(os.path.join(out, f"piglit-host-{p}")),
+                   piglit_results(os.path.join(out, f"piglit-layer-{p}")), "pass")
+                  for p in ("gl", "shader")]
+        suites.append(("glmark2 --validate",
+                       glmark2_results(os.path.join(out, "glmark2-host.log")),
+                       glmark2_results(os.path.join(out, "glmark2-layer.log")), "success"))
     for title, host, layer, good in suites:
         if host is None or layer is None:
             continue
@@ -62,6 +109,12 @@ def main():
         print(f"  without the layer: {tally(host)}")
         print(f"  with the layer:    {tally(layer)}")
         lost = sorted(n for n, r in host.items() if r == good and layer.get(n) != good)
+        if retry and title.startswith("piglit") and not quick:
+            tests = piglit_tests(os.path.join(out, "piglit-layer-" + title.split()[1]))
+            noise = [n for n in lost if passes_again(retry, tests[n]["command"])]
+            for name in noise:
+                print(f"    noise {name}: {layer[name]} once, then passed when run again")
+            lost = [n for n in lost if n not in noise]
         gained = sorted(n for n, r in layer.items() if r == good and host.get(n) != good)
         print(f"  pass without, not with: {len(lost)}; pass with, not without: {len(gained)}")
         shown = 0

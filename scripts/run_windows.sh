@@ -39,7 +39,7 @@ if [ "$mode" = run ]; then
     cmake --build "$windows_build" -j "$(nproc)" --target attenuation imgtool
     if [ "$layer" = yes ]; then
         cmake -S "$root" -B "$linux_build" >/dev/null
-        cmake --build "$linux_build" -j "$(nproc)" --target nvemu-run
+        cmake --build "$linux_build" -j "$(nproc)" --target nvemu_launcher
     fi
 fi
 
@@ -52,6 +52,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "making the Wine prefix $WINEPREFIX"
     WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY= wineboot --init >/dev/null 2>&1
     wineserver --wait
+fi
+# Wine has no Courier New of its own and would draw the demo's text in a proportional face; the
+# Linux build gets fontconfig's metric-compatible match, Liberation Mono, and so does Wine here.
+if [ ! -f "$WINEPREFIX/courier-new-replaced" ]; then
+    DISPLAY= wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' \
+        /d 'Liberation Mono' /f >/dev/null 2>&1
+    wineserver --wait
+    touch "$WINEPREFIX/courier-new-replaced"
 fi
 [ "$mode" = prefix ] && exit 0
 

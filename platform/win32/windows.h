@@ -159,6 +159,8 @@ struct DEVMODEA {
     WORD dmSize;
     WORD dmDriverExtra;
     DWORD dmFields;
+    // Anonymous, as in the system's header: the members are spelled dm.dmPosition, not through a
+    // named member.
     union {
         struct {
             SHORT dmOrientation;
@@ -169,12 +171,12 @@ struct DEVMODEA {
             SHORT dmCopies;
             SHORT dmDefaultSource;
             SHORT dmPrintQuality;
-        } printer;
+        };
         struct {
             POINTL dmPosition;
             DWORD dmDisplayOrientation;
             DWORD dmDisplayFixedOutput;
-        } display;
+        };
     };
     SHORT dmColor;
     SHORT dmDuplex;

@@ -19,10 +19,27 @@ inline Display* OpenDisplayWithRetries() {
     return display;
 }
 
-// A width x height pbuffer of the first config that has `configAttributes`, and a context on
-// it, made current. False if any step failed; what was made is left for the caller to release.
-inline bool MakeCurrentPbufferContext(Display* display, const int* configAttributes, int width,
-                                      int height, GLXPbuffer* pbuffer, GLXContext* context) {
+// A width x height pbuffer of the config the GL suites draw into, and a context on it, made
+// current: RGBA with 8 bits or more of red, green and blue and at least `alphaBits` of alpha.
+// Asked for no alpha, the host picks its 10-10-10-2 config; asked for 8 bits, an 8-8-8-8 one,
+// whose context the host (software rendering under Xvfb) fails to release (BadMatch in
+// X_ShmPutImage), so only suites that keep their context to the end ask for alpha. False if
+// any step failed; what was made is left for the caller to release.
+inline bool MakeCurrentPbufferContext(Display* display, int alphaBits, int width, int height,
+                                      GLXPbuffer* pbuffer, GLXContext* context) {
+    const int configAttributes[] = {GLX_DRAWABLE_TYPE,
+                                    GLX_PBUFFER_BIT,
+                                    GLX_RENDER_TYPE,
+                                    GLX_RGBA_BIT,
+                                    GLX_RED_SIZE,
+                                    8,
+                                    GLX_GREEN_SIZE,
+                                    8,
+                                    GLX_BLUE_SIZE,
+                                    8,
+                                    GLX_ALPHA_SIZE,
+                                    alphaBits,
+                                    None};
     int count = 0;
     GLXFBConfig* configs =
         glXChooseFBConfig(display, DefaultScreen(display), configAttributes, &count);

@@ -1,28 +1,15 @@
 #pragma once
 
-// A fixture for GL suites that want a fresh context for every test: an RGBA8 pbuffer context
-// made current, drawing into a framebuffer object of the same size (reading the pbuffer itself
-// would go through the X server's shared-memory images). The X connection is one for the
+// A fixture for GL suites that want a fresh context for every test: a pbuffer context made
+// current, drawing into an RGBA8 framebuffer object of the same size (the pixels, alpha
+// included, are the framebuffer object's; the pbuffer is of the config the host releases
+// cleanly, see glx_setup.h). The X connection is one for the
 // process: closing it would unload the host's driver, whose allocations the leak checker could
 // then no longer name. Include after <gtest/gtest.h> and the GL headers.
 
 #include "glx_setup.h"
 
 #include <GL/glext.h>
-
-inline const int kRgba8PbufferConfig[] = {GLX_DRAWABLE_TYPE,
-                                          GLX_PBUFFER_BIT,
-                                          GLX_RENDER_TYPE,
-                                          GLX_RGBA_BIT,
-                                          GLX_RED_SIZE,
-                                          8,
-                                          GLX_GREEN_SIZE,
-                                          8,
-                                          GLX_BLUE_SIZE,
-                                          8,
-                                          GLX_ALPHA_SIZE,
-                                          8,
-                                          None};
 
 template <typename F> F GlProc(const char* name) {
     return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
@@ -48,8 +35,7 @@ template <int Size> class FreshPbufferContext : public ::testing::Test {
         static Display* const display = OpenDisplayWithRetries();
         display_ = display;
         ASSERT_NE(display_, nullptr) << "no X display";
-        ASSERT_TRUE(MakeCurrentPbufferContext(display_, kRgba8PbufferConfig, Size, Size, &pbuffer_,
-                                              &context_));
+        ASSERT_TRUE(MakeCurrentPbufferContext(display_, 0, Size, Size, &pbuffer_, &context_));
         BindColourFramebuffer(Size, Size);
     }
     void TearDown() override {
@@ -60,6 +46,36 @@ template <int Size> class FreshPbufferContext : public ::testing::Test {
             glXDestroyContext(display_, context_);
         if (pbuffer_)
             glXDestroyPbuffer(display_, pbuffer_);
+    }
+
+    // A second context of the same config sharing this one's lists, made current on the
+    // pbuffer; null on failure.
+    GLXContext MakeSharingContextCurrent() {
+        // The attributes MakeCurrentPbufferContext asks for, without alpha.
+        const int attributes[] = {GLX_DRAWABLE_TYPE,
+                                  GLX_PBUFFER_BIT,
+                                  GLX_RENDER_TYPE,
+                                  GLX_RGBA_BIT,
+                                  GLX_RED_SIZE,
+                                  8,
+                                  GLX_GREEN_SIZE,
+                                  8,
+                                  GLX_BLUE_SIZE,
+                                  8,
+                                  GLX_ALPHA_SIZE,
+                                  0,
+                                  None};
+        int count = 0;
+        GLXFBConfig* configs =
+            glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
+        if (configs == nullptr || count == 0)
+            return nullptr;
+        GLXContext sharing =
+            glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, context_, True);
+        XFree(configs);
+        if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
+            return nullptr;
+        return sharing;
     }
 
     Display* display_ = nullptr;

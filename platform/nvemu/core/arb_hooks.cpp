@@ -92,6 +92,9 @@ void glProgramStringARB(GLenum target, GLenum format, GLsizei len, const void* t
 void glDeleteProgramsARB(GLsizei n, const GLuint* programs) {
     if (Context* context = VertexContext())
         VertexProgramDeleteArb(*context, n, programs);
+    Context* fragment = FragmentContext();
+    if (fragment != nullptr && n > 0 && programs != nullptr)
+        FragmentProgramApplicationDelete(*fragment, n, programs);
     NVEMU_HOST(glDeleteProgramsARB)(n, programs);
 }
 

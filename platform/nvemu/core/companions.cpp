@@ -15,6 +15,7 @@ const Companion kCompanions[kCompanionSlots] = {
     {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
     {"GL_NV_register_combiners2", 1, -1, kRegisterCombiners2Procs},
     {"GL_NV_texture_shader2", 2, -1, kNoProcs},
+    {"GL_NV_texture_shader3", 2, kTextureShader2Companion, kNoProcs},
 };
 
 static_assert(kCompanionSlots == kCoreCompanionSlots, "companion slots");

@@ -22,6 +22,7 @@ enum CompanionSlot {
     kVertexProgram11,
     kRegisterCombiners2,
     kTextureShader2Companion,
+    kTextureShader3Companion,
     kCompanionSlots
 };
 

@@ -13,7 +13,7 @@ namespace nvemu {
 
 constexpr int kModuleSlots = 3;
 constexpr int kCoreAttribStackDepth = 64;
-constexpr int kCoreCompanionSlots = 3;
+constexpr int kCoreCompanionSlots = 4;
 
 struct CoreState {
     bool active[kModuleSlots] = {};

@@ -6,6 +6,7 @@
 #include "modules.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
+#include "../texture_shader/image_hooks.h"
 #include "../vertex_program/module.h"
 
 #include <dlfcn.h>

@@ -3,6 +3,8 @@
 #include "generator.h"
 #include "values.h"
 #include "../texture_shader/api.h"
+#include "../texture_shader/formats.h"
+#include "../texture_shader/image_hooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -375,6 +377,8 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
     const TextureShaderSettings& settings = context.textureShader.settings;
     const int units = Units(context);
     bool complete[kMaxShaderUnits] = {};
+    GLenum shaderFormats[kMaxShaderUnits] = {GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA,
+                                             GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA};
     int active = -1;
     for (int i = 0; i < units; ++i) {
         const GLenum target = OperationTarget(settings.unit[i].operation);
@@ -386,18 +390,23 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
         }
         gl.ActiveTexture(GL_TEXTURE0 + i);
         complete[i] = TargetComplete(target);
-        if (formats) {
+        const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+        // The NV formats the layer stored in host formats are known by what the layer noted.
+        if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
+            shaderFormats[i] = ShaderFormat(*nv);
+        } else if (formats) {
             GLint internal = GL_RGBA;
-            gl.GetTexLevelParameteriv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X
-                                                                    : target,
-                                      0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
-            formats[i] = BaseFormat(internal);
+            gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+            shaderFormats[i] = BaseFormat(internal);
+        }
+        if (formats) {
+            formats[i] = shaderFormats[i];
         }
     }
     if (active >= 0) {
         gl.ActiveTexture(GL_TEXTURE0 + active);
     }
-    ComputeConsistency(settings, units, complete, consistent);
+    ComputeConsistency(settings, units, complete, consistent, shaderFormats);
 }
 
 void FragmentProgramApplicationEnable(Context& context, bool enable) {
@@ -419,6 +428,18 @@ void FragmentProgramApplicationBind(Context& context, GLuint id) {
     state.bound = id;
     state.boundKnown = true;
     state.ownBound = false;
+}
+
+void FragmentProgramApplicationDelete(Context& context, GLsizei n, const GLuint* ids) {
+    FragmentProgramState& state = context.fragmentProgram;
+    for (GLsizei i = 0; i < n; ++i) {
+        if (ids[i] != 0 && ids[i] == state.appBound) {
+            state.appBound = 0;
+        }
+        if (ids[i] != 0 && state.boundKnown && ids[i] == state.bound) {
+            state.bound = 0;
+        }
+    }
 }
 
 void EnsureApplicationFragmentBinding(Context& context) {
@@ -524,6 +545,13 @@ bool ValidateFragment(Context& context) {
             const float* eye = shader.unit[i].constEye;
             const float value[4] = {eye[0], eye[1], eye[2], 0};
             gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
+            if (IsOffsetOperation(state.key.unit[i].operation)) {
+                const TextureShaderUnit& unit = shader.unit[i];
+                const float scale[4] = {unit.offsetScale, unit.offsetBias, 0, 0};
+                gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetMatrix + i,
+                                            unit.offsetMatrix);
+                gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetScale + i, scale);
+            }
         }
         state.constantsDirty = false;
     }

@@ -25,6 +25,9 @@ bool ValidateFragment(Context& context);
 void FragmentProgramApplicationEnable(Context& context, bool enable);
 // The application's glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB), before it is forwarded.
 void FragmentProgramApplicationBind(Context& context, GLuint id);
+// The application's glDeleteProgramsARB, before it is forwarded: the host unbinds a deleted
+// program.
+void FragmentProgramApplicationDelete(Context& context, GLsizei n, const GLuint* ids);
 // Before an ARB call that acts on the bound fragment program: the host's binding is the
 // application's.
 void EnsureApplicationFragmentBinding(Context& context);

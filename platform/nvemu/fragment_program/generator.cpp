@@ -1,6 +1,8 @@
 #include "generator.h"
 
+#include "optimiser.h"
 #include "../texture_shader/api.h"
+#include "../texture_shader/formats.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -228,14 +230,71 @@ void Map(Writer& out, const char* v, const char* mask, GLenum mapping, Range in)
     }
 }
 
-// The dot product of unit j's (s, t, r) with its previous input's colour, into Dj.x.
+// The type of unit j's texture shader result.
+ShaderResult ResultType(const KeyUnit& unit) {
+    if (OperationTarget(unit.operation) == GL_NONE || IsOffsetScaleOperation(unit.operation)) {
+        return ShaderResult::UnsignedRgba;
+    }
+    return ResultOf(unit.format);
+}
+
+// Units whose texture shader result is not their RGBA colour keep it in Sj.
+bool SeparateResult(const KeyUnit& unit) {
+    if (IsOffsetScaleOperation(unit.operation)) {
+        return true;
+    }
+    switch (ResultType(unit)) {
+    case ShaderResult::UnsignedHilo:
+    case ShaderResult::SignedHilo:
+    case ShaderResult::TextureOffset:
+    case ShaderResult::TextureOffsetIntensity:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string ShaderResultRegister(const FragmentKey& key, int j) {
+    return (SeparateResult(key.unit[j]) ? "S" : "T") + std::to_string(j);
+}
+
+// The dot product of unit j's (s, t, r) with its previous input's result, into Dj.x: HILO
+// results as (hi, lo, 1), signed ones as (hi, lo, sqrt(max(0, 1 - hi^2 - lo^2))), signed
+// colours as they are, unsigned colours through the unit's mapping.
 void DotProduct(Writer& out, const FragmentKey& key, int j) {
     const KeyUnit& unit = key.unit[j];
-    if (unit.expandDot) {
-        out.Line("MAD CO, T%d, K.z, -K.y;", unit.previous);
+    const int p = unit.previous;
+    switch (ResultType(key.unit[p])) {
+    case ShaderResult::UnsignedHilo:
+        out.Line("MOV CO, S%d;", p);
+        out.Line("MOV CO.z, K.y;");
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
+        return;
+    case ShaderResult::SignedHilo:
+        out.Line("MUL MX.x, S%d.x, S%d.x;", p, p);
+        out.Line("MAD MX.x, S%d.y, S%d.y, MX.x;", p, p);
+        out.Line("SUB_SAT MX.x, K.y, MX.x;");
+        out.Line("MOV CO, S%d;", p);
+        out.Line("POW CO.z, MX.x, K.w;");
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
+        return;
+    case ShaderResult::SignedRgba:
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], T%d;", j, j, p);
+        return;
+    default:
+        break;
+    }
+    if (unit.expandDot == 2) {
+        // Blue forced to one.
+        out.Line("MOV CO, %s;", ShaderResultRegister(key, p).c_str());
+        out.Line("MOV CO.z, K.y;");
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
+    } else if (unit.expandDot) {
+        out.Line("MAD CO, %s, K.z, -K.y;", ShaderResultRegister(key, p).c_str());
         out.Line("DP3 D%d.x, fragment.texcoord[%d], CO;", j, j);
     } else {
-        out.Line("DP3 D%d.x, fragment.texcoord[%d], T%d;", j, j, unit.previous);
+        out.Line("DP3 D%d.x, fragment.texcoord[%d], %s;", j, j,
+                 ShaderResultRegister(key, p).c_str());
     }
 }
 
@@ -243,9 +302,45 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone);
 
 void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     FetchTexture(out, key, i, dotDone);
-    if (key.unit[i].format == GL_ALPHA) {
+    const KeyUnit& unit = key.unit[i];
+    // HILO and texture offset textures give their components as the stage's result and no
+    // colour (but the vibrance of the one with an intensity); unsigned components that the
+    // host keeps in a signed format are clamped.
+    switch (ResultType(unit)) {
+    case ShaderResult::UnsignedHilo:
+    case ShaderResult::SignedHilo:
+        out.Line("MOV S%d, T%d;", i, i);
+        out.Line("MOV T%d, ZERO;", i);
+        break;
+    case ShaderResult::TextureOffset:
+        out.Line("MOV S%d, T%d;", i, i);
+        if (unit.format == GL_DSDT_MAG_NV) {
+            out.Line("MAX S%d.z, S%d, K.x;", i, i);
+        }
+        out.Line("MOV T%d, ZERO;", i);
+        break;
+    case ShaderResult::TextureOffsetIntensity:
+        out.Line("MAX T%d.zw, T%d, K.x;", i, i);
+        out.Line("MOV S%d, T%d;", i, i);
+        out.Line("MOV T%d, T%d.w;", i, i);
+        break;
+    case ShaderResult::MixedRgba:
+        out.Line("MAX T%d.w, T%d, K.x;", i, i);
+        break;
+    default:
+        break;
+    }
+    if (OperationTarget(unit.operation) != GL_NONE && EnvironmentBase(unit.format) == GL_ALPHA) {
         // Texture shaders see an alpha texture as white with its alpha.
         out.Line("MOV T%d.xyz, K.y;", i);
+    }
+    if (IsOffsetScaleOperation(unit.operation)) {
+        // The colour scaled by the previous magnitude; the stage's result stays unscaled.
+        out.Line("MOV S%d, T%d;", i, i);
+        out.Line("MAD_SAT MX.x, %s.z, program.local[%d].x, program.local[%d].y;",
+                 ShaderResultRegister(key, unit.previous).c_str(), kLocalOffsetScale + i,
+                 kLocalOffsetScale + i);
+        out.Line("MUL_SAT T%d.xyz, T%d, MX.x;", i, i);
     }
 }
 
@@ -292,11 +387,73 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
         out.Line("MOV T%d, ZERO;", i);
         break;
     }
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV: {
+        // (s, t), or (s/q, t/q), + [a1 a3; a2 a4] (ds, dt) or (hi, lo).
+        const std::string ds = ShaderResultRegister(key, unit.previous);
+        if (IsProjectiveOffsetOperation(unit.operation)) {
+            out.Line("RCP MX.w, fragment.texcoord[%d].w;", i);
+            out.Line("MUL CO, fragment.texcoord[%d], MX.w;", i);
+        } else {
+            out.Line("MOV CO, fragment.texcoord[%d];", i);
+        }
+        out.Line("MAD CO.xy, program.local[%d], %s.x, CO;", kLocalOffsetMatrix + i, ds.c_str());
+        out.Line("MAD CO.xy, program.local[%d].zwzw, %s.y, CO;", kLocalOffsetMatrix + i,
+                 ds.c_str());
+        const bool rectangle = OperationTarget(unit.operation) == GL_TEXTURE_RECTANGLE_NV;
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
+        break;
+    }
+    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
+        out.Line("TEX T%d, %s.xyyy, texture[%d], 2D;", i,
+                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        break;
+    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
+        out.Line("TEX T%d, %s, texture[%d], 3D;", i,
+                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        break;
+    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
+        // Unsigned colours are expanded to [-1, 1], signed ones taken as they are.
+        if (ResultType(key.unit[unit.previous]) == ShaderResult::UnsignedRgba) {
+            out.Line("MAD CO, %s, K.z, -K.y;", ShaderResultRegister(key, unit.previous).c_str());
+        } else {
+            out.Line("MOV CO, %s;", ShaderResultRegister(key, unit.previous).c_str());
+        }
+        out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
+        break;
+    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
+        out.Line("MOV_SAT T%d, D%d.x;", i, i);
+        break;
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
+        out.Line("TEX T%d, D%d.x, texture[%d], 1D;", i, i, i);
+        break;
+    case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
+        // The dot product itself, rejected outside the depth range.
+        out.Line("MIN MX.y, DR.x, DR.y;");
+        out.Line("MAX MX.z, DR.x, DR.y;");
+        out.Line("SUB MX.y, D%d.x, MX.y;", i);
+        out.Line("SUB MX.z, MX.z, D%d.x;", i);
+        out.Line("KIL MX.yzyz;");
+        out.Line("MOV result.depth.z, D%d.x;", i);
+        out.Line("MOV T%d, ZERO;", i);
+        break;
     case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-        out.Line("TEX T%d, T%d.wxxx, texture[%d], 2D;", i, unit.previous, i);
+        out.Line("TEX T%d, %s.wxxx, texture[%d], 2D;", i,
+                 ShaderResultRegister(key, unit.previous).c_str(), i);
         break;
     case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-        out.Line("TEX T%d, T%d.yzzz, texture[%d], 2D;", i, unit.previous, i);
+        out.Line("TEX T%d, %s.yzzz, texture[%d], 2D;", i,
+                 ShaderResultRegister(key, unit.previous).c_str(), i);
         break;
     case GL_DOT_PRODUCT_TEXTURE_2D_NV:
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
@@ -460,6 +617,23 @@ LivePortions FindLivePortions(const FragmentKey& key) {
 Ranges FetchedRanges(const KeyUnit& unit) {
     Range r = kZero;
     switch (unit.operation) {
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
+    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
+    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
+    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
     case GL_TEXTURE_3D:
@@ -481,7 +655,25 @@ Ranges FetchedRanges(const KeyUnit& unit) {
         break;
     }
     Ranges result{r, r};
-    if (unit.format == GL_ALPHA) {
+    if (r.hi > 0) {
+        constexpr Range kSigned = {-1, 1};
+        switch (ResultType(unit)) {
+        case ShaderResult::SignedRgba:
+            result = {kSigned, kSigned};
+            break;
+        case ShaderResult::MixedRgba:
+            result.rgb = kSigned;
+            break;
+        case ShaderResult::UnsignedHilo:
+        case ShaderResult::SignedHilo:
+        case ShaderResult::TextureOffset:
+            result = {kZero, kZero};
+            break;
+        default:
+            break;
+        }
+    }
+    if (OperationTarget(unit.operation) != GL_NONE && EnvironmentBase(unit.format) == GL_ALPHA) {
         result.rgb = {1, 1};
     }
     return result;
@@ -638,7 +830,11 @@ void ClampToSigned(Writer& out, const char* v, bool rgb, Range& rgbRange, bool a
         out.Line("MAX %s.%s, %s, -K.y;", v, mask(rgbLow, alphaLow), v);
     }
     if (rgbHigh || alphaHigh) {
-        out.Line("MIN %s.%s, %s, K.y;", v, mask(rgbHigh, alphaHigh), v);
+        // A value known not to be negative is saturated, which the optimiser can fold into
+        // the instruction that computed it.
+        const bool positive = (!rgbHigh || rgbRange.lo >= 0) && (!alphaHigh || alphaRange.lo >= 0);
+        out.Line("%s %s.%s, %s%s;", positive ? "MOV_SAT" : "MIN", v, mask(rgbHigh, alphaHigh), v,
+                 positive ? "" : ", K.y");
     }
     rgbRange = Clamp(rgbRange, -1, 1);
     alphaRange = Clamp(alphaRange, -1, 1);
@@ -794,22 +990,29 @@ void FinalCombiner(Writer& out, const FragmentKey& key, RegisterRanges& ranges) 
     const Ranges b = LoadFinalVariable(out, "FB", key.finalInput[1], ranges, units);
     const Ranges c = LoadFinalVariable(out, "FC", key.finalInput[2], ranges, units);
     const Ranges d = LoadFinalVariable(out, "FD", key.finalInput[3], ranges, units);
-    LoadFinalVariable(out, "FG", key.finalInput[6], ranges, units);
+    const Ranges g = LoadFinalVariable(out, "FG", key.finalInput[6], ranges, units);
     // A B + (1 - A) C, with a term of zero left out.
+    Range colour;
     if (IsConstant(c.rgb, 0)) {
-        Product(out, "FA", "xyz", "FA", a.rgb, "FB", b.rgb, false);
+        colour = Product(out, "FA", "xyz", "FA", a.rgb, "FB", b.rgb, false);
     } else if (IsConstant(b.rgb, 0)) {
         out.Line("SUB FA.xyz, K.y, FA;");
-        Product(out, "FA", "xyz", "FA", Affine(a.rgb, -1, 1), "FC", c.rgb, false);
+        colour = Product(out, "FA", "xyz", "FA", Affine(a.rgb, -1, 1), "FC", c.rgb, false);
     } else {
         out.Line("LRP FA.xyz, FA, FB, FC;");
+        colour = a.rgb.Within(0, 1) ? Union(b.rgb, c.rgb) : kUnknown;
     }
+    if (!IsConstant(d.rgb, 0)) {
+        colour = Add(colour, d.rgb);
+    }
+    // The results are clamped only where the value ranges allow anything outside [0, 1].
+    const char* clamp = colour.Within(0, 1) ? "" : "_SAT";
     if (IsConstant(d.rgb, 0)) {
-        out.Line("MOV_SAT result.color.xyz, FA;");
+        out.Line("MOV%s result.color.xyz, FA;", clamp);
     } else {
-        out.Line("ADD_SAT result.color.xyz, FA, FD;");
+        out.Line("ADD%s result.color.xyz, FA, FD;", clamp);
     }
-    out.Line("MOV_SAT result.color.w, FG.w;");
+    out.Line("MOV%s result.color.w, FG.w;", g.alpha.Within(0, 1) ? "" : "_SAT");
 }
 
 // A combine source: a unit's texture, the constant, the primary colour or the previous colour.
@@ -915,14 +1118,58 @@ void Combine(Writer& out, const FragmentKey& key, int i) {
     out.Line("MOV_SAT COL, CR;");
 }
 
+// The functions a signed texture changes: no clamp to [0, 1] between units, and the weights
+// of blend and decal taken as max(0, x). False for the others, which are unchanged.
+bool SignedEnvironment(Writer& out, uint16_t mode, int i, GLenum format) {
+    const bool alphaOnly = format == GL_ALPHA;
+    switch (mode) {
+    case GL_MODULATE:
+        out.Line("MUL COL, COL, T%d;", i);
+        return true;
+    case GL_ADD:
+        if (!alphaOnly) {
+            out.Line("ADD COL.xyz, COL, T%d;", i);
+            out.Line("MAX COL.xyz, COL, -K.y;");
+            out.Line("MIN COL.xyz, COL, K.y;");
+        }
+        out.Line("MUL COL.w, COL.w, T%d.w;", i);
+        return true;
+    case GL_BLEND:
+        out.Line("MAX CA0, T%d, K.x;", i);
+        if (!alphaOnly) {
+            out.Line("LRP COL.xyz, CA0, state.texenv[%d].color, COL;", i);
+        }
+        out.Line("MUL COL.w, COL.w, T%d.w;", i);
+        return true;
+    case GL_DECAL:
+        if (format == GL_RGB || format == GL_RGBA) {
+            out.Line("MAX CA0.w, T%d.w, K.x;", i);
+            out.Line("LRP COL.xyz, CA0.w, T%d, COL;", i);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TextureEnvironment(Writer& out, const FragmentKey& key) {
     out.Line("MOV COL, fragment.color.primary;");
     for (int i = 0; i < key.units; ++i) {
         // The functions differ by base format: an alpha texture leaves the colour alone, one
         // without alpha leaves the alpha, and decal is defined for RGB and RGBA only.
-        const uint16_t format = key.unit[i].format != 0 ? key.unit[i].format : GL_RGBA;
+        const GLenum format = EnvironmentBase(key.unit[i].format);
         const bool alphaOnly = format == GL_ALPHA;
         const bool noAlpha = format == GL_RGB || format == GL_LUMINANCE;
+        // Signed texels give results in [-1, 1]; the fragment colour clamps them at the end.
+        const ShaderResult type = ResultType(key.unit[i]);
+        const bool signedTexels =
+            type == ShaderResult::SignedRgba || type == ShaderResult::MixedRgba;
+        if (format == GL_NONE) {
+            continue; // HILO and texture offset textures: the function is NONE
+        }
+        if (signedTexels && SignedEnvironment(out, key.unit[i].envMode, i, format)) {
+            continue;
+        }
         switch (key.unit[i].envMode) {
         case GL_NONE:
             break;
@@ -990,6 +1237,9 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
         if (IsDotProductOperation(key.unit[i].operation)) {
             out.Line("TEMP D%d;", i);
         }
+        if (SeparateResult(key.unit[i])) {
+            out.Line("TEMP S%d;", i);
+        }
     }
     out.Line("TEMP CO, NV, EV, CA0, CA1, CA2, CR, CP;");
     out.Line("TEMP PRI, SEC, SP0, SP1, FOGR, MX, COL;");
@@ -1038,7 +1288,7 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
         TextureEnvironment(out, key);
     }
     out.Line("END");
-    return text;
+    return OptimiseFragmentProgram(text);
 }
 
 } // namespace nvemu

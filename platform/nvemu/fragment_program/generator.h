@@ -17,6 +17,9 @@ constexpr int kLocalConstantColor1 = 1;
 constexpr int kLocalConstEye = 2;
 // General stage s's constant colours k (0, 1) are kLocalStageConstant + 2 s + k.
 constexpr int kLocalStageConstant = 10;
+// Unit i's offset texture matrix (a1, a2, a3, a4) and its (scale, bias, 0, 0).
+constexpr int kLocalOffsetMatrix = 26;
+constexpr int kLocalOffsetScale = 34;
 
 std::string GenerateFragmentProgram(const FragmentKey& key);
 

@@ -76,12 +76,13 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
                     }
                 }
             }
-            if (op == GL_DEPENDENT_AR_TEXTURE_2D_NV || op == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
-                IsDotProductOperation(op)) {
+            if (UsesPreviousInput(op)) {
                 unit.previous = static_cast<uint8_t>(stage.previousInput - GL_TEXTURE0_ARB);
             }
             if (IsDotProductOperation(op)) {
-                unit.expandDot = stage.rgbaDotProductMapping == GL_EXPAND_NORMAL_NV;
+                unit.expandDot = stage.rgbaDotProductMapping == GL_EXPAND_NORMAL_NV       ? 1
+                                 : stage.rgbaDotProductMapping == GL_FORCE_BLUE_TO_ONE_NV ? 2
+                                                                                          : 0;
             }
             if (OperationTarget(op) != GL_NONE) {
                 unit.format = static_cast<uint16_t>(conventional.shaderFormat[i]);
@@ -96,7 +97,8 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
             // Stages that give no colour leave the fragment colour as it is.
             const bool givesColor = op != GL_NONE && op != GL_CULL_FRAGMENT_NV &&
                                     op != GL_DOT_PRODUCT_NV &&
-                                    op != GL_DOT_PRODUCT_DEPTH_REPLACE_NV;
+                                    op != GL_DOT_PRODUCT_DEPTH_REPLACE_NV &&
+                                    op != GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
             unit.envMode = static_cast<uint16_t>(givesColor ? conventional.envMode[i] : GL_NONE);
             if (unit.envMode == GL_COMBINE) {
                 const ConventionalState::Combine& from = conventional.combine[i];

@@ -46,7 +46,7 @@ struct KeyUnit {
     uint8_t previous;   // unit read by the dependent and dot product operations
     uint8_t cullLess;   // bit k: component k culls with LESS (else GEQUAL)
     uint8_t projective; // divide by q before the fetch
-    uint8_t expandDot;  // dot products expand the previous result to [-1, 1] first
+    uint8_t expandDot;  // dot products map an unsigned colour: 1 to [-1, 1], 2 blue forced to 1
     uint16_t format;    // base format of the texture a texture shader stage fetches
 };
 

@@ -1,10 +1,18 @@
 #include "api.h"
 
+#include "formats.h"
+
 #include <algorithm>
 
 namespace nvemu {
 
 namespace {
+
+// The operations the third revision adds.
+bool IsThirdRevisionOperation(GLenum operation) {
+    return operation >= GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV &&
+           operation <= GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
+}
 
 bool IsKnownOperation(GLenum operation, int revision) {
     switch (operation) {
@@ -13,6 +21,9 @@ bool IsKnownOperation(GLenum operation, int revision) {
         return revision >= kTextureShader2;
     default:
         break;
+    }
+    if (IsThirdRevisionOperation(operation)) {
+        return revision >= kTextureShader3;
     }
     switch (operation) {
     case GL_NONE:
@@ -44,6 +55,9 @@ bool IsKnownOperation(GLenum operation, int revision) {
 
 // The units an operation may not be placed in: it needs results the earlier units cannot give.
 bool AllowedInUnit(GLenum operation, int unit, int textureUnits) {
+    if (IsThirdRevisionOperation(operation)) {
+        return unit >= 1; // each reads a previous result
+    }
     switch (operation) {
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
@@ -88,10 +102,60 @@ bool GivesRgbaResult(GLenum operation) {
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
         return true;
     default:
+        // The third revision's operations all give a result but the affine depth replace.
+        return IsThirdRevisionOperation(operation) &&
+               operation != GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
+    }
+}
+
+// The type of a stage's texture shader result, given what its texture holds.
+ShaderResult StageResult(GLenum operation, GLenum shaderFormat) {
+    if (OperationTarget(operation) == GL_NONE || IsOffsetScaleOperation(operation)) {
+        return ShaderResult::UnsignedRgba; // pass-through, or a scaled colour
+    }
+    return ResultOf(shaderFormat);
+}
+
+// Whether a stage of `operation` may take its previous input from a stage of operation
+// `previous` whose texture holds `format`.
+bool TakesPreviousResult(GLenum operation, GLenum previous, GLenum format) {
+    if (!GivesRgbaResult(previous)) {
         return false;
     }
+    const ShaderResult result = StageResult(previous, format);
+    if (operation == GL_DEPENDENT_AR_TEXTURE_2D_NV || operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
+        operation == GL_DEPENDENT_RGB_TEXTURE_3D_NV) {
+        return result == ShaderResult::UnsignedRgba;
+    }
+    if (operation == GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV) {
+        return result == ShaderResult::UnsignedRgba || result == ShaderResult::SignedRgba ||
+               result == ShaderResult::MixedRgba;
+    }
+    if (operation == GL_DEPENDENT_HILO_TEXTURE_2D_NV) {
+        return result == ShaderResult::UnsignedHilo;
+    }
+    if (IsHiloOffsetOperation(operation)) {
+        return result == ShaderResult::SignedHilo;
+    }
+    if (IsOffsetScaleOperation(operation)) {
+        // The scale needs a magnitude.
+        return (format == GL_DSDT_MAG_NV || format == GL_DSDT_MAG_INTENSITY_NV) &&
+               (result == ShaderResult::TextureOffset ||
+                result == ShaderResult::TextureOffsetIntensity);
+    }
+    if (IsOffsetOperation(operation)) {
+        return result == ShaderResult::TextureOffset ||
+               result == ShaderResult::TextureOffsetIntensity;
+    }
+    // The dot products: all signed or all unsigned RGBA, or HILO.
+    return result == ShaderResult::UnsignedRgba || result == ShaderResult::SignedRgba ||
+           result == ShaderResult::UnsignedHilo || result == ShaderResult::SignedHilo;
 }
 
 bool IsReflect(GLenum operation) {
@@ -109,8 +173,50 @@ bool ToEnum(double value, GLenum* result) {
 
 } // namespace
 
+bool IsOffsetOperation(GLenum operation) {
+    return operation == GL_OFFSET_TEXTURE_2D_NV || operation == GL_OFFSET_TEXTURE_RECTANGLE_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV ||
+           IsOffsetScaleOperation(operation) || IsHiloOffsetOperation(operation);
+}
+
+bool IsOffsetScaleOperation(GLenum operation) {
+    return operation == GL_OFFSET_TEXTURE_2D_SCALE_NV ||
+           operation == GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV ||
+           operation == GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV;
+}
+
+bool IsHiloOffsetOperation(GLenum operation) {
+    return operation >= GL_OFFSET_HILO_TEXTURE_2D_NV &&
+           operation <= GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV;
+}
+
+bool IsProjectiveOffsetOperation(GLenum operation) {
+    return (operation >= GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV &&
+            operation <= GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV) ||
+           operation == GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV ||
+           operation == GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV;
+}
+
+bool UsesPreviousInput(GLenum operation) {
+    return operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
+           operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
+           operation == GL_DEPENDENT_HILO_TEXTURE_2D_NV ||
+           operation == GL_DEPENDENT_RGB_TEXTURE_3D_NV ||
+           operation == GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV || IsDotProductOperation(operation) ||
+           IsOffsetOperation(operation);
+}
+
 bool IsEmulatedOperation(GLenum operation) {
+    if (IsThirdRevisionOperation(operation)) {
+        return true;
+    }
     switch (operation) {
+    case GL_OFFSET_TEXTURE_2D_NV:
+    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
     case GL_NONE:
     case GL_TEXTURE_1D:
     case GL_TEXTURE_2D:
@@ -138,6 +244,9 @@ bool IsEmulatedOperation(GLenum operation) {
 
 bool IsDotProductOperation(GLenum operation) {
     switch (operation) {
+    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
+    case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
     case GL_DOT_PRODUCT_TEXTURE_3D_NV:
     case GL_DOT_PRODUCT_NV:
     case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
@@ -156,10 +265,25 @@ bool IsDotProductOperation(GLenum operation) {
 GLenum OperationTarget(GLenum operation) {
     switch (operation) {
     case GL_TEXTURE_1D:
+    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
         return GL_TEXTURE_1D;
     case GL_TEXTURE_3D:
     case GL_DOT_PRODUCT_TEXTURE_3D_NV:
+    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
         return GL_TEXTURE_3D;
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_2D_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
+    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
+        return GL_TEXTURE_2D;
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
+    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
+    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV:
+        return GL_TEXTURE_RECTANGLE_NV;
+    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
+        return GL_TEXTURE_CUBE_MAP_ARB;
     case GL_TEXTURE_2D:
     case GL_OFFSET_TEXTURE_2D_NV:
     case GL_OFFSET_TEXTURE_2D_SCALE_NV:
@@ -184,10 +308,13 @@ GLenum OperationTarget(GLenum operation) {
 }
 
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
-                        const bool* targetComplete, bool* consistent) {
+                        const bool* targetComplete, bool* consistent, const GLenum* shaderFormats) {
     const int units = std::min(textureUnits, kMaxShaderUnits);
     auto op = [&](int unit) {
         return unit >= 0 && unit < units ? settings.unit[unit].operation : GLenum(GL_NONE);
+    };
+    auto format = [&](int unit) {
+        return shaderFormats != nullptr ? shaderFormats[unit] : GLenum(GL_RGBA);
     };
     // A diffuse stage also needs the reflect stage after it: its own conditions are kept here
     // and joined with that stage's once it is known.
@@ -201,13 +328,16 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
             ok = targetComplete[i];
         }
         const int previous = static_cast<int>(unit.previousInput - GL_TEXTURE0_ARB);
-        const bool dependent = operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
-                               operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
-                               IsDotProductOperation(operation);
+        const bool dependent = UsesPreviousInput(operation);
         if (ok && dependent) {
-            // The previous input must be a consistent stage with a valid RGBA result.
+            // The previous input must be a consistent stage with a result of a type this
+            // operation reads.
             ok = previous >= 0 && previous < i && consistent[previous] &&
-                 GivesRgbaResult(op(previous));
+                 TakesPreviousResult(operation, op(previous), format(previous));
+        }
+        if (ok && IsOffsetScaleOperation(operation)) {
+            // What it scales must be an unsigned colour.
+            ok = ResultOf(format(i)) == ShaderResult::UnsignedRgba;
         }
         auto dotBefore = [&](int back) {
             return i - back >= 0 && op(i - back) == GL_DOT_PRODUCT_NV && consistent[i - back];
@@ -238,6 +368,10 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
         }
         case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
             ok = ok && dotBefore(1) && !depthReplaced;
+            depthReplaced = depthReplaced || ok;
+            break;
+        case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
+            ok = ok && !depthReplaced;
             depthReplaced = depthReplaced || ok;
             break;
         default:
@@ -300,7 +434,8 @@ GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, in
     case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV: {
         GLenum mapping = GL_NONE;
         if (!ToEnum(values[0], &mapping) ||
-            (mapping != GL_UNSIGNED_IDENTITY_NV && mapping != GL_EXPAND_NORMAL_NV)) {
+            (mapping != GL_UNSIGNED_IDENTITY_NV && mapping != GL_EXPAND_NORMAL_NV &&
+             !(mapping == GL_FORCE_BLUE_TO_ONE_NV && revision >= kTextureShader3))) {
             return GL_INVALID_ENUM;
         }
         unit.rgbaDotProductMapping = mapping;

@@ -35,7 +35,19 @@ GLenum OperationTarget(GLenum operation);
 
 // Per-unit stage consistency. `targetComplete[i]` tells whether unit i's texture object for
 // OperationTarget(its operation) is complete; pass null to assume every one is.
+// `shaderFormats[i]` is what that texture holds (see ShaderFormat); null: unsigned RGBA.
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
-                        const bool* targetComplete, bool* consistent);
+                        const bool* targetComplete, bool* consistent,
+                        const GLenum* shaderFormats = nullptr);
+
+// True for the offset texture operations (twelve with the third revision), for the four that
+// scale, for the four that offset by a HILO result, and for the four that divide by q.
+bool IsOffsetOperation(GLenum operation);
+bool IsOffsetScaleOperation(GLenum operation);
+bool IsHiloOffsetOperation(GLenum operation);
+bool IsProjectiveOffsetOperation(GLenum operation);
+
+// True for the operations that read their previous texture input's result.
+bool UsesPreviousInput(GLenum operation);
 
 } // namespace nvemu

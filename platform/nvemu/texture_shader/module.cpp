@@ -23,7 +23,9 @@ int ValueCount(GLenum pname) {
 }
 
 int Revision(const Context& context) {
-    return CompanionActive(context, kTextureShader2Companion) ? kTextureShader2 : kTextureShader1;
+    return CompanionActive(context, kTextureShader3Companion)   ? kTextureShader3
+           : CompanionActive(context, kTextureShader2Companion) ? kTextureShader2
+                                                                : kTextureShader1;
 }
 
 bool Enable(Context& context, GLenum cap, bool enable) {
@@ -45,6 +47,13 @@ bool IsEnabled(Context& context, GLenum cap, GLboolean* result) {
 }
 
 bool Get(Context& context, GLenum pname, ValueType type, void* params) {
+    const int transfer = NvPixelTransferIndex(pname);
+    if (transfer >= 0) {
+        const NvPixelTransfer& t = context.textureShader.images.transfer;
+        const double value = transfer < 6 ? t.scale[transfer] : t.bias[transfer - 6];
+        StoreValues(type, params, &value, 1, false);
+        return true;
+    }
     if (pname != GL_TEXTURE_SHADER_NV) {
         return false;
     }
@@ -71,7 +80,8 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
                             pname, values, true, Revision(context));
     if (error != GL_NO_ERROR) {
         SetError(error);
-    } else if (pname == GL_CONST_EYE_NV) {
+    } else if (pname == GL_CONST_EYE_NV || pname == GL_OFFSET_TEXTURE_MATRIX_NV ||
+               pname == GL_OFFSET_TEXTURE_SCALE_NV || pname == GL_OFFSET_TEXTURE_BIAS_NV) {
         context.fragmentProgram.constantsDirty = true;
     } else {
         context.fragmentProgram.dirty = true;
@@ -101,10 +111,25 @@ bool GetTexEnv(Context& context, GLenum target, GLenum pname, ValueType type, vo
 
 void PushAttrib(Context& context, GLbitfield mask) {
     PushFragmentSettings(context.textureShader, mask);
+    // The NV pixel transfer scales and biases are in the pixel mode group.
+    TextureImages& images = context.textureShader.images;
+    if (mask & GL_PIXEL_MODE_BIT) {
+        if (images.transferDepth < kShaderAttribStackDepth) {
+            images.savedTransfer[images.transferDepth] = images.transfer;
+        }
+        ++images.transferDepth;
+    }
 }
 
 void PopAttrib(Context& context, GLbitfield mask) {
     PopFragmentSettings(context, context.textureShader, mask);
+    TextureImages& images = context.textureShader.images;
+    if ((mask & GL_PIXEL_MODE_BIT) && images.transferDepth > 0) {
+        --images.transferDepth;
+        if (images.transferDepth < kShaderAttribStackDepth) {
+            images.transfer = images.savedTransfer[images.transferDepth];
+        }
+    }
 }
 
 // One program serves both extensions: the combiners' hook validates it when that module is on.

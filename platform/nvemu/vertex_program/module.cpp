@@ -42,6 +42,7 @@ struct Host {
     void (*getFloatv)(GLenum, GLfloat*) = nullptr;
     const GLubyte* (*getString)(GLenum) = nullptr;
     GLenum (*getError)() = nullptr;
+    GLboolean (*isEnabled)(GLenum) = nullptr;
     void (*matrixMode)(GLenum) = nullptr;
     void (*vertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void (*normal3f)(GLfloat, GLfloat, GLfloat) = nullptr;
@@ -79,6 +80,7 @@ const Host& H() {
         Resolve(h.getFloatv, "glGetFloatv");
         Resolve(h.getString, "glGetString");
         Resolve(h.getError, "glGetError");
+        Resolve(h.isEnabled, "glIsEnabled");
         Resolve(h.matrixMode, "glMatrixMode");
         Resolve(h.vertex4f, "glVertex4f");
         Resolve(h.normal3f, "glNormal3f");
@@ -112,6 +114,16 @@ Context* OutsideBeginEnd() {
     return context;
 }
 
+// The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
+Context* OutsideBeginEndWithCount(GLsizei n) {
+    Context* context = OutsideBeginEnd();
+    if (context != nullptr && n < 0) {
+        SetError(GL_INVALID_VALUE);
+        return nullptr;
+    }
+    return context;
+}
+
 VertexProgramState& S(Context& context) {
     return context.vertexProgram;
 }
@@ -131,10 +143,32 @@ bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObject
     return ((*s.objects).*set).count(id) != 0;
 }
 
-// The bound program when it is an NV vertex program, else null.
-ProgramPointer BoundNvProgram(VertexProgramState& s) {
+// Looks the bound name up again when it or the share group's programs changed.
+void LookUpBound(VertexProgramState& s) {
+    std::uint32_t generation = s.objects->generation.load(std::memory_order_acquire);
+    if (s.lookedUp == s.bound && s.lookedUpGeneration == generation)
+        return;
     ProgramPointer object = FindProgram(s, s.bound);
-    return object != nullptr && object->target == GL_VERTEX_PROGRAM_NV ? object : nullptr;
+    s.lookedUpNv = object != nullptr && object->target == GL_VERTEX_PROGRAM_NV ? object : nullptr;
+    s.lookedUpArb = Named(s, &ProgramObjects::arbVertex, s.bound);
+    s.lookedUp = s.bound;
+    s.lookedUpGeneration = generation;
+}
+
+// The bound program when it is an NV vertex program, else null.
+const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
+    LookUpBound(s);
+    return s.lookedUpNv;
+}
+
+// True when the bound program is an ARB vertex program of the application's.
+bool BoundArbProgram(VertexProgramState& s) {
+    LookUpBound(s);
+    return s.lookedUpArb;
+}
+
+void Changed(ProgramObjects& objects) {
+    objects.generation.fetch_add(1, std::memory_order_release);
 }
 
 void MarkDirty(VertexProgramState& s, int index) {
@@ -373,12 +407,12 @@ bool Validate(Context& context) {
         RestoreApplicationState(context);
         return true;
     }
-    ProgramPointer found = BoundNvProgram(s);
+    const ProgramPointer& found = BoundNvProgram(s);
     if (found == nullptr) {
         // An ARB program of the application's runs as the host runs it, with the program
         // parameters (its environment parameters) and tracked matrices up to date.
         RestoreApplicationState(context);
-        if (!Named(s, &ProgramObjects::arbVertex, s.bound)) {
+        if (!BoundArbProgram(s)) {
             SetError(GL_INVALID_OPERATION);
             return false;
         }
@@ -387,9 +421,20 @@ bool Validate(Context& context) {
     }
     const VertexProgramObject& object = *found;
     const Host& h = H();
+    if (!s.enablesOverridden) {
+        // Taken over from the host as the application left it, whatever way it got there.
+        s.appColorSum = h.isEnabled(GL_COLOR_SUM) != GL_FALSE;
+        s.appClipPlanes = 0;
+        for (int i = 0; i < s.clipPlanes; ++i)
+            if (h.isEnabled(GL_CLIP_PLANE0 + i))
+                s.appClipPlanes = static_cast<std::uint8_t>(s.appClipPlanes | (1u << i));
+        s.hostColorSum = s.appColorSum;
+        s.hostClipPlanes = s.appClipPlanes;
+        s.hostColorSumKnown = s.hostClipPlanesKnown = true;
+        s.enablesOverridden = true;
+    }
     SyncColorSum(s, true);
     SyncClipPlanes(s, 0);
-    s.enablesOverridden = true;
     bool known = s.hostValid && s.bindingOverridden;
 
     std::uint16_t generic = s.arraysEnabled;
@@ -440,6 +485,9 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
     if (EvaluatorEnable(context, cap, enable))
         return true;
     VertexProgramState& s = S(context);
+    // A list being compiled records these for the host; they happen when it is called.
+    if (context.core.listMode == GL_COMPILE && cap != GL_VERTEX_PROGRAM_NV)
+        return false;
     if (cap == GL_COLOR_SUM) {
         // Forwarded; only remembered.
         s.appColorSum = enable;
@@ -480,16 +528,23 @@ bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
     if (EvaluatorIsEnabled(context, cap, result))
         return true;
     VertexProgramState& s = S(context);
-    if (cap == GL_VERTEX_PROGRAM_NV || cap == GL_COLOR_SUM) {
-        *result = (cap == GL_COLOR_SUM ? s.appColorSum : s.enabled) ? GL_TRUE : GL_FALSE;
-        return true;
-    }
-    if (IsClipPlane(s, cap)) {
-        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
+    if (cap == GL_VERTEX_PROGRAM_NV) {
+        *result = s.enabled ? GL_TRUE : GL_FALSE;
         return true;
     }
     if (cap >= GL_VERTEX_ATTRIB_ARRAY0_NV && cap <= GL_VERTEX_ATTRIB_ARRAY15_NV) {
         *result = s.arrays[cap - GL_VERTEX_ATTRIB_ARRAY0_NV].enabled ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    // The host answers for its colour sum and clip planes unless the layer changed them.
+    if (!s.enablesOverridden)
+        return false;
+    if (cap == GL_COLOR_SUM) {
+        *result = s.appColorSum ? GL_TRUE : GL_FALSE;
+        return true;
+    }
+    if (IsClipPlane(s, cap)) {
+        *result = (s.appClipPlanes >> (cap - GL_CLIP_PLANE0)) & 1 ? GL_TRUE : GL_FALSE;
         return true;
     }
     return false;
@@ -503,6 +558,8 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
         value = s.enabled;
         break;
     case GL_COLOR_SUM:
+        if (!s.enablesOverridden)
+            return false;
         value = s.appColorSum;
         break;
     case GL_VERTEX_PROGRAM_BINDING_NV:
@@ -521,6 +578,8 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
         break;
     default:
         if (IsClipPlane(s, pname)) {
+            if (!s.enablesOverridden)
+                return false;
             value = (s.appClipPlanes >> (pname - GL_CLIP_PLANE0)) & 1;
             break;
         }
@@ -564,8 +623,11 @@ void PopAttribHook(Context& context, GLbitfield mask) {
     // GL_FOG_BIT also holds GL_COLOR_SUM.
     if ((mask & GL_FOG_BIT) && !(mask & GL_ENABLE_BIT))
         s.appColorSum = s.savedColorSum[s.depth];
-    // The host may now have the colour sum and clip planes the layer had set at the push.
-    if (mask & (GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_FOG_BIT))
+    // The host has the colour sum and clip planes of the push again: the layer's, or the
+    // application's. A group restored in part may leave some of the layer's.
+    if (mask & GL_ENABLE_BIT)
+        s.enablesOverridden = s.savedEnablesOverridden[s.depth];
+    else if (mask & (GL_TRANSFORM_BIT | GL_FOG_BIT))
         s.enablesOverridden = s.enablesOverridden || s.savedEnablesOverridden[s.depth];
 }
 
@@ -743,6 +805,7 @@ void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
             }
             s.objects->arbVertex.erase(id);
             s.objects->fragment.erase(id);
+            Changed(*s.objects);
         }
         if (old != nullptr)
             ForgetCompiled(s, old->serial);
@@ -752,27 +815,17 @@ void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
 }
 
 void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return;
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
     ForgetPrograms(*context, n, ids);
     // One name space: the host's objects of these names go too.
     H().deletePrograms(n, ids);
 }
 
 void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return;
-    }
-    H().genPrograms(n, ids);
+    if (OutsideBeginEndWithCount(n) != nullptr)
+        H().genPrograms(n, ids);
 }
 
 // An NV program or an ARB vertex program of the application's.
@@ -781,14 +834,10 @@ bool IsVertexProgram(VertexProgramState& s, GLuint id) {
 }
 
 GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean* residences) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return GL_FALSE;
     VertexProgramState& s = S(*context);
-    if (n < 0) {
-        SetError(GL_INVALID_VALUE);
-        return GL_FALSE;
-    }
     for (GLsizei i = 0; i < n; ++i)
         if (!IsVertexProgram(s, ids[i])) {
             SetError(GL_INVALID_VALUE);
@@ -800,12 +849,9 @@ GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean
 }
 
 void APIENTRY RequestResidentProgramsNV(GLsizei n, const GLuint* ids) {
-    Context* context = OutsideBeginEnd();
-    if (context == nullptr)
-        return;
+    // Every program is resident: only the errors are checked.
+    OutsideBeginEndWithCount(n);
     (void)ids;
-    if (n < 0)
-        SetError(GL_INVALID_VALUE);
 }
 
 void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
@@ -841,6 +887,7 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
         std::lock_guard<std::mutex> lock(s.objects->mutex);
         s.objects->programs[id] = object;
         s.objects->arbVertex.erase(id);
+        Changed(*s.objects);
     }
     if (old != nullptr)
         ForgetCompiled(s, old->serial);
@@ -1458,7 +1505,7 @@ void VertexProgramRasterPos(Context& context) {
     VertexProgramState& s = S(context);
     if (!s.enabled)
         return;
-    if (BoundNvProgram(s) != nullptr || Named(s, &ProgramObjects::arbVertex, s.bound)) {
+    if (BoundNvProgram(s) != nullptr || BoundArbProgram(s)) {
         Validate(context);
         return;
     }
@@ -1498,7 +1545,8 @@ void VertexProgramBindFragmentArb(Context& context, GLuint id) {
         return;
     VertexProgramState& s = S(context);
     std::lock_guard<std::mutex> lock(s.objects->mutex);
-    s.objects->fragment.insert(id);
+    if (s.objects->fragment.insert(id).second)
+        Changed(*s.objects);
 }
 
 bool VertexProgramStringArb(Context& context, GLsizei len, const void* text) {
@@ -1522,7 +1570,7 @@ bool VertexProgramStringArb(Context& context, GLsizei len, const void* text) {
 void VertexProgramStringLoaded(Context& context, GLenum target) {
     VertexProgramState& s = S(context);
     s.errorPositionNv = false;
-    if (target != GL_VERTEX_PROGRAM_ARB || s.bound == 0 || context.core.listMode != 0)
+    if (target != GL_VERTEX_PROGRAM_ARB || s.bound == 0)
         return;
     GLint position = 0;
     H().getIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
@@ -1534,6 +1582,7 @@ void VertexProgramStringLoaded(Context& context, GLenum target) {
     s.bound = id;
     std::lock_guard<std::mutex> lock(s.objects->mutex);
     s.objects->arbVertex.insert(id);
+    Changed(*s.objects);
 }
 
 void VertexProgramDeleteArb(Context& context, GLsizei n, const GLuint* ids) {

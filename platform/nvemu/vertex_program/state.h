@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,8 @@ struct VertexProgramObject {
 // live in the host's program name space (one for NV and ARB programs).
 struct ProgramObjects {
     std::mutex mutex;
+    // Bumped by every change, so that a context can keep what it looked up (starts at 1).
+    std::atomic<std::uint32_t> generation{1};
     std::unordered_map<GLuint, std::shared_ptr<const VertexProgramObject>> programs;
     // Names the application gave an ARB vertex program (loaded) or bound to the fragment target.
     std::unordered_set<GLuint> arbVertex;
@@ -67,6 +70,11 @@ struct VertexProgramState {
     bool enableDiffers = false;
     GLuint bound = 0;
     std::shared_ptr<ProgramObjects> objects = std::make_shared<ProgramObjects>();
+    // What `bound` named at the generation looked up last: checked at every draw without a lock.
+    GLuint lookedUp = 0;
+    std::uint32_t lookedUpGeneration = 0;
+    std::shared_ptr<const VertexProgramObject> lookedUpNv;
+    bool lookedUpArb = false;
     GLint errorPosition = -1;
     // The last program loaded was an NV one: the error position is then the layer's.
     bool errorPositionNv = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "e2e_harness.h"
 
 #include <X11/Xlib.h>
@@ -143,7 +145,12 @@ TEST_P(NormalRun, LogsTheStartAndTheShutdownAndExitsWithZero) {
     EXPECT_EQ(run.Stdout().find("<!>"), std::string::npos) << run.Stdout();
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, NormalRun, testing::Values(Ending::Escape, Ending::CloseButton));
+void PrintTo(Ending ending, std::ostream* out) {
+    *out << (ending == Ending::Escape ? "Escape" : "CloseButton");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, NormalRun, testing::Values(Ending::Escape, Ending::CloseButton),
+                         NamedAsPrinted());
 
 TEST(NormalRun, TheWindowIsDestroyedOnlyAfterTheQuit) {
     // The close button asks; the window stays until the program shuts down.
@@ -236,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "<!> Release of DC and RC Failed.", "<-> Rendering Context Released."},
                          released,
                          {"<!> Can't activate the GL rendering context."}}),
-                   false}));
+                   false}),
+    NamedAsPrinted());
 
 TEST(ShutdownFailures, EachIsLoggedAndTheNextStepStillRuns) {
     e2e::Program run(

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/scratch_directory.h"
+#include "../../support/test_names.h"
+
 #include "e2e_harness.h"
 #include "log.h"
 #include "window.h"
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -27,9 +31,8 @@ void Sleep(int milliseconds) {
 class WindowInput : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        char directory[] = "/tmp/window-input-XXXXXX";
-        ASSERT_NE(mkdtemp(directory), nullptr);
-        ASSERT_EQ(chdir(directory), 0);
+        scratch = new ScratchDirectory("window_input");
+        ASSERT_FALSE(scratch->path.empty());
         errorLog.Create("Error Log.txt");
         ASSERT_TRUE(window.Init("Input Test", 320, 240, 32, 24, 8, 0));
         input = new e2e::XInput;
@@ -49,6 +52,8 @@ class WindowInput : public testing::Test {
         window.Shutdown();
         delete input;
         input = nullptr;
+        delete scratch;
+        scratch = nullptr;
     }
 
     void SetUp() override {
@@ -111,11 +116,13 @@ class WindowInput : public testing::Test {
     }
 
     static e2e::XInput* input;
+    static ScratchDirectory* scratch;
     static unsigned repeatDelay, repeatInterval;
     ::Window xid = 0;
 };
 
 e2e::XInput* WindowInput::input = nullptr;
+ScratchDirectory* WindowInput::scratch = nullptr;
 unsigned WindowInput::repeatDelay = 660;
 unsigned WindowInput::repeatInterval = 40;
 
@@ -212,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, SystemKeys,
                                          KeyRow{"AltDigit", {XK_Alt_L}, XK_1, '1'},
                                          KeyRow{"AltLetter", {XK_Alt_L}, XK_a, 'A'},
                                          KeyRow{"AltSpace", {XK_Alt_L}, XK_space, VK_SPACE},
-                                         KeyRow{"AltF1", {XK_Alt_L}, XK_F1, VK_F1}));
+                                         KeyRow{"AltF1", {XK_Alt_L}, XK_F1, VK_F1}),
+                         NamedAsPrinted());
 
 struct PlainKeyRow {
     unsigned long keysym;
@@ -232,11 +240,16 @@ TEST_P(PlainKeys, SetTheirVirtualKeyEntryWhileDown) {
         EXPECT_FALSE(window.keys[code]) << code;
 }
 
+void PrintTo(const PlainKeyRow& row, std::ostream* out) {
+    *out << "key " << XKeysymToString(row.keysym);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, PlainKeys,
                          testing::Values(PlainKeyRow{XK_4, '4'}, PlainKeyRow{XK_space, VK_SPACE},
                                          PlainKeyRow{XK_F1, VK_F1},
                                          PlainKeyRow{XK_Escape, VK_ESCAPE},
-                                         PlainKeyRow{XK_Left, VK_LEFT}, PlainKeyRow{XK_q, 'Q'}));
+                                         PlainKeyRow{XK_Left, VK_LEFT}, PlainKeyRow{XK_q, 'Q'}),
+                         NamedAsPrinted());
 
 struct ButtonRow {
     const char* name;
@@ -290,7 +303,8 @@ TEST_P(Buttons, APressOutsideTheClientAreaSetsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Mouse, Buttons,
                          testing::Values(ButtonRow{"Left", 1, &WINDOW::leftButtonDown},
-                                         ButtonRow{"Right", 3, &WINDOW::rightButtonDown}));
+                                         ButtonRow{"Right", 3, &WINDOW::rightButtonDown}),
+                         NamedAsPrinted());
 
 // Every message of the given kinds that arrives until the last one of the list has come.
 std::vector<MSG> Collect(UINT first, UINT last, UINT until) {
@@ -376,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, Characters,
                          testing::Values(CharacterRow{"Letter", {}, XK_a, 'A', 'a'},
                                          CharacterRow{"Shifted", {XK_Shift_L}, XK_a, 'A', 'A'},
                                          CharacterRow{"Digit", {}, XK_3, '3', '3'},
-                                         CharacterRow{"Space", {}, XK_space, VK_SPACE, ' '}));
+                                         CharacterRow{"Space", {}, XK_space, VK_SPACE, ' '}),
+                         NamedAsPrinted());
 
 TEST_F(WindowInput, TheFirstUpdateMouseHasAPreviousPositionOfZero) {
     input->MoveMouse(123, 45);
@@ -523,7 +538,10 @@ TEST_P(OutOfTableKeys, LeaveEveryMemberAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, OutOfTableKeys,
                          testing::Values(WPARAM(256), WPARAM(257), WPARAM(300), WPARAM(0xFFFF),
-                                         WPARAM(0x10000 + 'A'), ~WPARAM(0)));
+                                         WPARAM(0x10000 + 'A'), ~WPARAM(0)),
+                         [](const testing::TestParamInfo<WPARAM>& info) {
+                             return "code_" + std::to_string(info.param);
+                         });
 
 TEST_F(WindowInput, TheLastCodeOfTheTableIsStillAnEntry) {
     ASSERT_TRUE(PostMessageA(window.hWnd, WM_KEYDOWN, 255, 0));
@@ -584,6 +602,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ProcRow{"MonitorPower", WM_SYSCOMMAND, SC_MONITORPOWER | 2, false},
                     // Other commands go to the default procedure, which turns this one into
                     // WM_CLOSE.
-                    ProcRow{"CloseCommand", WM_SYSCOMMAND, SC_CLOSE, true}));
+                    ProcRow{"CloseCommand", WM_SYSCOMMAND, SC_CLOSE, true}),
+    NamedAsPrinted());
 
 } // namespace

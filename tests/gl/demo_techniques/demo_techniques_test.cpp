@@ -164,6 +164,11 @@ TEST_P(AgainstModel, WallPixelsMatchTheModel) {
     EXPECT_LT(darkest, 0.05);
 }
 
+void PrintTo(const ModelCase& c, std::ostream* out) {
+    *out << techniqueNames[c.technique] << " with the light at " << c.light.x << ", " << c.light.y
+         << ", " << c.light.z;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Techniques, AgainstModel,
     ::testing::Values(ModelCase{TEXTURE, {0, 0, 0}, 0}, ModelCase{TEXTURE, {0.3, -0.2, -0.6}, 2},
@@ -239,6 +244,10 @@ TEST_P(AtTheLight, FactorAtTheCentreAndOneRadiusAway) {
             EXPECT_LE(picture.At(rx, ry, ch), 1)
                 << techniqueNames[c.technique] << " at " << edge.point.x - light.x << " along x";
     }
+}
+
+void PrintTo(const CentreCase& c, std::ostream* out) {
+    *out << techniqueNames[c.technique];
 }
 
 INSTANTIATE_TEST_SUITE_P(Techniques, AtTheLight,

@@ -114,6 +114,10 @@ TEST_P(TechniqueKeys, SwitchOnlyToAnotherTechnique) {
     }
 }
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Frame, TechniqueKeys,
     ::testing::Values(

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -293,7 +295,12 @@ TEST_P(BufferRefused, LogsFailsAndReleasesWhatItHad) {
     EXPECT_EQ(names.gaussian2D, 0u);
 }
 
+void PrintTo(const RefusedBuffer& c, std::ostream* out) {
+    *out << "buffer " << c.ordinal << " refused";
+}
+
 INSTANTIATE_TEST_SUITE_P(Common, BufferRefused,
                          ::testing::Values(RefusedBuffer{1, false, false, false},
                                            RefusedBuffer{2, false, true, false},
-                                           RefusedBuffer{3, true, true, true}));
+                                           RefusedBuffer{3, true, true, true}),
+                         NamedAsPrinted());

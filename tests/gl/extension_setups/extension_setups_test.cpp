@@ -3,19 +3,15 @@
 
 #include "extensions.h"
 
+#include "../../support/scratch_directory.h"
 #include "glx_pbuffer_context.h"
 #include "test_files.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 #define POINTER_VALUE(type, name) reinterpret_cast<void*>(name),
 std::vector<void*> AllPointers() {
@@ -33,11 +29,9 @@ class SetUps : public testing::Test {
         ready = GlxPbufferContext::Shared();
         if (!ready)
             return;
-        const fs::path previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "extension_setups_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        ScratchDirectory scratch("extension_setups");
+        if (scratch.path.empty())
             return;
-        fs::current_path(pattern);
         results[0] = SetUpARB_multitexture();
         results[1] = SetUpEXT_texture3D();
         results[2] = SetUpEXT_texture_edge_clamp();
@@ -45,8 +39,6 @@ class SetUps : public testing::Test {
         results[4] = SetUpNV_texture_shader();
         results[5] = SetUpNV_vertex_program();
         log = ReadFile("Error Log.txt");
-        fs::current_path(previous);
-        fs::remove_all(pattern);
     }
 
     void SetUp() override { ASSERT_TRUE(ready) << "needs an X display with GLX (DISPLAY)"; }

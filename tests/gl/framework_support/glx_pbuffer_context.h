@@ -13,9 +13,7 @@ class GlxPbufferContext {
         display = OpenDisplayWithRetries();
         if (!display)
             return false;
-        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                  None};
-        return MakeCurrentPbufferContext(display, attributes, 8, 8, &pbuffer, &context);
+        return MakeCurrentPbufferContext(display, 0, 8, 8, &pbuffer, &context);
     }
 
     void Destroy() {

@@ -12,7 +12,6 @@
 #include "../../support/glx_setup.h"
 
 // Xlib's None, Bool and Status macros clash with names in the test framework.
-constexpr long kXNone = None;
 #undef None
 #undef Bool
 #undef Status
@@ -56,20 +55,7 @@ class Context {
         if (!display_) {
             return false;
         }
-        const int attributes[] = {GLX_DRAWABLE_TYPE,
-                                  GLX_PBUFFER_BIT,
-                                  GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_RED_SIZE,
-                                  8,
-                                  GLX_GREEN_SIZE,
-                                  8,
-                                  GLX_BLUE_SIZE,
-                                  8,
-                                  GLX_ALPHA_SIZE,
-                                  8,
-                                  kXNone};
-        if (!MakeCurrentPbufferContext(display_, attributes, kSize, kSize, &pbuffer_, &context_)) {
+        if (!MakeCurrentPbufferContext(display_, 8, kSize, kSize, &pbuffer_, &context_)) {
             return false;
         }
         Fetch(procs.CombinerParameterfvNV, "glCombinerParameterfvNV");

@@ -67,7 +67,8 @@ class Core : public ::testing::Test {
 
 const char* const kEmulated[] = {"GL_NV_vertex_program",      "GL_NV_register_combiners",
                                  "GL_NV_texture_shader",      "GL_NV_vertex_program1_1",
-                                 "GL_NV_register_combiners2", "GL_NV_texture_shader2"};
+                                 "GL_NV_register_combiners2", "GL_NV_texture_shader2",
+                                 "GL_NV_texture_shader3"};
 
 TEST_F(Core, ExtensionStringAddsTheEmulatedExtensionsToTheHosts) {
     MakeCurrent();

@@ -108,21 +108,6 @@ class DisplayLists : public FreshPbufferContext<kSize> {
         glEnable(GL_REGISTER_COMBINERS_NV);
     }
 
-    // A second context sharing this one's lists, made current on the same pbuffer.
-    GLXContext MakeSharingContextCurrent() {
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), kRgba8PbufferConfig, &count);
-        if (configs == nullptr || count == 0)
-            return nullptr;
-        GLXContext sharing =
-            glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, context_, True);
-        XFree(configs);
-        if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
-            return nullptr;
-        return sharing;
-    }
-
     Nv nv_;
 };
 

@@ -294,6 +294,16 @@ TEST_F(Interplay, ApplicationFragmentProgramReplacesTheEmulatedStages) {
     glDisable(GL_REGISTER_COMBINERS_NV);
     EXPECT_EQ(DrawQuad(), Rgba(0, 255, 0, 255)) << "the combiners off leave the app's mode on";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A deleted program is not bound again behind the application.
+    glDisable(GL_FRAGMENT_PROGRAM_ARB);
+    arb.DeleteProgramsARB(1, &own);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    EXPECT_EQ(DrawQuad(), Rgba(0, 0, 255, 255));
+    glDisable(GL_REGISTER_COMBINERS_NV);
+    DrawQuad();
+    EXPECT_FALSE(arb.IsProgramARB(own));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace

@@ -166,6 +166,33 @@ TEST_F(Isolation, NvArraysGiveTheApplicationsEnablesBackWhenTheModeIsOff) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Isolation, EnablesSetThroughAListAreTheHostsToAnswer) {
+    glEnable(GL_COLOR_SUM);
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glDisable(GL_COLOR_SUM);
+    glEnable(GL_CLIP_PLANE2);
+    glEndList();
+    EXPECT_TRUE(glIsEnabled(GL_COLOR_SUM)) << "compiled, not done yet";
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE2));
+    glCallList(list);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE2));
+    // Kept for the application while an NV program runs, and given back after.
+    GLuint id = LoadProgram("!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND");
+    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, id);
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    DrawQuad();
+    EXPECT_TRUE(glIsEnabled(GL_CLIP_PLANE2)) << "the application's, not the host's for now";
+    auto hostIsEnabled = HostGl<GLboolean (*)(GLenum)>("glIsEnabled");
+    EXPECT_FALSE(hostIsEnabled(GL_CLIP_PLANE2)) << "NV programs ignore client clip planes";
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    glDisable(GL_VERTEX_PROGRAM_NV);
+    EXPECT_TRUE(hostIsEnabled(GL_CLIP_PLANE2));
+    EXPECT_FALSE(hostIsEnabled(GL_COLOR_SUM));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Isolation, ArbVertexProgramAloneDrawsAndLeavesNoError) {
     glEnable(GL_VERTEX_PROGRAM_ARB);
     LoadArbProgram("!!ARBvp1.0\nMOV result.position, vertex.position;\n"
@@ -335,7 +362,7 @@ TEST_F(Contexts, ExtensionStringsOutliveTheirContext) {
     EXPECT_EQ(std::string(whole), wholeCopy);
 }
 
-TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotCombinerState) {
+TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotFragmentState) {
     GLXContext first = glXCreateNewContext(display_, config_, GLX_RGBA_TYPE, nullptr, True);
     contexts_.push_back(first);
     GLXContext sharing = Create({}, first);
@@ -352,10 +379,12 @@ TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotCombinerState) {
     const float red[4] = {1, 0, 0, 1};
     combinerParameter(GL_CONSTANT_COLOR0_NV, red);
     glEnable(GL_REGISTER_COMBINERS_NV);
+    glEnable(GL_TEXTURE_SHADER_NV);
 
     ASSERT_TRUE(MakeCurrent(sharing));
     EXPECT_TRUE(isProgram(7)) << "shared with the context it shares lists with";
     EXPECT_FALSE(glIsEnabled(GL_REGISTER_COMBINERS_NV)) << "combiner state is per context";
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_SHADER_NV)) << "texture shader state is per context";
     float colour[4] = {-1, -1, -1, -1};
     glGetFloatv(GL_CONSTANT_COLOR0_NV, colour);
     EXPECT_EQ(colour[0], 0.0f);

@@ -111,7 +111,9 @@ TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     EXPECT_EQ(wrong.load(), 0) << "frames drawn wrong, of " << kThreads * kFrames;
     glXDestroyContext(display, root);
     glXDestroyPbuffer(display, pbuffer);
-    XCloseDisplay(display);
+    // The connection stays open until the process ends: closing it unloads the host's driver,
+    // whose own allocations then leak-check as an unknown library's.
+    XSync(display, False);
 }
 
 } // namespace

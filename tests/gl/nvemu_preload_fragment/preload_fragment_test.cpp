@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr long kXNone = None;
-
 bool HasExtension(const char* list, const char* name) {
     const std::string all = std::string(" ") + (list ? list : "") + " ";
     return all.find(std::string(" ") + name + " ") != std::string::npos;
@@ -33,18 +31,7 @@ class PreloadedProgram : public ::testing::Test {
     void SetUp() override {
         display_ = OpenDisplayWithRetries();
         ASSERT_NE(display_, nullptr);
-        const int attributes[] = {GLX_DRAWABLE_TYPE,
-                                  GLX_PBUFFER_BIT,
-                                  GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_RED_SIZE,
-                                  8,
-                                  GLX_GREEN_SIZE,
-                                  8,
-                                  GLX_BLUE_SIZE,
-                                  8,
-                                  kXNone};
-        ASSERT_TRUE(MakeCurrentPbufferContext(display_, attributes, 4, 4, &pbuffer_, &context_));
+        ASSERT_TRUE(MakeCurrentPbufferContext(display_, 0, 4, 4, &pbuffer_, &context_));
         glViewport(0, 0, 4, 4);
     }
 

@@ -357,7 +357,7 @@ TEST_F(TextureShaderOnDriver, ConsistencyFollowsTexturesAndDependencies) {
     EXPECT_EQ(consistent(0), 1) << "complete pyramid";
     EXPECT_EQ(consistent(1), 1);
     Operation(2, GL_OFFSET_TEXTURE_2D_NV);
-    EXPECT_EQ(consistent(2), 0) << "not carried out by the layer";
+    EXPECT_EQ(consistent(2), 0) << "offset of a colour texture, not a texture offset one";
     Operation(3, GL_DOT_PRODUCT_NV);
     Operation(4, GL_DOT_PRODUCT_TEXTURE_2D_NV);
     EXPECT_EQ(consistent(3), 1) << "dot product of a complete stage";

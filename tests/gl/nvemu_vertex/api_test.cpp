@@ -361,6 +361,10 @@ const ErrorCase kErrorCases[] = {
      ParameterTenKept},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string Name(const ::testing::TestParamInfo<ErrorCase>& info) {
     std::string out;
     for (char ch : std::string(info.param.name))

@@ -3,10 +3,9 @@
 
 #include "vertex_program_loader.h"
 
+#include "../../support/scratch_directory.h"
 #include "glx_pbuffer_context.h"
 #include "test_files.h"
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -42,21 +41,11 @@ class VertexProgramLoading : public testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(contextReady) << "needs an X display with GLX (DISPLAY)";
-        previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "vertex_program_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
+        ASSERT_FALSE(scratch.path.empty());
         ASSERT_TRUE(extensionReady) << "the layer offers no GL_NV_vertex_program";
         glGenProgramsNV(1, &program);
         glBindProgramNV(GL_VERTEX_PROGRAM_NV, program);
         descriptorsBefore = OpenDescriptors();
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-        fs::remove_all(directory, ignored);
     }
 
     // Loads and returns the result, keeping what went to standard output.
@@ -76,8 +65,7 @@ class VertexProgramLoading : public testing::Test {
 
     static bool contextReady;
     static bool extensionReady;
-    fs::path previous;
-    fs::path directory;
+    ScratchDirectory scratch{"vertex_program"};
     GLuint program = 0;
     std::size_t descriptorsBefore = 0;
     std::string output;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "x11_state.h"
 
 #include <X11/Xatom.h>
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeRow{"BitsNotNamed", 0, 0, 16, DM_PELSWIDTH | DM_PELSHEIGHT, CDS_FULLSCREEN,
                 DISP_CHANGE_SUCCESSFUL},
         ModeRow{"SizeNotNamed", 100, 100, 32, DM_BITSPERPEL, CDS_FULLSCREEN,
-                DISP_CHANGE_SUCCESSFUL}));
+                DISP_CHANGE_SUCCESSFUL}),
+    NamedAsPrinted());
 
 TEST_F(DisplayModes, ARecordTooShortIsABadMode) {
     DEVMODEA mode;

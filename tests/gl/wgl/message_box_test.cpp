@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "e2e_harness.h"
 #include "x11_state.h"
 
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BoxRow{"EscapeDeclines", MB_YESNO, {XK_Escape}, IDNO},
                     BoxRow{"EscapeCancels", MB_OKCANCEL, {XK_Escape}, IDCANCEL},
                     BoxRow{"PlainNotice", MB_OK, {XK_Return}, IDOK},
-                    BoxRow{"OtherKeysAreIgnored", MB_YESNO, {XK_x, XK_F1, XK_n}, IDNO}));
+                    BoxRow{"OtherKeysAreIgnored", MB_YESNO, {XK_x, XK_F1, XK_n}, IDNO}),
+    NamedAsPrinted());
 
 TEST(MessageBoxClose, TheCloseBoxDeclines) {
     ASSERT_NE(win32::GetDisplay(), nullptr);

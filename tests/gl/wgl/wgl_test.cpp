@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "wgl_state.h"
 #include "x11_state.h"
 
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, Formats,
                                          FormatRow{"SingleOrDouble",
                                                    Request(32, 8, 24, 8,
                                                            PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
-                                                               PFD_DOUBLEBUFFER_DONTCARE)}));
+                                                               PFD_DOUBLEBUFFER_DONTCARE)}),
+                         NamedAsPrinted());
 
 TEST_F(Wgl, WithoutAlphaInTheRequestTheChosenFormatHasNoneWhereThatExists) {
     const PIXELFORMATDESCRIPTOR request = Request(24, 0, 24, 0);

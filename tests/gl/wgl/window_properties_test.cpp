@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "x11_state.h"
 
 #include <X11/Xatom.h>
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                              WS_EX_CLIENTEDGE, true, true},
                     StyleRow{"Popup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_APPWINDOW,
                              false, true},
-                    StyleRow{"Sizable", WS_CAPTION | WS_THICKFRAME, 0, true, false}));
+                    StyleRow{"Sizable", WS_CAPTION | WS_THICKFRAME, 0, true, false}),
+    NamedAsPrinted());
 
 TEST_F(WindowProperties, AClassWithWindowsCannotBeUnregistered) {
     hWnd = CreateWindowExA(0, "OpenGL", "t", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, nullptr,

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_directory.h"
+#include "screenshot_files.h"
 
 #include <GL/gl.h>
 

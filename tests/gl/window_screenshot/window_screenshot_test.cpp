@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "glx_test_window.h"
-#include "scratch_directory.h"
+#include "screenshot_files.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,7 +172,8 @@ TEST_P(ExistingTest, AnExistingNameIsSkippedAndLeftIntact) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExistingTest,
                          testing::Values(Existing::UnreadableFile, Existing::DanglingLink,
-                                         Existing::Directory));
+                                         Existing::Directory),
+                         NamedAsPrinted());
 
 struct Size {
     int width, height;
@@ -223,7 +226,8 @@ TEST_P(LayoutTest, UncompressedTrueColourHeaderThenBlueGreenRedAlpha) {
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTest,
                          testing::Values(Size{640, 480, {0x80, 0x02, 0xE0, 0x01}},
                                          Size{257, 3, {0x01, 0x01, 0x03, 0x00}},
-                                         Size{1, 300, {0x01, 0x00, 0x2C, 0x01}}));
+                                         Size{1, 300, {0x01, 0x00, 0x2C, 0x01}}),
+                         NamedAsPrinted());
 
 TEST_F(ScreenshotTest, RowsRunBottomUpAndLeftToRight) {
     Clear(0, 0, 0);
@@ -282,7 +286,8 @@ TEST_P(HugeTest, BufferThatCannotBeAllocatedIsReportedAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HugeTest,
                          testing::Values(Size{1 << 30, 1 << 30, {}}, Size{INT_MAX, INT_MAX, {}},
-                                         Size{-1, 480, {}}));
+                                         Size{-1, 480, {}}),
+                         NamedAsPrinted());
 
 TEST_F(ScreenshotTest, ReadOnlyDirectoryGetsNoFileAndNoMessage) {
     if (geteuid() == 0)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../window_screenshot/scratch_directory.h"
+#include "../../support/test_names.h"
+
+#include "../window_screenshot/screenshot_files.h"
 
 #include <GL/gl.h>
 
@@ -133,7 +135,8 @@ TEST_P(FlatLineTest, InkEndsOnTheBaselineAndFollowsThePosition) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, FlatLineTest,
                          testing::Values(FlatLine{"FHILT: 1", {0, 0, 1, 1}, {0, 0, 255}},
-                                         FlatLine{"ZEN TEXT", {1, 1, 0, 0}, {255, 255, 0}}));
+                                         FlatLine{"ZEN TEXT", {1, 1, 0, 0}, {255, 255, 0}}),
+                         NamedAsPrinted());
 
 TEST_F(FontTest, DescendersReachBelowTheBaseline) {
     const float white[4] = {1, 1, 1, 1};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 // Our windows.h defines APIENTRY unconditionally, so it comes before the GL headers.
 #include "window.h"
 
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <cstdlib>
 #include <string>
@@ -117,6 +120,14 @@ void PrintTo(const PlacedLine& p, std::ostream* os) {
     *os << p.x << "," << p.y << " " << p.text;
 }
 
+// "x_0_y_minus_1": where a case puts its line, in a test name.
+std::string PositionName(int x, int y) {
+    auto number = [](int v) {
+        return v < 0 ? "minus_" + std::to_string(-std::int64_t(v)) : std::to_string(v);
+    };
+    return "x_" + number(x) + "_y_" + number(y);
+}
+
 class PlacedLineTest : public TextModeTest, public testing::WithParamInterface<PlacedLine> {};
 
 TEST_P(PlacedLineTest, StandsOnTheBaselineFromTheGivenColumnInTheCurrentColour) {
@@ -138,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Positions, PlacedLineTest,
                                          PlacedLine{0, 48, "0 ;", {1, 1, 0, 0}, {255, 255, 0}},
                                          PlacedLine{37, 200, "Az~", {1, 0, 0, 1}, {255, 0, 0}},
                                          PlacedLine{
-                                             600, 479, "!! !", {1, 1, 1, 1}, {255, 255, 255}}));
+                                             600, 479, "!! !", {1, 1, 1, 1}, {255, 255, 255}}),
+                         [](const testing::TestParamInfo<PlacedLine>& info) {
+                             return PositionName(info.param.x, info.param.y);
+                         });
 
 TEST_F(TextModeTest, NullFormatDrawsNothing) {
     const char* noFormat = nullptr;
@@ -172,7 +186,10 @@ TEST_P(OutsideTest, RasterPositionOutsideTheWindowSkipsTheLine) {
 INSTANTIATE_TEST_SUITE_P(Positions, OutsideTest,
                          testing::Values(Position{0, 481}, Position{0, 1000}, Position{0, -1},
                                          Position{-1, 100}, Position{641, 100},
-                                         Position{-100000, 100000}));
+                                         Position{-100000, 100000}),
+                         [](const testing::TestParamInfo<Position>& info) {
+                             return PositionName(info.param.x, info.param.y);
+                         });
 
 struct ByteCase {
     std::string printed;
@@ -200,7 +217,8 @@ TEST_P(ByteTest, BytesOutsideTheFontAreDropped) {
 INSTANTIATE_TEST_SUITE_P(Bytes, ByteTest,
                          testing::Values(ByteCase{"!\x1f#", "!#"}, ByteCase{" \x7f", " \x7f"},
                                          ByteCase{"\x80!\xff", "!"}, ByteCase{"\x01\x02\x03", ""},
-                                         ByteCase{"\n!\t", "!"}));
+                                         ByteCase{"\n!\t", "!"}),
+                         NamedAsPrinted());
 
 TEST_F(TextModeTest, EmbeddedZeroByteIsDroppedAndTheRestDrawn) {
     glColor4f(1, 1, 1, 1);
@@ -224,7 +242,10 @@ TEST_P(LengthTest, LongTextIsCutTo255Characters) {
     EXPECT_EQ(CountLit(rgba), Area(drawn));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LengthTest, testing::Values(0, 1, 254, 255, 256, 300, 5000));
+INSTANTIATE_TEST_SUITE_P(Lengths, LengthTest, testing::Values(0, 1, 254, 255, 256, 300, 5000),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return std::to_string(info.param) + "_characters";
+                         });
 
 // The state that text mode must leave as it found it.
 struct GlState {

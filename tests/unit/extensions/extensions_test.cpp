@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include "../../support/scratch_directory.h"
 
 #include <array>
 #include <cstdint>
@@ -216,11 +216,7 @@ std::vector<std::string> ExpectedLines(const Six& supported) {
 class ExtensionSetUp : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/extensions_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
+        ASSERT_FALSE(scratch.path.empty());
         for (bool* flag : flags)
             *flag = false;
         for (const EntryPoint& entry : entryPoints)
@@ -230,12 +226,6 @@ class ExtensionSetUp : public testing::Test {
         otherQueries = 0;
         fetched.clear();
         nullAddressFor.clear();
-    }
-
-    void TearDown() override {
-        std::remove("Error Log.txt");
-        ASSERT_EQ(chdir(previous), 0);
-        rmdir(directory.c_str());
     }
 
     static Six RunAll() {
@@ -261,8 +251,7 @@ class ExtensionSetUp : public testing::Test {
         return result;
     }
 
-    std::string directory;
-    char previous[4096];
+    ScratchDirectory scratch{"extensions_test"};
 };
 
 struct TokenCase {

@@ -5,9 +5,11 @@
 
 #include "image.h"
 
+#include "../../support/scratch_directory.h"
+#include "../../support/test_names.h"
+
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +20,9 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Parameter names from a case's description: gtest accepts letters, digits and '_' only.
+// Parameter names from a case's description.
 inline std::string Named(const char* what) {
-    std::string name;
-    for (char c : std::string(what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    return TestNameFrom(what);
 }
 
 inline void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
@@ -47,19 +46,7 @@ inline void Append(Bytes& bytes, const Bytes& more) {
 
 class ImageTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        home = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "imagetest.XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        directory = pattern;
-        std::filesystem::current_path(directory);
-    }
-
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(directory);
-    }
+    void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
 
     static void WriteFile(const std::string& name, const Bytes& bytes) {
         std::ofstream out(name, std::ios::binary);
@@ -88,8 +75,7 @@ class ImageTest : public ::testing::Test {
     // Loads the case's file under `name` and checks the log and all the record was left with.
     static void ExpectRefused(const char* name, const struct Failure& c);
 
-    std::filesystem::path home;
-    std::filesystem::path directory;
+    ScratchDirectory scratch{"imagetest"};
 };
 
 // The record's members, for comparing a whole state at once.

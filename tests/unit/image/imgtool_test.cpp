@@ -154,7 +154,7 @@ TEST_F(ImageTest, InfoPrintsTheRecord) {
 }
 
 TEST_F(ImageTest, FailedLoadPrintsTheReadersErrorsAndFails) {
-    const std::string absolute = (directory / "missing.pcx").string();
+    const std::string absolute = (scratch.path / "missing.pcx").string();
     for (const char* arguments : {"info missing.pcx", "totga missing.pcx out.tga"}) {
         SCOPED_TRACE(arguments);
         ToolRun run = Tool(arguments);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../../support/scratch_directory.h"
+#include "../../support/test_names.h"
+
 #include "log.h"
 
 #include <cstdio>
@@ -9,7 +12,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -18,17 +20,7 @@ const char* const logName = "Error Log.txt";
 // Each test runs in a fresh directory of its own, since the log lives in the working directory.
 class LogFile : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/log-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(directory);
-    }
+    void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
 
     static std::string Contents(const char* name = logName) {
         std::ifstream in(name, std::ios::binary);
@@ -40,8 +32,7 @@ class LogFile : public testing::Test {
         std::ofstream(name, std::ios::binary) << text;
     }
 
-    std::filesystem::path directory;
-    std::filesystem::path previous;
+    ScratchDirectory scratch{"log_test"};
     LOG log;
 };
 
@@ -112,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    l.Error("two");
                                    l.Info("three");
                                },
-                               "<-> one\n\n<!> two\n<-> three\n", "<!> two\n"}));
+                               "<-> one\n\n<!> two\n<-> three\n", "<!> two\n"}),
+    NamedAsPrinted());
 
 TEST_F(LogFile, NewLineAddsExactlyOneEmptyLine) {
     log.Create(logName);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -40,11 +42,17 @@ TEST_P(Subtraction, IsComponentwiseAndLeavesOperands) {
     ExpectVector(b, c.b.x, c.b.y, c.b.z);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Vectors, Subtraction,
-    testing::Values(SubtractionCase{{0, 0, 3.5f}, {0, 0, 0}, {0, 0, 3.5f}},
-                    SubtractionCase{{1, 2, 3}, {4, 6, 8}, {-3, -4, -5}},
-                    SubtractionCase{{0.5f, -0.25f, 8}, {0.5f, 0.25f, -8}, {0, -0.5f, 16}}));
+void PrintTo(const SubtractionCase& c, std::ostream* out) {
+    *out << "a " << c.a.x << " " << c.a.y << " " << c.a.z << ", b " << c.b.x << " " << c.b.y << " "
+         << c.b.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Vectors, Subtraction,
+                         testing::Values(SubtractionCase{{0, 0, 3.5f}, {0, 0, 0}, {0, 0, 3.5f}},
+                                         SubtractionCase{{1, 2, 3}, {4, 6, 8}, {-3, -4, -5}},
+                                         SubtractionCase{
+                                             {0.5f, -0.25f, 8}, {0.5f, 0.25f, -8}, {0, -0.5f, 16}}),
+                         NamedAsPrinted());
 
 struct PerspectiveCase {
     VECTOR4D v;
@@ -58,6 +66,10 @@ TEST_P(PerspectiveDivide, DividesUnlessWIsZeroOrOne) {
     ExpectVector(c.v.GetVector3D(), c.expected.x, c.expected.y, c.expected.z);
 }
 
+void PrintTo(const PerspectiveCase& c, std::ostream* out) {
+    *out << "w " << (std::signbit(c.v.w) ? "minus " : "") << std::fabs(c.v.w);
+}
+
 INSTANTIATE_TEST_SUITE_P(Vectors, PerspectiveDivide,
                          testing::Values(PerspectiveCase{{2, 4, 6, 0}, {2, 4, 6}},
                                          PerspectiveCase{{2, 4, 6, -0.0f}, {2, 4, 6}},
@@ -65,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Vectors, PerspectiveDivide,
                                          PerspectiveCase{{2, 4, 6, 2}, {1, 2, 3}},
                                          PerspectiveCase{{2, 4, 6, -1}, {-2, -4, -6}},
                                          PerspectiveCase{{2, 4, 6, 4}, {0.5f, 1, 1.5f}},
-                                         PerspectiveCase{{2, 4, 6, 0.5f}, {4, 8, 12}}));
+                                         PerspectiveCase{{2, 4, 6, 0.5f}, {4, 8, 12}}),
+                         NamedAsPrinted());
 
 TEST(Matrix, DefaultConstructedIsIdentity) {
     EXPECT_TRUE(IsIdentity(MATRIX4X4()));

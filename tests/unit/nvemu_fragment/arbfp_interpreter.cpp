@@ -96,7 +96,7 @@ class Machine {
             inputValues_["fragment.texcoord[" + std::to_string(i) + "]"] = inputs.texcoord[i];
             inputValues_["state.texenv[" + std::to_string(i) + "].color"] = inputs.texenvColor[i];
         }
-        for (int i = 0; i < 32; ++i) {
+        for (int i = 0; i < 48; ++i) {
             inputValues_["program.local[" + std::to_string(i) + "]"] = inputs.local[i];
         }
         inputValues_["state.depth.range"] = inputs.depthRange;
@@ -223,7 +223,7 @@ class Machine {
         static const std::map<std::string, int> kArity = {
             {"MOV", 1}, {"MAX", 2}, {"MIN", 2}, {"ADD", 2}, {"SUB", 2}, {"MUL", 2},
             {"MAD", 3}, {"DP3", 2}, {"DP4", 2}, {"RCP", 1}, {"CMP", 3}, {"LRP", 3},
-            {"SLT", 2}, {"SGE", 2}, {"EX2", 1}, {"TEX", 3}, {"TXP", 3}};
+            {"SLT", 2}, {"SGE", 2}, {"EX2", 1}, {"POW", 2}, {"TEX", 3}, {"TXP", 3}};
         const auto arity = kArity.find(base);
         if (arity == kArity.end()) {
             error_ = "unknown instruction " + base;
@@ -298,17 +298,21 @@ class Machine {
                     r = std::exp2(s[0][0]);
                 } else if (base == "RCP") {
                     r = 1.0f / s[0][0];
+                } else if (base == "POW") {
+                    r = std::pow(s[0][0], s[1][0]);
                 }
                 value[c] = r;
             }
-            if (base == "EX2" || base == "RCP") {
-                // Scalar instructions need a scalar source.
-                std::string name, suffix;
-                SplitSuffix(operands[1][0] == '-' ? operands[1].substr(1) : operands[1], &name,
-                            &suffix);
-                if (suffix.size() != 1) {
-                    error_ = "scalar source needs one component";
-                    return false;
+            if (base == "EX2" || base == "RCP" || base == "POW") {
+                // Scalar instructions need scalar sources.
+                for (int i = 1; i <= arity->second; ++i) {
+                    std::string name, suffix;
+                    SplitSuffix(operands[i][0] == '-' ? operands[i].substr(1) : operands[i], &name,
+                                &suffix);
+                    if (suffix.size() != 1) {
+                        error_ = "scalar source needs one component";
+                        return false;
+                    }
                 }
             }
         }

@@ -19,7 +19,7 @@ struct ProgramInputs {
     Color fogColor{};
     Color fogParams{}; // density, start, end, 1 / (end - start)
     Color texenvColor[8]{};
-    Color local[32]{};
+    Color local[48]{};
     Color depthRange{0, 1, 1, 1}; // near, far, far - near, 1
     // Returns the texel for unit, target ("1D", "2D", "3D", "CUBE", "RECT") and coordinates
     // (already divided by q for TXP).

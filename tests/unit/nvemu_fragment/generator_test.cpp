@@ -713,6 +713,14 @@ int CountOpcode(const std::string& text, const std::string& opcode) {
     return count;
 }
 
+// Instructions that clamp: MIN, MAX and every saturating instruction.
+int CountClamps(const std::string& text) {
+    int count = CountOpcode(text, "MIN") + CountOpcode(text, "MAX");
+    for (size_t at = text.find("_SAT "); at != std::string::npos; at = text.find("_SAT ", at + 1))
+        ++count;
+    return count;
+}
+
 // The demo's four combiner set-ups, applied one after the other as the demo switches through
 // them (the 3D one keeps the previous general stage, unread).
 struct DemoSetUp {
@@ -856,12 +864,14 @@ TEST(GeneratedCombiners, ValuesKnownToBeInRangeAreNotClamped) {
     EXPECT_EQ(CountOpcode(texts[3], "MIN"), 0) << texts[3];
     EXPECT_EQ(CountOpcode(texts[2], "MAX"), 0) << texts[2];
     EXPECT_EQ(CountOpcode(texts[2], "MIN"), 0) << texts[2];
-    // A sum of two such values can exceed one but not fall below minus one.
+    // A sum of two such values can exceed one but not fall below minus one: it is clamped
+    // from above (a saturate, as it cannot be negative).
     EXPECT_EQ(CountOpcode(texts[0], "MAX"), 0) << texts[0];
-    EXPECT_GT(CountOpcode(texts[0], "MIN"), 0) << texts[0];
-    // The dot product of expanded values reaches below minus one and above one.
-    EXPECT_GT(CountOpcode(texts[1], "MAX"), 0) << texts[1];
-    EXPECT_GT(CountOpcode(texts[1], "MIN"), 0) << texts[1];
+    EXPECT_GT(CountClamps(texts[0]), 0) << texts[0];
+    // The dot product of expanded values reaches below minus one and above one; the final
+    // combiner's unsigned read of it clamps it to [0, 1], which subsumes the clamp to [-1, 1].
+    EXPECT_GT(CountClamps(texts[1]), 0) << texts[1];
+    EXPECT_EQ(CountOpcode(texts[1], "MAX") + CountOpcode(texts[1], "MIN"), 0) << texts[1];
 }
 
 TEST(GeneratedCombiners, SignedValuesAreStillClampedByUnsignedMappings) {

@@ -264,7 +264,7 @@ TEST(TextureShaderConsistency, StagesFollowTheirDependencies) {
          {T0, T0, T0, T0},
          {true, false, true, true},
          {true, false, true, true}},
-        {"offset operations, which need texture formats the layer does not have",
+        {"offset operations after colour textures, not texture offset ones",
          {GL_TEXTURE_2D, GL_OFFSET_TEXTURE_2D_NV, GL_NONE, GL_OFFSET_TEXTURE_RECTANGLE_NV},
          {T0, T0, T0, T0},
          {true, true, true, true},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ inline std::string CaseName(const std::string& name) {
             out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     }
     return out;
+}
+
+inline void PrintTo(const InstructionCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();

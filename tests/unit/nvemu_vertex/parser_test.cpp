@@ -108,6 +108,10 @@ const InvalidCase kInvalid[] = {
      "A0.x]", Kind::State},
 };
 
+void PrintTo(const InvalidCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<InvalidCase>& info) {
     std::string name = info.param.name;
     for (char& c : name)

@@ -119,6 +119,10 @@ const TranslationCase kCases[] = {
      {}},
 };
 
+void PrintTo(const TranslationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string Name(const ::testing::TestParamInfo<TranslationCase>& info) {
     return nvemu_test::CaseName(info.param.name);
 }

@@ -1,5 +1,6 @@
 #include "vertex_program_loader.h"
 
+#include "../../support/scratch_directory.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -58,21 +59,11 @@ const char* const programFile = "vertex program.txt";
 class Loader : public testing::Test {
   protected:
     void SetUp() override {
-        previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "vp_loader_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
+        ASSERT_FALSE(scratch.path.empty());
         glLoadProgramNV = RecordLoad;
         loads.clear();
         calls.clear();
         reportedPosition = -1;
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-        fs::remove_all(directory, ignored);
     }
 
     bool Load(const char* name, GLuint id) {
@@ -84,8 +75,7 @@ class Loader : public testing::Test {
         return result;
     }
 
-    fs::path previous;
-    fs::path directory;
+    ScratchDirectory scratch{"vp_loader"};
     std::string output;
 };
 

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/test_names.h"
+
 #include "x11_state.h"
 
 #include <X11/keysym.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -48,6 +51,11 @@ TEST_P(FaultKnob, NamesTheCallsThatFail) {
         << row.call;
 }
 
+void PrintTo(const KnobRow& row, std::ostream* out) {
+    *out << (row.knob ? (*row.knob ? row.knob : "empty") : "unset") << " on " << row.api << " call "
+         << row.call;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, FaultKnob,
     testing::Values(KnobRow{nullptr, "GetDC", 1, false}, KnobRow{"", "GetDC", 1, false},
@@ -65,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KnobRow{"wglMakeCurrent#2", "wglMakeCurrent", 2, true},
                     KnobRow{"wglMakeCurrent#x", "wglMakeCurrent", 1, false},
                     KnobRow{"wglMakeCurrent#", "wglMakeCurrent", 1, false},
-                    KnobRow{"SetPixelFormat#1,SetPixelFormat#3", "SetPixelFormat", 3, true}));
+                    KnobRow{"SetPixelFormat#1,SetPixelFormat#3", "SetPixelFormat", 3, true}),
+    NamedAsPrinted());
 
 TEST(FaultKnob, IsReadFromTheEnvironmentAndCountsCalls) {
     setenv("WIN32_FAIL", "RegisterClassA#2", 1);
@@ -93,6 +102,13 @@ TEST_P(VirtualKeys, FollowTheWindowsCodes) {
         << std::hex << GetParam().keysym;
 }
 
+void PrintTo(const KeyRow& row, std::ostream* out) {
+    if (const char* name = XKeysymToString(row.keysym))
+        *out << "key " << name;
+    else
+        *out << "keysym " << std::hex << row.keysym;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, VirtualKeys,
     testing::Values(KeyRow{XK_0, 0x30}, KeyRow{XK_1, 0x31}, KeyRow{XK_9, 0x39}, KeyRow{XK_a, 'A'},
@@ -111,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyRow{XK_KP_Add, VK_ADD}, KeyRow{XK_KP_Decimal, VK_DECIMAL},
                     KeyRow{XK_Pause, VK_PAUSE}, KeyRow{XK_minus, 0xBD}, KeyRow{XK_comma, 0xBC},
                     // Keys without a code are not reported at all.
-                    KeyRow{XK_VoidSymbol, 0}, KeyRow{XK_dead_acute, 0}, KeyRow{XK_exclam, 0}));
+                    KeyRow{XK_VoidSymbol, 0}, KeyRow{XK_dead_acute, 0}, KeyRow{XK_exclam, 0}),
+    NamedAsPrinted());
 
 TEST(VirtualKeys, NeverLeaveTheKeyTable) {
     for (unsigned long keysym = 0; keysym < 0x10000; ++keysym)
@@ -168,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, WindowRects,
                                                  WS_EX_CLIENTEDGE, FALSE},
                                          RectRow{"Sizable", WS_CAPTION | WS_THICKFRAME, 0, FALSE},
                                          RectRow{"Border", WS_POPUP | WS_BORDER, 0, FALSE},
-                                         RectRow{"Menu", WS_CAPTION, 0, TRUE}));
+                                         RectRow{"Menu", WS_CAPTION, 0, TRUE}),
+                         NamedAsPrinted());
 
 TEST(WindowRects, ANullRectangleIsRefused) {
     EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_CAPTION, FALSE, 0));
@@ -299,12 +317,19 @@ TEST_P(CodePage, MapsAnsiToUnicode) {
     EXPECT_EQ(win32::UnicodeFromAnsi(GetParam().code), GetParam().unicode) << int(GetParam().code);
 }
 
+void PrintTo(const AnsiRow& row, std::ostream* out) {
+    char words[32];
+    std::snprintf(words, sizeof words, "byte %02X to U+%04X", row.code, unsigned(row.unicode));
+    *out << words;
+}
+
 INSTANTIATE_TEST_SUITE_P(Codes, CodePage,
                          testing::Values(AnsiRow{'A', 'A'}, AnsiRow{0x20, 0x20},
                                          AnsiRow{0x7F, 0x7F}, AnsiRow{0x80, 0x20AC},
                                          AnsiRow{0x81, 0x81}, AnsiRow{0x85, 0x2026},
                                          AnsiRow{0x9F, 0x0178}, AnsiRow{0xA0, 0xA0},
-                                         AnsiRow{0xE9, 0xE9}, AnsiRow{0xFF, 0xFF}));
+                                         AnsiRow{0xE9, 0xE9}, AnsiRow{0xFF, 0xFF}),
+                         NamedAsPrinted());
 
 TEST(CodePage, CaptionsBecomeUtf8) {
     EXPECT_EQ(win32::Utf8FromAnsi("Project Template"), "Project Template");

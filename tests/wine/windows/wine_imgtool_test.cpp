@@ -81,7 +81,7 @@ TEST_P(ImgtoolUnderWine, TotgaAndInfoGiveTheLinuxOutput) {
 
 // Odd widths give the BMP rows their pad bytes; the palette and run-length readers get theirs.
 INSTANTIATE_TEST_SUITE_P(
-    Pictures, ImgtoolUnderWine,
+    Images, ImgtoolUnderWine,
     ::testing::Values(Conversion{"decal_tga", "decal.tga", {}},
                       Conversion{"rle_tga", "rle.tga", {"-compress", "RLE", "rle.tga"}},
                       Conversion{

@@ -208,8 +208,9 @@ void Sleep(int milliseconds) {
 }
 
 TEST(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
-    if (!wine::LauncherBuilt())
-        GTEST_SKIP() << "the launcher " << LAUNCHER << " is not built: the layer cannot reach Wine";
+    const std::string noLayer = wine::WhyNoLayer();
+    if (!noLayer.empty())
+        GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
     e2e::XInput input;
     if (!input.Ok())
         GTEST_SKIP() << "needs an X display with XTEST";

@@ -46,8 +46,9 @@ class WineRun : public ::testing::Test {
 };
 
 TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
-    if (!wine::LauncherBuilt())
-        GTEST_SKIP() << "the launcher " << LAUNCHER << " is not built: the layer cannot reach Wine";
+    const std::string noLayer = wine::WhyNoLayer();
+    if (!noLayer.empty())
+        GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
     std::vector<std::string> linuxLog;
     {
         wine::Demo demo(wine::LinuxDemo());
@@ -76,12 +77,41 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     EXPECT_EQ(wine::Lines(demo.program->Stdout()), fontListError);
 }
 
+// The window manager's close button: Wine turns it into WM_CLOSE as Windows does, and the run ends
+// as with Escape.
+TEST_F(WineRun, CloseBoxEndsTheRunAsOnLinux) {
+    const std::string noLayer = wine::WhyNoLayer();
+    if (!noLayer.empty())
+        GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
+    std::vector<std::vector<std::string>> logs;
+    for (const e2e::LaunchOptions& options : {wine::LinuxDemo(), wine::WindowsDemo(true)}) {
+        wine::Demo demo(options);
+        ASSERT_TRUE(demo.Start());
+        const unsigned long window = demo.program->WaitForWindow("Project Template");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        demo.program->RequestClose(window);
+        std::optional<int> code = demo.program->WaitForExit(30000);
+        ASSERT_TRUE(code.has_value()) << options.program;
+        EXPECT_EQ(*code, 0) << options.program;
+        logs.push_back(demo.Log());
+    }
+    ASSERT_GE(logs[1].size(), 7u);
+    // From the shutdown on, after the frames' error reports.
+    const std::vector<std::string> linuxEnd(logs[0].end() - 7, logs[0].end());
+    const std::vector<std::string> windowsEnd(logs[1].end() - 7, logs[1].end());
+    EXPECT_EQ(windowsEnd, linuxEnd) << wine::Joined(logs[1]);
+    EXPECT_EQ(linuxEnd.back(), "<-> Exiting...");
+}
+
 // The host driver has none of the three NV extensions; on Linux the layer's knob takes them away.
 TEST_F(WineRun, WithoutTheLayerTheLogNamesWhatIsMissingAsOnLinux) {
     e2e::LaunchOptions linuxOptions = wine::LinuxDemo();
     linuxOptions.environment = {
         {"NVEMU_HIDE_EXTENSIONS",
-         "GL_NV_register_combiners,GL_NV_texture_shader,GL_NV_vertex_program"}};
+         "GL_NV_register_combiners,GL_NV_texture_shader,GL_NV_vertex_program"},
+        // A sanitized build ends with the context alive, as the demo does after a failed start.
+        {"LSAN_OPTIONS", "suppressions=" + std::string(DEMO_E2E_DIR) +
+                             "/live_context_at_exit.supp:print_suppressions=0"}};
     e2e::Program linuxRun(linuxOptions);
     ASSERT_TRUE(linuxRun.Started());
     std::optional<int> linuxCode = linuxRun.WaitForExit(30000);

@@ -60,8 +60,15 @@ e2e::LaunchOptions LinuxDemo() {
     return options;
 }
 
-bool LauncherBuilt() {
-    return std::filesystem::exists(LAUNCHER);
+std::string WhyNoLayer() {
+#ifdef LAYER_SANITIZED
+    return "the layer is built with sanitizers, whose runtime cannot come first in Wine's "
+           "processes";
+#else
+    if (!std::filesystem::exists(LAUNCHER))
+        return std::string("the launcher ") + LAUNCHER + " is not built";
+    return "";
+#endif
 }
 
 void EndWineServer() {

@@ -19,8 +19,10 @@ e2e::LaunchOptions WindowsDemo(bool withLayer);
 // The Linux demo with the same assets.
 e2e::LaunchOptions LinuxDemo();
 
-// The layer reaches a Wine program only through build/bin/nvemu-run.
-bool LauncherBuilt();
+// Why the layer cannot reach a Wine program in this build (empty when it can): it goes through
+// build/bin/nvemu-run, and a sanitized layer needs its runtime loaded first, which Wine's loader
+// does not allow.
+std::string WhyNoLayer();
 
 // Ends every process of the shared prefix (its server, services and desktop process), which would
 // otherwise stay tied to the X server of the test that started them.

@@ -1,0 +1,56 @@
+#pragma once
+
+// The texture image entry points the NV texture formats change (images.cpp).
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace nvemu {
+
+struct Context;
+struct NvFormat;
+
+// The NV format of the image at `level` of the texture the active unit binds to `target` (a
+// cube face for cube maps), null for the host's own formats.
+const NvFormat* BoundImageFormat(Context& context, GLenum target, GLint level);
+
+namespace hooks {
+
+void glTexImage1D(GLenum target, GLint level, GLint internal, GLsizei width, GLint border,
+                  GLenum format, GLenum type, const GLvoid* pixels);
+void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+void glTexImage3D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
+                  GLsizei depth, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+void glTexSubImage1D(GLenum target, GLint level, GLint x, GLsizei width, GLenum format, GLenum type,
+                     const GLvoid* pixels);
+void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+                     GLenum format, GLenum type, const GLvoid* pixels);
+void glTexSubImage3D(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
+                     GLsizei height, GLsizei depth, GLenum format, GLenum type,
+                     const GLvoid* pixels);
+void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
+                      GLint border);
+void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
+                      GLsizei height, GLint border);
+void glCopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, GLint y,
+                         GLsizei width);
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height);
+void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
+                         GLint x, GLint y, GLsizei width, GLsizei height);
+void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels);
+void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params);
+void glGetTexLevelParameterfv(GLenum target, GLint level, GLenum pname, GLfloat* params);
+void glTexParameteri(GLenum target, GLenum pname, GLint param);
+void glTexParameterf(GLenum target, GLenum pname, GLfloat param);
+void glTexParameteriv(GLenum target, GLenum pname, const GLint* params);
+void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params);
+void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params);
+void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params);
+void glDeleteTextures(GLsizei n, const GLuint* textures);
+void glPixelTransferf(GLenum pname, GLfloat param);
+void glPixelTransferi(GLenum pname, GLint param);
+
+} // namespace hooks
+} // namespace nvemu
