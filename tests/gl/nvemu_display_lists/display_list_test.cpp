@@ -508,6 +508,28 @@ TEST_F(DisplayLists, CallListsFindsRecordedListsThroughTheListBase) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(DisplayLists, CallListsCompiledIntoAListUsesTheListBaseOfWhenItRuns) {
+    GLuint lists = glGenLists(3);
+    for (GLuint i = 0; i < 2; ++i) {
+        glNewList(lists + i, GL_COMPILE);
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 43, 1.0f + i, 0, 0, 0);
+        glEndList();
+    }
+    glListBase(lists);
+    glNewList(lists + 2, GL_COMPILE);
+    const GLuint first = 0;
+    glCallLists(1, GL_UNSIGNED_INT, &first);
+    glEndList();
+    glListBase(lists + 1);
+    glCallList(lists + 2);
+    EXPECT_EQ(Parameter(43)[0], 2) << "the base of the call";
+    glListBase(lists);
+    glCallList(lists + 2);
+    EXPECT_EQ(Parameter(43)[0], 1);
+    glListBase(0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(DisplayLists, ADeletedOrRedefinedListNoLongerRunsItsCommands) {
     GLuint lists = glGenLists(2);
     for (GLuint i = 0; i < 2; ++i) {
