@@ -19,35 +19,42 @@ inline Display* OpenDisplayWithRetries() {
     return display;
 }
 
-// A width x height pbuffer of the config the GL suites draw into, and a context on it, made
-// current: RGBA with 8 bits or more of red, green and blue and at least `alphaBits` of alpha.
-// Asked for no alpha, the host picks its 10-10-10-2 config; asked for 8 bits, an 8-8-8-8 one,
-// whose context the host (software rendering under Xvfb) fails to release (BadMatch in
-// X_ShmPutImage), so only suites that keep their context to the end ask for alpha. False if
-// any step failed; what was made is left for the caller to release.
+// The config the GL suites draw into: an RGBA pbuffer with 8 bits or more of red, green and
+// blue and at least `alphaBits` of alpha. Asked for no alpha, the host picks its 10-10-10-2
+// config; asked for 8 bits, an 8-8-8-8 one, which the host (software rendering under Xvfb)
+// cannot release once drawn into (BadMatch in X_ShmPutImage): suites that ask for alpha keep
+// their context to the end or draw into a framebuffer object. Null when there is none.
+inline GLXFBConfig ChoosePbufferConfig(Display* display, int alphaBits) {
+    const int attributes[] = {GLX_DRAWABLE_TYPE,
+                              GLX_PBUFFER_BIT,
+                              GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,
+                              GLX_RED_SIZE,
+                              8,
+                              GLX_GREEN_SIZE,
+                              8,
+                              GLX_BLUE_SIZE,
+                              8,
+                              GLX_ALPHA_SIZE,
+                              alphaBits,
+                              None};
+    int count = 0;
+    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
+    GLXFBConfig first = configs && count > 0 ? configs[0] : nullptr;
+    if (configs)
+        XFree(configs);
+    return first;
+}
+
+// A width x height pbuffer of that config, and a context on it, made current. False if any
+// step failed; what was made is left for the caller to release.
 inline bool MakeCurrentPbufferContext(Display* display, int alphaBits, int width, int height,
                                       GLXPbuffer* pbuffer, GLXContext* context) {
-    const int configAttributes[] = {GLX_DRAWABLE_TYPE,
-                                    GLX_PBUFFER_BIT,
-                                    GLX_RENDER_TYPE,
-                                    GLX_RGBA_BIT,
-                                    GLX_RED_SIZE,
-                                    8,
-                                    GLX_GREEN_SIZE,
-                                    8,
-                                    GLX_BLUE_SIZE,
-                                    8,
-                                    GLX_ALPHA_SIZE,
-                                    alphaBits,
-                                    None};
-    int count = 0;
-    GLXFBConfig* configs =
-        glXChooseFBConfig(display, DefaultScreen(display), configAttributes, &count);
-    if (!configs || count == 0)
+    GLXFBConfig config = ChoosePbufferConfig(display, alphaBits);
+    if (!config)
         return false;
     const int size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
-    *pbuffer = glXCreatePbuffer(display, configs[0], size);
-    *context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
+    *pbuffer = glXCreatePbuffer(display, config, size);
+    *context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
     return *pbuffer && *context && glXMakeContextCurrent(display, *pbuffer, *pbuffer, *context);
 }

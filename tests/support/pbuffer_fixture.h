@@ -51,28 +51,10 @@ template <int Size> class FreshPbufferContext : public ::testing::Test {
     // A second context of the same config sharing this one's lists, made current on the
     // pbuffer; null on failure.
     GLXContext MakeSharingContextCurrent() {
-        // The attributes MakeCurrentPbufferContext asks for, without alpha.
-        const int attributes[] = {GLX_DRAWABLE_TYPE,
-                                  GLX_PBUFFER_BIT,
-                                  GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_RED_SIZE,
-                                  8,
-                                  GLX_GREEN_SIZE,
-                                  8,
-                                  GLX_BLUE_SIZE,
-                                  8,
-                                  GLX_ALPHA_SIZE,
-                                  0,
-                                  None};
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
-        if (configs == nullptr || count == 0)
+        GLXFBConfig config = ChoosePbufferConfig(display_, 0);
+        if (config == nullptr)
             return nullptr;
-        GLXContext sharing =
-            glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, context_, True);
-        XFree(configs);
+        GLXContext sharing = glXCreateNewContext(display_, config, GLX_RGBA_TYPE, context_, True);
         if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
             return nullptr;
         return sharing;

@@ -413,6 +413,11 @@ bool Validate(Context& context) {
         // parameters (its environment parameters) and tracked matrices up to date.
         RestoreApplicationState(context);
         if (!BoundArbProgram(s)) {
+            // A GLSL program in use runs in place of any vertex program: the host's to draw.
+            GLint glsl = 0;
+            H().getIntegerv(GL_CURRENT_PROGRAM, &glsl);
+            if (glsl != 0)
+                return true;
             SetError(GL_INVALID_OPERATION);
             return false;
         }

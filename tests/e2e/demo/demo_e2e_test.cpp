@@ -88,13 +88,9 @@ class Demo {
         char name[32];
         std::snprintf(name, sizeof name, "screen%03d.tga", shots);
         // Held until the frame has saved it, however long a frame takes: one file per press.
-        std::string saved = std::string("<-> Saved Screenshot: ") + name;
-        program->KeyDown(XK_F1);
-        for (int i = 0; i < 100 && program->ReadLog().find(saved) == std::string::npos; ++i)
-            Sleep(50);
-        program->KeyUp(XK_F1);
+        EXPECT_TRUE(program->HoldUntilLogged(XK_F1, std::string("<-> Saved Screenshot: ") + name))
+            << "no " << name;
         Sleep(150);
-        EXPECT_NE(program->ReadLog().find(saved), std::string::npos) << "no " << name;
         ++shots;
         return Picture::ReadTga(program->WorkingDirectory() + "/" + name);
     }

@@ -427,6 +427,19 @@ std::optional<int> Program::HoldUntilExit(unsigned long keysym, int timeoutMilli
     return code;
 }
 
+bool Program::HoldUntilLogged(unsigned long keysym, const std::string& line,
+                              int timeoutMilliseconds) {
+    if (!KeyDown(keysym))
+        return false;
+    const auto start = Clock::now();
+    bool logged = false;
+    while (!(logged = ReadLog().find(line) != std::string::npos) &&
+           !Expired(start, timeoutMilliseconds))
+        SleepMilliseconds(50);
+    KeyUp(keysym);
+    return logged;
+}
+
 unsigned long Program::WaitForWindow(const std::string& title, int timeoutMilliseconds) {
     const auto start = Clock::now();
     while (Running()) {

@@ -131,6 +131,10 @@ class Program : public XInput {
     // once per frame never sees a tap that starts and ends between two frames, and on a loaded
     // machine a frame can last longer than any fixed hold.
     std::optional<int> HoldUntilExit(unsigned long keysym, int timeoutMilliseconds = 15000);
+    // Holds the key down until the program's log holds the line (a screenshot's "Saved" line, say),
+    // then releases it; false when the line did not come in time or the keymap has no such key.
+    bool HoldUntilLogged(unsigned long keysym, const std::string& line,
+                         int timeoutMilliseconds = 10000);
     bool Running();
     int Signal() const { return signal_; }
     // Ends the program with SIGKILL.

@@ -362,6 +362,10 @@ TEST_P(RecordedInLists, ActsWhenTheListRunsAndNotBefore) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+void PrintTo(const RecordedCase& c, std::ostream* out) {
+    *out << c.command->name << (c.mode == GL_COMPILE ? " compiled" : " compiled and executed");
+}
+
 INSTANTIATE_TEST_SUITE_P(EachCommand, RecordedInLists, ::testing::ValuesIn(RecordedCases()),
                          [](const ::testing::TestParamInfo<RecordedCase>& info) {
                              return std::string(info.param.command->name) +

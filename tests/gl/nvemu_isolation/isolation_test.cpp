@@ -4,6 +4,8 @@
 
 #include "arb_fixture.h"
 
+#include "../../support/glx_setup.h"
+
 #include <GL/glxext.h>
 
 #include <cstring>
@@ -193,6 +195,13 @@ TEST_F(Isolation, EnablesSetThroughAListAreTheHostsToAnswer) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Isolation, GlslProgramDrawsWithTheVertexProgramModeOn) {
+    UseGlslProgram();
+    glEnable(GL_VERTEX_PROGRAM_ARB);
+    EXPECT_EQ(DrawArrays(), Rgba(0, 255, 0, 255));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Isolation, ArbVertexProgramAloneDrawsAndLeavesNoError) {
     glEnable(GL_VERTEX_PROGRAM_ARB);
     LoadArbProgram("!!ARBvp1.0\nMOV result.position, vertex.position;\n"
@@ -208,19 +217,8 @@ class Contexts : public ::testing::Test {
     void SetUp() override {
         display_ = GlFixture::Connection().display;
         ASSERT_NE(display_, nullptr) << "no X display (run under scripts/with_xvfb.sh)";
-        const int attributes[] = {GLX_DRAWABLE_TYPE,
-                                  GLX_PBUFFER_BIT,
-                                  GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,
-                                  GLX_RED_SIZE,
-                                  8,
-                                  None};
-        int count = 0;
-        GLXFBConfig* configs =
-            glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
-        ASSERT_TRUE(configs != nullptr && count > 0);
-        config_ = configs[0];
-        XFree(configs);
+        config_ = ChoosePbufferConfig(display_, 0);
+        ASSERT_NE(config_, nullptr);
         const int size[] = {GLX_PBUFFER_WIDTH, 8, GLX_PBUFFER_HEIGHT, 8, None};
         pbuffer_ = glXCreatePbuffer(display_, config_, size);
         createAttribs_ = reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(

@@ -22,9 +22,6 @@ template <typename F> F Proc(const char* name) {
 // Loaded in the share group's first context before the threads start.
 const GLuint kSharedProgram = 99;
 
-const int kConfig[] = {
-    GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8, None};
-
 // One thread's work: its own connection, pbuffer and context (sharing `share`'s programs),
 // drawing with an NV program and a colour of its own; the number of frames whose pixel was
 // wrong or whose shared program was missing.
@@ -32,12 +29,10 @@ int DrawOnThread(int index, GLXContext share, int frames) {
     Display* display = OpenDisplayWithRetries();
     if (display == nullptr)
         return frames;
-    int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), kConfig, &count);
+    GLXFBConfig config = ChoosePbufferConfig(display, 0);
     const int size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
-    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
-    GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, share, True);
-    XFree(configs);
+    GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
+    GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, share, True);
     int wrong = 0;
     if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
         wrong = frames;
@@ -84,14 +79,12 @@ TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     XInitThreads();
     Display* display = OpenDisplayWithRetries();
     ASSERT_NE(display, nullptr) << "no X display (run under scripts/with_xvfb.sh)";
-    int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), kConfig, &count);
-    ASSERT_TRUE(configs != nullptr && count > 0);
+    GLXFBConfig config = ChoosePbufferConfig(display, 0);
+    ASSERT_TRUE(config != nullptr);
     // The share group's first context; never current itself.
-    GLXContext root = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    GLXContext root = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
     const int size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
-    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
-    XFree(configs);
+    GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(glXMakeContextCurrent(display, pbuffer, pbuffer, root));
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";

@@ -195,6 +195,10 @@ std::string FormatName(const ::testing::TestParamInfo<FormatCase>& info) {
     return "unnamed";
 }
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << FormatName(::testing::TestParamInfo<FormatCase>(c, 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Texture, NvFormats, ::testing::ValuesIn(kFormats), FormatName);
 
 TEST(NvFormatChecks, HostFormatsRefuseTheNvExternalFormatsAndPackedTypes) {

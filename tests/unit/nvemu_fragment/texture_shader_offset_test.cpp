@@ -315,6 +315,10 @@ TEST_P(Revision3, FollowsTheFormula) {
     ExpectNear(run.result.color, c.color, c.what);
 }
 
+void PrintTo(const Revision3Case& c, std::ostream* out) {
+    *out << c.what;
+}
+
 std::string Revision3Name(const ::testing::TestParamInfo<Revision3Case>& info) {
     std::string name;
     for (const char* p = info.param.what; *p; ++p) {

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -73,6 +74,10 @@ const InvalidCase kInvalid[] = {
      kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x + 1];\nEND", "A0.x +"},
     {"underscore outside an option", "!!VP1.1\nMOV R_0, v[0];\n" + kHpos + "END", "R_0"},
 };
+
+void PrintTo(const InvalidCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<InvalidCase>& info) {
     return nvemu_test::CaseName(info.param.name);

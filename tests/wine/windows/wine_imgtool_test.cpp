@@ -64,7 +64,7 @@ TEST_P(ImgtoolUnderWine, TotgaAndInfoGiveTheLinuxOutput) {
     wine::ProgramRun windowsInfo = wine::RunIn(directory.string(), windowsTool, {"info", c.file});
     ASSERT_EQ(linuxInfo.status, 0) << linuxInfo.output;
     EXPECT_EQ(windowsInfo.status, 0);
-    EXPECT_EQ(wine::Lines(windowsInfo.output), wine::Lines(linuxInfo.output));
+    EXPECT_EQ(e2e::Lines(windowsInfo.output), e2e::Lines(linuxInfo.output));
 
     wine::ProgramRun linuxRun =
         wine::RunIn(directory.string(), LINUX_IMGTOOL, {"totga", c.file, "linux.tga"});

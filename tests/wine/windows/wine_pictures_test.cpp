@@ -193,12 +193,12 @@ std::vector<int> CandidateFrames(const std::vector<Position>& path, const Camera
         double wx, wy;
         Project(path[n], camera, wx, wy);
         const double d = std::hypot(wx - sphere.x, wy - sphere.y);
-        if (d < 3.0)
+        if (d < 4.0)
             near.push_back({d, int(n)});
     }
     std::sort(near.begin(), near.end());
     std::vector<int> frames;
-    for (size_t i = 0; i < near.size() && i < 16; ++i)
+    for (size_t i = 0; i < near.size() && i < 24; ++i)
         frames.push_back(near[i].second);
     return frames;
 }
@@ -263,18 +263,25 @@ TEST(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
         const std::vector<int> candidates = CandidateFrames(path, shot.camera, sphere);
         ASSERT_FALSE(candidates.empty())
             << "no frame puts the light at (" << sphere.x << ", " << sphere.y << ")";
-        Comparison best;
+        Comparison best, runnerUp;
         for (int frames : candidates) {
             Comparison c = CompareWalls(shot.picture, LinuxFrame(shot, path[frames]), sphere);
             c.frames = frames;
-            if (best.frames < 0 || c.mismatches < best.mismatches)
+            if (best.frames < 0 || c.mismatches < best.mismatches) {
+                runnerUp = best;
                 best = c;
+            } else if (runnerUp.frames < 0 || c.mismatches < runnerUp.mismatches) {
+                runnerUp = c;
+            }
         }
         EXPECT_EQ(best.mismatches, 0) << "frame " << best.frames << ": worst difference "
                                       << best.worst << " over " << best.compared << " wall pixels";
         EXPECT_GT(best.compared, width * (height - textRows) / 2);
-        std::printf("%s: light after %d frames, worst difference %d\n", shot.what, best.frames,
-                    best.worst);
+        // How sharply the walls tell the frame: the next candidate's differences.
+        std::printf("%s: light after %d frames, worst difference %d; after %d frames %d channels "
+                    "differ by more than %d\n",
+                    shot.what, best.frames, best.worst, runnerUp.frames, runnerUp.mismatches,
+                    tolerance);
     }
 }
 

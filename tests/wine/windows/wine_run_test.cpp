@@ -1,5 +1,6 @@
 // The Windows build under Wine against the Linux build, both driven by real X input: the log of a
-// start-up and an Escape, and of a start on a driver without the NV extensions.
+// start-up and an Escape, the end of a run closed by its close box, and the log of a start on a
+// driver without the NV extensions.
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(demo.Quit(), 0);
 
-    // Wine's wglUseFontBitmapsA leaves one error behind: Mesa refuses one of the glBitmap calls it
-    // records in the glyph lists with GL_OUT_OF_MEMORY, which the first frame reports.
+    // Wine's wglUseFontBitmapsA leaves one error behind: it records the space as a 1 x 1 glBitmap
+    // without pixels, which Mesa refuses with GL_OUT_OF_MEMORY, and the first frame reports it.
     const std::vector<std::string> fontListError = {"<!> OpenGL Error:", "<!> \tGL_OUT_OF_MEMORY",
                                                     "<!> \tOut of memory."};
     std::vector<std::string> expected = linuxLog;
@@ -74,7 +75,7 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     ExpectSameLines(demo.Log(), expected);
     ExpectWindowsLineEnds(demo.program->ReadLog());
     EXPECT_EQ(linuxLog.back(), "<-> Exiting...");
-    EXPECT_EQ(wine::Lines(demo.program->Stdout()), fontListError);
+    EXPECT_EQ(e2e::Lines(demo.program->Stdout()), fontListError);
 }
 
 // The window manager's close button: Wine turns it into WM_CLOSE as Windows does, and the run ends
@@ -125,14 +126,14 @@ TEST_F(WineRun, WithoutTheLayerTheLogNamesWhatIsMissingAsOnLinux) {
     ASSERT_TRUE(windowsCode.has_value()) << windowsRun.ReadLog();
     EXPECT_EQ(*windowsCode, 0);
 
-    const std::vector<std::string> log = wine::Lines(windowsRun.ReadLog());
-    ExpectSameLines(log, wine::Lines(linuxRun.ReadLog()));
+    const std::vector<std::string> log = e2e::Lines(windowsRun.ReadLog());
+    ExpectSameLines(log, e2e::Lines(linuxRun.ReadLog()));
     ExpectWindowsLineEnds(windowsRun.ReadLog());
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log[log.size() - 4], "<!> NV_register_combiners unsupported!");
     EXPECT_EQ(log.back(), "<!> Demo Initiation failed");
     // The error lines are echoed on standard output.
-    ExpectSameLines(wine::Lines(windowsRun.Stdout()), wine::Lines(linuxRun.Stdout()));
+    ExpectSameLines(e2e::Lines(windowsRun.Stdout()), e2e::Lines(linuxRun.Stdout()));
     ExpectWindowsLineEnds(windowsRun.Stdout());
 }
 

@@ -78,14 +78,6 @@ void EndWineServer() {
         std::fprintf(stderr, "wineserver -k did not succeed\n");
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines = e2e::Lines(text);
-    for (std::string& line : lines)
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
@@ -133,13 +125,11 @@ bool Demo::Start() {
 Picture Demo::Screenshot() {
     char name[32];
     std::snprintf(name, sizeof name, "screen%03d.tga", shots);
-    const std::string saved = std::string("<-> Saved Screenshot: ") + name;
-    program->KeyDown(XK_F1);
-    for (int i = 0; i < 200 && program->ReadLog().find(saved) == std::string::npos; ++i)
-        Sleep(50);
-    program->KeyUp(XK_F1);
+    // Held until the frame has saved it: Wine's frames can be slow to come.
+    EXPECT_TRUE(
+        program->HoldUntilLogged(XK_F1, std::string("<-> Saved Screenshot: ") + name, 20000))
+        << "no " << name;
     Sleep(150);
-    EXPECT_NE(program->ReadLog().find(saved), std::string::npos) << "no " << name;
     ++shots;
     return Picture::ReadTga(program->WorkingDirectory() + "/" + name);
 }

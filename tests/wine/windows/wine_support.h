@@ -28,8 +28,6 @@ std::string WhyNoLayer();
 // otherwise stay tied to the X server of the test that started them.
 void EndWineServer();
 
-// The lines of a text without their line ends, "\r\n" as well as "\n".
-std::vector<std::string> Lines(const std::string& text);
 std::string Joined(const std::vector<std::string>& lines);
 
 struct ProgramRun {
@@ -55,7 +53,7 @@ class Demo {
     Picture ScreenshotHolding(unsigned long keysym);
     // Escape held until the program ends; its exit code, -1 when it did not end.
     int Quit();
-    std::vector<std::string> Log() const { return Lines(program->ReadLog()); }
+    std::vector<std::string> Log() const { return e2e::Lines(program->ReadLog()); }
 
     std::unique_ptr<e2e::Program> program;
     int shots = 0;
