@@ -534,6 +534,54 @@ TEST_F(DisplayLists, CallListsCompiledIntoAListUsesTheListBaseOfWhenItRuns) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Each type glCallLists takes, naming the second list after the base (then the first).
+struct NameType {
+    const char* name;
+    GLenum type;
+    std::vector<unsigned char> bytes;
+};
+
+template <typename T> std::vector<unsigned char> Names(T second, T first) {
+    const T names[2] = {second, first};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(names);
+    return std::vector<unsigned char>(bytes, bytes + sizeof names);
+}
+
+const NameType kNameTypes[] = {
+    {"Byte", GL_BYTE, Names<GLbyte>(1, 0)},
+    {"UnsignedByte", GL_UNSIGNED_BYTE, Names<GLubyte>(1, 0)},
+    {"Short", GL_SHORT, Names<GLshort>(1, 0)},
+    {"UnsignedShort", GL_UNSIGNED_SHORT, Names<GLushort>(1, 0)},
+    {"Int", GL_INT, Names<GLint>(1, 0)},
+    {"UnsignedInt", GL_UNSIGNED_INT, Names<GLuint>(1, 0)},
+    {"Float", GL_FLOAT, Names<GLfloat>(1, 0)},
+    {"TwoBytes", GL_2_BYTES, {0, 1, 0, 0}},
+    {"ThreeBytes", GL_3_BYTES, {0, 0, 1, 0, 0, 0}},
+    {"FourBytes", GL_4_BYTES, {0, 0, 0, 1, 0, 0, 0, 0}},
+};
+
+class CallListsNames : public DisplayLists, public ::testing::WithParamInterface<NameType> {};
+
+TEST_P(CallListsNames, RunTheRecordedListsInTheOrderNamed) {
+    GLuint lists = glGenLists(2);
+    for (GLuint i = 0; i < 2; ++i) {
+        glNewList(lists + i, GL_COMPILE);
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 46, 1.0f + i, 0, 0, 0);
+        glEndList();
+    }
+    glListBase(lists);
+    glCallLists(2, GetParam().type, GetParam().bytes.data());
+    glListBase(0);
+    // The second list named was the first list made: its value is the one left.
+    EXPECT_EQ(Parameter(46)[0], 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, CallListsNames, ::testing::ValuesIn(kNameTypes),
+                         [](const ::testing::TestParamInfo<NameType>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(DisplayLists, ADeletedOrRedefinedListNoLongerRunsItsCommands) {
     GLuint lists = glGenLists(2);
     for (GLuint i = 0; i < 2; ++i) {
