@@ -85,5 +85,13 @@ std::function<void()> glRequestResidentProgramsNV(GLsizei n, const GLuint* progr
     };
 }
 
+// Both of its parameters are colours.
+std::function<void()> glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
+                                                   const GLfloat* params) {
+    return [stage, pname, copy = Copy(params, 4), params] {
+        ::glCombinerStageParameterfvNV(stage, pname, Data(copy, params));
+    };
+}
+
 } // namespace listed
 } // namespace nvemu

@@ -2,6 +2,7 @@
 
 #include "host_lookup.h"
 
+#include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
 #include "../core/display_list_commands.h"
@@ -20,22 +21,35 @@ namespace {
 // function, looked up the first time the host's is wanted.
 struct NvSymbol {
     explicit NvSymbol(const char* name) : name(name) {
-        for (int i = 0; i < kModuleCount && module < 0; ++i)
+        for (int i = 0; i < kModuleCount && layer == nullptr; ++i)
             for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
                 if (std::strcmp(entry->name, name) == 0) {
                     module = i;
                     layer = entry->function;
                     break;
                 }
+        for (int i = 0; i < kCompanionSlots && layer == nullptr; ++i)
+            for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)
+                if (std::strcmp(entry->name, name) == 0) {
+                    companion = i;
+                    layer = entry->function;
+                    break;
+                }
     }
     const char* name;
+    // The module, or the companion extension, whose entry point it is.
     int module = -1;
+    int companion = -1;
     void (*layer)() = nullptr;
     std::atomic<void (*)()> host{nullptr};
 };
 
 bool LayerActive(const NvSymbol& symbol, const Context* context) {
-    return context != nullptr && symbol.module >= 0 && context->core.active[symbol.module];
+    if (context == nullptr)
+        return false;
+    if (symbol.module >= 0)
+        return context->core.active[symbol.module];
+    return symbol.companion >= 0 && context->core.companionActive[symbol.companion];
 }
 
 void (*Choose(NvSymbol& symbol))() {

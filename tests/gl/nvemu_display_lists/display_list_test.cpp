@@ -35,6 +35,10 @@ struct Nv {
     PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC GetFinalCombinerInputParameterivNV =
         GlProc<decltype(GetFinalCombinerInputParameterivNV)>(
             "glGetFinalCombinerInputParameterivNV");
+    PFNGLCOMBINERSTAGEPARAMETERFVNVPROC CombinerStageParameterfvNV =
+        GlProc<decltype(CombinerStageParameterfvNV)>("glCombinerStageParameterfvNV");
+    PFNGLGETCOMBINERSTAGEPARAMETERFVNVPROC GetCombinerStageParameterfvNV =
+        GlProc<decltype(GetCombinerStageParameterfvNV)>("glGetCombinerStageParameterfvNV");
     PFNGLGENPROGRAMSNVPROC GenProgramsNV = GlProc<decltype(GenProgramsNV)>("glGenProgramsNV");
     PFNGLDELETEPROGRAMSNVPROC DeleteProgramsNV =
         GlProc<decltype(DeleteProgramsNV)>("glDeleteProgramsNV");
@@ -209,6 +213,18 @@ const RecordedCommand kRecordedCommands[] = {
          return std::vector<double>{static_cast<double>(input)};
      },
      {GL_FOG}},
+    {"CombinerStageParameterConstantColour",
+     Nothing,
+     [](const Nv& nv, GLuint) {
+         const GLfloat c[4] = {0.5f, 0.25f, 0.125f, 1};
+         nv.CombinerStageParameterfvNV(GL_COMBINER2_NV, GL_CONSTANT_COLOR0_NV, c);
+     },
+     [](const Nv& nv, GLuint) {
+         GLfloat c[4] = {};
+         nv.GetCombinerStageParameterfvNV(GL_COMBINER2_NV, GL_CONSTANT_COLOR0_NV, c);
+         return std::vector<double>{c[0], c[1], c[2], c[3]};
+     },
+     {0.5, 0.25, 0.125, 1}},
     {"EnableRegisterCombiners",
      Nothing,
      [](const Nv&, GLuint) { glEnable(GL_REGISTER_COMBINERS_NV); },
