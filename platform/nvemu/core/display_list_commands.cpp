@@ -40,6 +40,13 @@ std::function<void()> glCombinerParameterivNV(GLenum pname, const GLint* params)
     };
 }
 
+std::function<void()> glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
+                                                   const GLfloat* params) {
+    return [stage, pname, copy = Copy(params, 4), params] {
+        ::glCombinerStageParameterfvNV(stage, pname, Data(copy, params));
+    };
+}
+
 std::function<void()> glExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
     return [target, id, copy = Copy(params, 4), params] {
         ::glExecuteProgramNV(target, id, Data(copy, params));
@@ -82,14 +89,6 @@ std::function<void()> glProgramParameters4fvNV(GLenum target, GLuint index, GLsi
 std::function<void()> glRequestResidentProgramsNV(GLsizei n, const GLuint* programs) {
     return [n, copy = Copy(programs, n), programs] {
         ::glRequestResidentProgramsNV(n, Data(copy, programs));
-    };
-}
-
-// Both of its parameters are colours.
-std::function<void()> glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
-                                                   const GLfloat* params) {
-    return [stage, pname, copy = Copy(params, 4), params] {
-        ::glCombinerStageParameterfvNV(stage, pname, Data(copy, params));
     };
 }
 

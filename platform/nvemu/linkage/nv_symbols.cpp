@@ -17,18 +17,18 @@
 namespace nvemu {
 namespace {
 
-// One exported entry point: the module that emulates it and its function there, and the host's
-// function, looked up the first time the host's is wanted.
+// One exported entry point: the module (or companion extension) that emulates it and its
+// function there, and the host's function, looked up the first time the host's is wanted.
 struct NvSymbol {
     explicit NvSymbol(const char* name) : name(name) {
-        for (int i = 0; i < kModuleCount && layer == nullptr; ++i)
+        for (int i = 0; i < kModuleCount && module < 0; ++i)
             for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
                 if (std::strcmp(entry->name, name) == 0) {
                     module = i;
                     layer = entry->function;
                     break;
                 }
-        for (int i = 0; i < kCompanionSlots && layer == nullptr; ++i)
+        for (int i = 0; i < kCompanionSlots && module < 0 && companion < 0; ++i)
             for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)
                 if (std::strcmp(entry->name, name) == 0) {
                     companion = i;
@@ -37,7 +37,6 @@ struct NvSymbol {
                 }
     }
     const char* name;
-    // The module, or the companion extension, whose entry point it is.
     int module = -1;
     int companion = -1;
     void (*layer)() = nullptr;
@@ -47,9 +46,9 @@ struct NvSymbol {
 bool LayerActive(const NvSymbol& symbol, const Context* context) {
     if (context == nullptr)
         return false;
-    if (symbol.module >= 0)
-        return context->core.active[symbol.module];
-    return symbol.companion >= 0 && context->core.companionActive[symbol.companion];
+    if (symbol.companion >= 0)
+        return context->core.companionActive[symbol.companion];
+    return symbol.module >= 0 && context->core.active[symbol.module];
 }
 
 void (*Choose(NvSymbol& symbol))() {
