@@ -1,6 +1,4 @@
-#include "gl_fixture.h"
-
-#include "instruction_cases.h"
+#include "instruction_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -9,35 +7,17 @@ namespace {
 
 using namespace nvemu_test;
 
-class Instructions : public GlFixture, public ::testing::WithParamInterface<InstructionCase> {};
+class Instructions : public InstructionFixture {};
 
-// Each case runs in a vertex program that loads c[1..3] into R1..R3 and writes R0 to o[TEX0];
-// GL feedback returns what the program computed, unclamped.
+// Each case runs in a vertex program that loads c[1..3] into R1..R3.
 TEST_P(Instructions, FollowTheFormulas) {
-    const InstructionCase& c = GetParam();
-    std::string text = std::string("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV R1, c[1];\nMOV R2, "
-                                   "c[2];\nMOV R3, c[3];\n") +
-                       c.instruction + "\nMOV o[TEX0], R0;\nEND";
-    GLuint id = LoadProgram(text);
-    ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << text;
-    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, id);
-    nv.ProgramParameters4fvNV(GL_VERTEX_PROGRAM_NV, 1, 3, &c.in[0][0]);
-    glEnable(GL_VERTEX_PROGRAM_NV);
-    std::vector<FeedbackVertex> vertices = FeedbackPoint();
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_EQ(vertices.size(), 1u);
-    Vec4 expected = c.expected(c.in);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(Matches(vertices[0].texcoord[i], expected.v[i], c.tolerance))
-            << c.name << " component " << i << ": " << vertices[0].texcoord[i] << " expected "
-            << expected.v[i];
+    ExpectTheFormula("!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV R1, c[1];\nMOV R2, c[2];\nMOV R3, "
+                     "c[3];\n",
+                     3);
 }
 
-std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
-    return CaseName(info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Host, Instructions, ::testing::ValuesIn(InstructionCases()), Name);
+INSTANTIATE_TEST_SUITE_P(Host, Instructions, ::testing::ValuesIn(InstructionCases()),
+                         InstructionCaseName);
 
 class RelativeAddressing : public GlFixture {};
 

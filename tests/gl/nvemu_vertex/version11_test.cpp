@@ -1,4 +1,4 @@
-#include "gl_fixture.h"
+#include "instruction_fixture.h"
 
 #include "instruction11_cases.h"
 
@@ -10,36 +10,15 @@ namespace {
 
 using namespace nvemu_test;
 
-class Version11Instructions : public GlFixture,
-                              public ::testing::WithParamInterface<InstructionCase> {};
+class Version11Instructions : public InstructionFixture {};
 
 // As the version 1.0 cases: c[1..2] into R1, R2, R0 fed back through o[TEX0].
 TEST_P(Version11Instructions, FollowTheFormulas) {
-    const InstructionCase& c = GetParam();
-    std::string text = std::string("!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV R1, c[1];\nMOV R2, "
-                                   "c[2];\n") +
-                       c.instruction + "\nMOV o[TEX0], R0;\nEND";
-    GLuint id = LoadProgram(text);
-    ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << text;
-    nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, id);
-    nv.ProgramParameters4fvNV(GL_VERTEX_PROGRAM_NV, 1, 2, &c.in[0][0]);
-    glEnable(GL_VERTEX_PROGRAM_NV);
-    std::vector<FeedbackVertex> vertices = FeedbackPoint();
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ASSERT_EQ(vertices.size(), 1u);
-    Vec4 expected = c.expected(c.in);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(Matches(vertices[0].texcoord[i], expected.v[i], c.tolerance))
-            << c.name << " component " << i << ": " << vertices[0].texcoord[i] << " expected "
-            << expected.v[i];
-}
-
-std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
-    return CaseName(info.param.name);
+    ExpectTheFormula("!!VP1.1\nMOV o[HPOS], v[OPOS];\nMOV R1, c[1];\nMOV R2, c[2];\n", 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, Version11Instructions, ::testing::ValuesIn(Instruction11Cases()),
-                         Name);
+                         InstructionCaseName);
 
 class Version11 : public GlFixture {};
 
