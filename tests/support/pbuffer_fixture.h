@@ -7,13 +7,10 @@
 // process: closing it would unload the host's driver, whose allocations the leak checker could
 // then no longer name. Include after <gtest/gtest.h> and the GL headers.
 
+#include "gl_proc.h"
 #include "glx_setup.h"
 
 #include <GL/glext.h>
-
-template <typename F> F GlProc(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
 
 // Makes a width x height RGBA8 framebuffer object the draw and read target.
 inline void BindColourFramebuffer(int width, int height) {

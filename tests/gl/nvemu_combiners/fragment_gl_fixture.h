@@ -10,6 +10,7 @@
 #include <GL/glx.h>
 
 #include "../../support/glx_setup.h"
+#include "../../support/full_screen_quad.h"
 
 // Xlib's None, Bool and Status macros clash with names in the test framework.
 #undef None
@@ -145,12 +146,7 @@ inline void DrawQuad(const Procs& procs, const Color& primary, const Color& seco
         procs.MultiTexCoord4fARB(GL_TEXTURE0 + unit, texcoord[unit][0], texcoord[unit][1],
                                  texcoord[unit][2], texcoord[unit][3]);
     }
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    DrawFullScreenQuad();
 }
 
 inline Color ReadCentre() {

@@ -89,7 +89,7 @@ TEST_F(Core, ExtensionStringAddsTheEmulatedExtensionsToTheHosts) {
 TEST_F(Core, IndexedExtensionListEndsWithTheEmulatedOnes) {
     MakeCurrent();
     auto hostGetIntegerv = Host<void (*)(GLenum, GLint*)>("glGetIntegerv");
-    auto getStringi = Proc<PFNGLGETSTRINGIPROC>("glGetStringi");
+    auto getStringi = GlProc<PFNGLGETSTRINGIPROC>("glGetStringi");
     ASSERT_NE(hostGetIntegerv, nullptr);
     GLint host = 0, layer = 0;
     hostGetIntegerv(GL_NUM_EXTENSIONS, &host);
@@ -278,12 +278,13 @@ TEST_F(Core, AttributeStackOverflowLeavesTheEmulatedStateInStep) {
 TEST_F(Core, BitmapTextListsDrawThroughTheLayer) {
     MakeCurrent();
     GLuint framebuffer = 0, colour = 0;
-    Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-    Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-    Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 16, 16);
-    Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
+    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
+    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
+    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 16,
+                                                                  16);
+    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
         GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glViewport(0, 0, 16, 16);
     glClearColor(0, 0, 0, 0);

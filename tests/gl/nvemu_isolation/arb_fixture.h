@@ -4,6 +4,7 @@
 // NV ones, and a pixel drawn by whichever program is bound.
 
 #include "gl_fixture.h"
+#include "../../support/full_screen_quad.h"
 
 #include <dlfcn.h>
 
@@ -38,7 +39,7 @@ class ArbFixture : public GlFixture {
         GlFixture::SetUp();
         if (HasFatalFailure())
             return;
-#define NVEMU_LOAD(name) arb.name = Proc<decltype(arb.name)>("gl" #name)
+#define NVEMU_LOAD(name) arb.name = GlProc<decltype(arb.name)>("gl" #name)
         NVEMU_LOAD(GenProgramsARB);
         NVEMU_LOAD(BindProgramARB);
         NVEMU_LOAD(DeleteProgramsARB);
@@ -79,12 +80,7 @@ class ArbFixture : public GlFixture {
     std::array<int, 4> DrawQuad() {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBegin(GL_QUADS);
-        glVertex2f(-1, -1);
-        glVertex2f(1, -1);
-        glVertex2f(1, 1);
-        glVertex2f(-1, 1);
-        glEnd();
+        DrawFullScreenQuad();
         unsigned char rgba[4];
         ReadPixel(kSize / 2, kSize / 2, rgba);
         return {rgba[0], rgba[1], rgba[2], rgba[3]};

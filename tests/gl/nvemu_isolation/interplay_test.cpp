@@ -260,8 +260,8 @@ TEST_F(Interplay, ArbProgramsRunWithTheirOwnStateBindingsAndLocals) {
 }
 
 TEST_F(Interplay, ApplicationFragmentProgramReplacesTheEmulatedStages) {
-    auto finalInput = Proc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
-    auto combinerParameter = Proc<PFNGLCOMBINERPARAMETERFVNVPROC>("glCombinerParameterfvNV");
+    auto finalInput = GlProc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
+    auto combinerParameter = GlProc<PFNGLCOMBINERPARAMETERFVNVPROC>("glCombinerParameterfvNV");
     ASSERT_NE(finalInput, nullptr);
     const float blue[4] = {0, 0, 1, 1};
     combinerParameter(GL_CONSTANT_COLOR0_NV, blue);

@@ -21,14 +21,14 @@ class Isolation : public ArbFixture {
   public:
     // A GLSL program colouring each vertex with its attribute 1, placed by attribute 0.
     void UseGlslProgram() {
-        auto createShader = Proc<PFNGLCREATESHADERPROC>("glCreateShader");
-        auto shaderSource = Proc<PFNGLSHADERSOURCEPROC>("glShaderSource");
-        auto compileShader = Proc<PFNGLCOMPILESHADERPROC>("glCompileShader");
-        auto createProgram = Proc<PFNGLCREATEPROGRAMPROC>("glCreateProgram");
-        auto attachShader = Proc<PFNGLATTACHSHADERPROC>("glAttachShader");
-        auto bindAttribLocation = Proc<PFNGLBINDATTRIBLOCATIONPROC>("glBindAttribLocation");
-        auto linkProgram = Proc<PFNGLLINKPROGRAMPROC>("glLinkProgram");
-        auto useProgram = Proc<PFNGLUSEPROGRAMPROC>("glUseProgram");
+        auto createShader = GlProc<PFNGLCREATESHADERPROC>("glCreateShader");
+        auto shaderSource = GlProc<PFNGLSHADERSOURCEPROC>("glShaderSource");
+        auto compileShader = GlProc<PFNGLCOMPILESHADERPROC>("glCompileShader");
+        auto createProgram = GlProc<PFNGLCREATEPROGRAMPROC>("glCreateProgram");
+        auto attachShader = GlProc<PFNGLATTACHSHADERPROC>("glAttachShader");
+        auto bindAttribLocation = GlProc<PFNGLBINDATTRIBLOCATIONPROC>("glBindAttribLocation");
+        auto linkProgram = GlProc<PFNGLLINKPROGRAMPROC>("glLinkProgram");
+        auto useProgram = GlProc<PFNGLUSEPROGRAMPROC>("glUseProgram");
         const char* vertex = "#version 110\nattribute vec4 position;\nattribute vec4 colour;\n"
                              "varying vec4 c;\nvoid main() { gl_Position = position; c = colour; }";
         const char* fragment = "#version 110\nvarying vec4 c;\nvoid main() { gl_FragColor = c; }";
@@ -98,7 +98,7 @@ const HostChange kHostChanges[] = {
      }},
     {"an NV program drawn and switched off",
      [](Isolation& t) {
-         auto useProgram = Proc<PFNGLUSEPROGRAMPROC>("glUseProgram");
+         auto useProgram = GlProc<PFNGLUSEPROGRAMPROC>("glUseProgram");
          GLint glsl = 0;
          glGetIntegerv(GL_CURRENT_PROGRAM, &glsl);
          useProgram(0);
@@ -249,7 +249,7 @@ class Contexts : public ::testing::Test {
 
     // The indexed extension list; each query checked for a pending error.
     static std::vector<std::string> IndexedExtensions() {
-        auto getStringi = Proc<PFNGLGETSTRINGIPROC>("glGetStringi");
+        auto getStringi = GlProc<PFNGLGETSTRINGIPROC>("glGetStringi");
         GLint count = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &count);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "GL_NUM_EXTENSIONS";
@@ -335,7 +335,7 @@ TEST_F(Contexts, CompatibilityContextsOfEveryCreationCallOfferTheExtensions) {
 TEST_F(Contexts, ExtensionStringsOutliveTheirContext) {
     GLXContext context = glXCreateNewContext(display_, config_, GLX_RGBA_TYPE, nullptr, True);
     ASSERT_TRUE(MakeCurrent(context));
-    auto getStringi = Proc<PFNGLGETSTRINGIPROC>("glGetStringi");
+    auto getStringi = GlProc<PFNGLGETSTRINGIPROC>("glGetStringi");
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     ASSERT_GT(count, 0);
@@ -368,9 +368,9 @@ TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotFragmentState) {
     contexts_.push_back(alone);
     ASSERT_TRUE(sharing != nullptr && alone != nullptr);
     ASSERT_TRUE(MakeCurrent(first));
-    auto load = Proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-    auto isProgram = Proc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
-    auto combinerParameter = Proc<PFNGLCOMBINERPARAMETERFVNVPROC>("glCombinerParameterfvNV");
+    auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
+    auto isProgram = GlProc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
+    auto combinerParameter = GlProc<PFNGLCOMBINERPARAMETERFVNVPROC>("glCombinerParameterfvNV");
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[0];\nEND";
     load(GL_VERTEX_PROGRAM_NV, 7, static_cast<GLsizei>(text.size()),
          reinterpret_cast<const GLubyte*>(text.data()));
@@ -387,7 +387,7 @@ TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotFragmentState) {
     glGetFloatv(GL_CONSTANT_COLOR0_NV, colour);
     EXPECT_EQ(colour[0], 0.0f);
     // Deleted through one, gone for both.
-    auto remove = Proc<PFNGLDELETEPROGRAMSNVPROC>("glDeleteProgramsNV");
+    auto remove = GlProc<PFNGLDELETEPROGRAMSNVPROC>("glDeleteProgramsNV");
     const GLuint id = 7;
     ASSERT_TRUE(MakeCurrent(alone));
     EXPECT_FALSE(isProgram(7)) << "not shared";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "glx_setup.h"
+#include "../../support/full_screen_quad.h"
+#include "../../support/gl_proc.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -14,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-template <typename F> F Proc(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
 
 // Loaded in the share group's first context before the threads start.
 const GLuint kSharedProgram = 99;
@@ -37,10 +35,10 @@ int DrawOnThread(int index, GLXContext share, int frames) {
     if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
         wrong = frames;
     } else {
-        auto load = Proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-        auto bind = Proc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
-        auto isProgram = Proc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
-        auto parameter = Proc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
+        auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
+        auto bind = GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
+        auto isProgram = GlProc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
+        auto parameter = GlProc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
         const std::string text =
             "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[" + std::to_string(index) + "];\nEND";
         const GLuint id = 100 + static_cast<GLuint>(index);
@@ -53,12 +51,7 @@ int DrawOnThread(int index, GLXContext share, int frames) {
             parameter(GL_VERTEX_PROGRAM_NV, static_cast<GLuint>(index), level, 1 - level, 0, 1);
             glEnable(GL_VERTEX_PROGRAM_NV);
             glClear(GL_COLOR_BUFFER_BIT);
-            glBegin(GL_QUADS);
-            glVertex2f(-1, -1);
-            glVertex2f(1, -1);
-            glVertex2f(1, 1);
-            glVertex2f(-1, 1);
-            glEnd();
+            DrawFullScreenQuad();
             unsigned char rgba[4] = {};
             glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
             const int expected = static_cast<int>(level * 255 + 0.5f);
@@ -88,9 +81,9 @@ TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(glXMakeContextCurrent(display, pbuffer, pbuffer, root));
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
-    Proc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV")(GL_VERTEX_PROGRAM_NV, kSharedProgram,
-                                                    static_cast<GLsizei>(text.size()),
-                                                    reinterpret_cast<const GLubyte*>(text.data()));
+    GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV")(
+        GL_VERTEX_PROGRAM_NV, kSharedProgram, static_cast<GLsizei>(text.size()),
+        reinterpret_cast<const GLubyte*>(text.data()));
     glXMakeContextCurrent(display, None, None, nullptr);
     XSync(display, False);
     constexpr int kThreads = 4;

@@ -8,6 +8,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "../../support/gl_proc.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -24,16 +26,12 @@ bool HasExtension(const char* name) {
     return false;
 }
 
-template <typename F> F Get(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
-
 int DrawThroughVertexProgram() {
-    auto gen = Get<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
-    auto bind = Get<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
-    auto load = Get<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-    auto parameter = Get<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
-    auto track = Get<PFNGLTRACKMATRIXNVPROC>("glTrackMatrixNV");
+    auto gen = GlProc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
+    auto bind = GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
+    auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
+    auto parameter = GlProc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
+    auto track = GlProc<PFNGLTRACKMATRIXNVPROC>("glTrackMatrixNV");
     if (!gen || !bind || !load || !parameter || !track) {
         std::fprintf(stderr, "missing NV_vertex_program entry points\n");
         return 1;
@@ -101,12 +99,12 @@ int main(int argc, char** argv) {
     if (context == nullptr || !glXMakeCurrent(display, window, context))
         return 2;
     GLuint framebuffer = 0, colour = 0;
-    Get<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    Get<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    Get<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-    Get<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-    Get<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
-    Get<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
+    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
+    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
+    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
+    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
         GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
 
     bool present = HasExtension("GL_NV_vertex_program");

@@ -10,6 +10,8 @@
 #include <GL/glx.h>
 
 #include "../../support/glx_setup.h"
+#include "../../support/full_screen_quad.h"
+#include "../../support/gl_proc.h"
 
 #include <cstdint>
 #include <cstring>
@@ -20,10 +22,6 @@ namespace {
 bool HasExtension(const char* list, const char* name) {
     const std::string all = std::string(" ") + (list ? list : "") + " ";
     return all.find(std::string(" ") + name + " ") != std::string::npos;
-}
-
-template <typename T> T Proc(const char* name) {
-    return reinterpret_cast<T>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
 class PreloadedProgram : public ::testing::Test {
@@ -54,12 +52,12 @@ TEST_F(PreloadedProgram, FindsTheExtensionsAndDrawsThroughThem) {
     ASSERT_TRUE(HasExtension(extensions, "GL_NV_register_combiners"));
     ASSERT_TRUE(HasExtension(extensions, "GL_NV_texture_shader"));
 
-    auto combinerParameteri = Proc<PFNGLCOMBINERPARAMETERINVPROC>("glCombinerParameteriNV");
-    auto combinerInput = Proc<PFNGLCOMBINERINPUTNVPROC>("glCombinerInputNV");
-    auto combinerOutput = Proc<PFNGLCOMBINEROUTPUTNVPROC>("glCombinerOutputNV");
-    auto finalInput = Proc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
-    auto activeTexture = Proc<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB");
-    auto multiTexCoord = Proc<PFNGLMULTITEXCOORD4FARBPROC>("glMultiTexCoord4fARB");
+    auto combinerParameteri = GlProc<PFNGLCOMBINERPARAMETERINVPROC>("glCombinerParameteriNV");
+    auto combinerInput = GlProc<PFNGLCOMBINERINPUTNVPROC>("glCombinerInputNV");
+    auto combinerOutput = GlProc<PFNGLCOMBINEROUTPUTNVPROC>("glCombinerOutputNV");
+    auto finalInput = GlProc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
+    auto activeTexture = GlProc<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB");
+    auto multiTexCoord = GlProc<PFNGLMULTITEXCOORD4FARBPROC>("glMultiTexCoord4fARB");
     ASSERT_TRUE(combinerParameteri && combinerInput && combinerOutput && finalInput &&
                 activeTexture && multiTexCoord);
 
@@ -98,12 +96,7 @@ TEST_F(PreloadedProgram, FindsTheExtensionsAndDrawsThroughThem) {
     multiTexCoord(GL_TEXTURE0_ARB, 0.5f, 0.5f, 0, 1);
     // Half a radius along x from the centre: 1 - 0.5^2 = 0.75.
     multiTexCoord(GL_TEXTURE1_ARB, 0.75f, 0.5f, 0.5f, 1);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    DrawFullScreenQuad();
     glDisable(GL_REGISTER_COMBINERS_NV);
     glDisable(GL_TEXTURE_SHADER_NV);
     uint8_t pixel[4] = {};

@@ -416,7 +416,7 @@ TEST_F(Api, DrawingWithoutAValidProgramRaisesAnErrorAndDrawsNothing) {
          [] {
              const GLint first = 0;
              const GLsizei count = 1;
-             Proc<PFNGLMULTIDRAWARRAYSPROC>("glMultiDrawArrays")(GL_POINTS, &first, &count, 1);
+             GlProc<PFNGLMULTIDRAWARRAYSPROC>("glMultiDrawArrays")(GL_POINTS, &first, &count, 1);
          }},
         {"glRectf", [] { glRectf(-0.5f, -0.5f, 0.5f, 0.5f); }},
     };
@@ -556,10 +556,10 @@ TEST_F(Api, AttributesAliasTheConventionalState) {
     EXPECT_FLOAT_EQ(attribute[3], 0.4f);
 
     nv.VertexAttrib3fNV(9, 7, 8, 9);
-    Proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE1);
+    GlProc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE1);
     float coords[4];
     glGetFloatv(GL_CURRENT_TEXTURE_COORDS, coords);
-    Proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
+    GlProc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE0);
     EXPECT_FLOAT_EQ(coords[0], 7);
     EXPECT_FLOAT_EQ(coords[3], 1) << "three components set w to 1";
 

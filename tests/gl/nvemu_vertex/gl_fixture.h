@@ -11,16 +11,14 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "../../support/gl_proc.h"
+
 #include <string>
 #include <vector>
 
 extern "C" unsigned long nvemu_stats(const char* counter);
 
 namespace nvemu_test {
-
-template <typename F> F Proc(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
 
 struct Nv {
     PFNGLGENPROGRAMSNVPROC GenProgramsNV;
@@ -96,12 +94,12 @@ class GlFixture : public ::testing::Test {
         ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
         Load();
         // Render into an offscreen colour buffer so that readback never depends on the window.
-        auto genFramebuffers = Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-        auto bindFramebuffer = Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-        auto genRenderbuffers = Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
-        auto bindRenderbuffer = Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
-        auto storage = Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
-        auto attach = Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
+        auto genFramebuffers = GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
+        auto bindFramebuffer = GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
+        auto genRenderbuffers = GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
+        auto bindRenderbuffer = GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
+        auto storage = GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
+        auto attach = GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
         genFramebuffers(1, &framebuffer_);
         bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         GLuint buffers[2];
@@ -125,7 +123,7 @@ class GlFixture : public ::testing::Test {
     }
 
     void Load() {
-#define NVEMU_LOAD(name) nv.name = Proc<decltype(nv.name)>("gl" #name)
+#define NVEMU_LOAD(name) nv.name = GlProc<decltype(nv.name)>("gl" #name)
         NVEMU_LOAD(GenProgramsNV);
         NVEMU_LOAD(BindProgramNV);
         NVEMU_LOAD(DeleteProgramsNV);

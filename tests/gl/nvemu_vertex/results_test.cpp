@@ -57,9 +57,9 @@ class Results : public GlFixture {
     }
 
     GLuint FragmentProgram(const std::string& text) {
-        auto gen = Proc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
-        auto bind = Proc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
-        auto string = Proc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
+        auto gen = GlProc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
+        auto bind = GlProc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
+        auto string = GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
         GLuint id = 0;
         gen(1, &id);
         bind(GL_FRAGMENT_PROGRAM_ARB, id);

@@ -86,7 +86,7 @@ class Tracking : public GlFixture {
         glLoadMatrixf(modelview_.m);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(projection_.m);
-        auto activeTexture = Proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+        auto activeTexture = GlProc<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
         activeTexture(GL_TEXTURE2);
         glMatrixMode(GL_TEXTURE);
         glLoadMatrixf(texture2_.m);
@@ -168,7 +168,7 @@ TEST_F(Tracking, TextureIsResolvedToTheUnitActiveWhenTracked) {
     EXPECT_EQ(matrix, static_cast<GLint>(GL_TEXTURE1));
     EXPECT_EQ(transform, static_cast<GLint>(GL_IDENTITY_NV));
     // Switching the active unit afterwards changes nothing.
-    Proc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE2);
+    GlProc<PFNGLACTIVETEXTUREPROC>("glActiveTexture")(GL_TEXTURE2);
     float row[4];
     DrawnRow(0, row);
     EXPECT_FLOAT_EQ(row[3], texture1_.At(0, 3));
