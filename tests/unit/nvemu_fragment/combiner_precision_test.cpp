@@ -1,4 +1,5 @@
 #include "arbfp_interpreter.h"
+#include "combiner_fragment.h"
 #include "combiner_mirror.h"
 #include "combiner_reference.h"
 
@@ -53,24 +54,8 @@ TEST(CombinerPrecision, FloatStaysWithinTheFixedPointRoundingOfEachCase) {
         Inputs random{777u + static_cast<uint32_t>(index)};
         float largest = 0;
         for (int sample = 0; sample < 256; ++sample) {
-            nvemu_test::FragmentInputs in;
-            in.primary = random.NextColor();
-            in.secondary = random.NextColor();
-            for (int i = 0; i < kUnits; ++i) {
-                in.texture[i] = random.NextColor();
-            }
-            in.texture0Enabled = true;
-            nvemu_test::ProgramInputs program;
-            program.primary = in.primary;
-            program.secondary = in.secondary;
-            for (int i = 0; i < 2; ++i) {
-                for (int k = 0; k < 4; ++k) {
-                    program.local[i][k] = s.constantColor[i][k];
-                }
-            }
-            program.sample = [&](int unit, const std::string&, const nvemu_test::Color&) {
-                return in.texture[unit];
-            };
+            const nvemu_test::FragmentInputs in = nvemu_test::RandomFragment(random, kUnits);
+            const nvemu_test::ProgramInputs program = nvemu_test::CombinerProgramInputs(in, s);
             const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
             ASSERT_TRUE(result.ok) << c.what << ": " << result.error;
             const nvemu_test::Color fixed =

@@ -1,4 +1,5 @@
 #include "arbfp_interpreter.h"
+#include "combiner_fragment.h"
 #include "combiner_mirror.h"
 #include "combiner_reference.h"
 
@@ -77,13 +78,7 @@ TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
         const std::string text = nvemu::GenerateFragmentProgram(CombinerKey(s, conv));
         Random random{12345};
         for (int sample = 0; sample < 64; ++sample) {
-            nvemu_test::FragmentInputs in;
-            in.primary = random.NextColor();
-            in.secondary = random.NextColor();
-            for (int i = 0; i < kUnits; ++i) {
-                in.texture[i] = random.NextColor();
-            }
-            in.texture0Enabled = true;
+            nvemu_test::FragmentInputs in = nvemu_test::RandomFragment(random, kUnits);
             in.fogColor = random.NextColor();
             // Edge values where the clamps and the mux switch over.
             if (sample % 4 == 0) {
@@ -91,18 +86,7 @@ TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
                 in.texture[1] = {1, 0, 1, 0};
                 in.primary = {0, 1, 0.5f, 1};
             }
-            nvemu_test::ProgramInputs program;
-            program.primary = in.primary;
-            program.secondary = in.secondary;
-            program.fogColor = in.fogColor;
-            for (int i = 0; i < 2; ++i) {
-                for (int k = 0; k < 4; ++k) {
-                    program.local[i][k] = s.constantColor[i][k];
-                }
-            }
-            program.sample = [&](int unit, const std::string&, const Color&) {
-                return in.texture[unit];
-            };
+            const nvemu_test::ProgramInputs program = nvemu_test::CombinerProgramInputs(in, s);
             const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
             ASSERT_TRUE(result.ok) << c.what << ": " << result.error << "\n" << text;
             const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
