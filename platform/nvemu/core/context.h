@@ -40,6 +40,11 @@ void SetError(GLenum error);
 // library in the search order), never one of the layer's. Null when the host has none.
 void (*HostProc(const char* name))();
 
+// Stores HostProc(name) into `slot`, as the slot's type.
+template <typename F> void LoadHostProc(F& slot, const char* name) {
+    slot = reinterpret_cast<F>(HostProc(name));
+}
+
 // True while the emulated extension is active in the current context.
 bool ExtensionActive(const char* extension);
 

@@ -30,31 +30,27 @@ struct HostGL {
     PFNGLPROGRAMLOCALPARAMETER4FVARBPROC ProgramLocalParameter4fv;
 };
 
-template <typename T> void Load(T& slot, const char* name) {
-    slot = reinterpret_cast<T>(HostProc(name));
-}
-
 // Entry points are the same for every context of a process's GL library.
 const HostGL& Host() {
     static const HostGL host = [] {
         HostGL h{};
-        Load(h.GetIntegerv, "glGetIntegerv");
-        Load(h.IsEnabled, "glIsEnabled");
-        Load(h.Enable, "glEnable");
-        Load(h.Disable, "glDisable");
-        Load(h.ActiveTexture, "glActiveTexture");
+        LoadHostProc(h.GetIntegerv, "glGetIntegerv");
+        LoadHostProc(h.IsEnabled, "glIsEnabled");
+        LoadHostProc(h.Enable, "glEnable");
+        LoadHostProc(h.Disable, "glDisable");
+        LoadHostProc(h.ActiveTexture, "glActiveTexture");
         if (!h.ActiveTexture) {
-            Load(h.ActiveTexture, "glActiveTextureARB");
+            LoadHostProc(h.ActiveTexture, "glActiveTextureARB");
         }
-        Load(h.GetTexEnviv, "glGetTexEnviv");
-        Load(h.GetTexEnvfv, "glGetTexEnvfv");
-        Load(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
-        Load(h.GetTexParameteriv, "glGetTexParameteriv");
-        Load(h.GetString, "glGetString");
-        Load(h.GenPrograms, "glGenProgramsARB");
-        Load(h.BindProgram, "glBindProgramARB");
-        Load(h.ProgramString, "glProgramStringARB");
-        Load(h.ProgramLocalParameter4fv, "glProgramLocalParameter4fvARB");
+        LoadHostProc(h.GetTexEnviv, "glGetTexEnviv");
+        LoadHostProc(h.GetTexEnvfv, "glGetTexEnvfv");
+        LoadHostProc(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
+        LoadHostProc(h.GetTexParameteriv, "glGetTexParameteriv");
+        LoadHostProc(h.GetString, "glGetString");
+        LoadHostProc(h.GenPrograms, "glGenProgramsARB");
+        LoadHostProc(h.BindProgram, "glBindProgramARB");
+        LoadHostProc(h.ProgramString, "glProgramStringARB");
+        LoadHostProc(h.ProgramLocalParameter4fv, "glProgramLocalParameter4fvARB");
         return h;
     }();
     return host;

@@ -50,39 +50,35 @@ struct HostImages {
     void(APIENTRY* GetFloatv)(GLenum, GLfloat*);
 };
 
-template <typename T> void Load(T& slot, const char* name) {
-    slot = reinterpret_cast<T>(HostProc(name));
-}
-
 const HostImages& Host() {
     static const HostImages host = [] {
         HostImages h{};
-        Load(h.TexImage1D, "glTexImage1D");
-        Load(h.TexImage2D, "glTexImage2D");
-        Load(h.TexImage3D, "glTexImage3D");
-        Load(h.TexSubImage1D, "glTexSubImage1D");
-        Load(h.TexSubImage2D, "glTexSubImage2D");
-        Load(h.TexSubImage3D, "glTexSubImage3D");
-        Load(h.CopyTexImage1D, "glCopyTexImage1D");
-        Load(h.CopyTexImage2D, "glCopyTexImage2D");
-        Load(h.CopyTexSubImage1D, "glCopyTexSubImage1D");
-        Load(h.CopyTexSubImage2D, "glCopyTexSubImage2D");
-        Load(h.CopyTexSubImage3D, "glCopyTexSubImage3D");
-        Load(h.GetTexImage, "glGetTexImage");
-        Load(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
-        Load(h.GetTexLevelParameterfv, "glGetTexLevelParameterfv");
-        Load(h.TexParameteri, "glTexParameteri");
-        Load(h.TexParameterf, "glTexParameterf");
-        Load(h.TexParameteriv, "glTexParameteriv");
-        Load(h.TexParameterfv, "glTexParameterfv");
-        Load(h.GetTexParameteriv, "glGetTexParameteriv");
-        Load(h.GetTexParameterfv, "glGetTexParameterfv");
-        Load(h.DeleteTextures, "glDeleteTextures");
-        Load(h.PixelTransferf, "glPixelTransferf");
-        Load(h.PixelTransferi, "glPixelTransferi");
-        Load(h.PixelStorei, "glPixelStorei");
-        Load(h.GetIntegerv, "glGetIntegerv");
-        Load(h.GetFloatv, "glGetFloatv");
+        LoadHostProc(h.TexImage1D, "glTexImage1D");
+        LoadHostProc(h.TexImage2D, "glTexImage2D");
+        LoadHostProc(h.TexImage3D, "glTexImage3D");
+        LoadHostProc(h.TexSubImage1D, "glTexSubImage1D");
+        LoadHostProc(h.TexSubImage2D, "glTexSubImage2D");
+        LoadHostProc(h.TexSubImage3D, "glTexSubImage3D");
+        LoadHostProc(h.CopyTexImage1D, "glCopyTexImage1D");
+        LoadHostProc(h.CopyTexImage2D, "glCopyTexImage2D");
+        LoadHostProc(h.CopyTexSubImage1D, "glCopyTexSubImage1D");
+        LoadHostProc(h.CopyTexSubImage2D, "glCopyTexSubImage2D");
+        LoadHostProc(h.CopyTexSubImage3D, "glCopyTexSubImage3D");
+        LoadHostProc(h.GetTexImage, "glGetTexImage");
+        LoadHostProc(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
+        LoadHostProc(h.GetTexLevelParameterfv, "glGetTexLevelParameterfv");
+        LoadHostProc(h.TexParameteri, "glTexParameteri");
+        LoadHostProc(h.TexParameterf, "glTexParameterf");
+        LoadHostProc(h.TexParameteriv, "glTexParameteriv");
+        LoadHostProc(h.TexParameterfv, "glTexParameterfv");
+        LoadHostProc(h.GetTexParameteriv, "glGetTexParameteriv");
+        LoadHostProc(h.GetTexParameterfv, "glGetTexParameterfv");
+        LoadHostProc(h.DeleteTextures, "glDeleteTextures");
+        LoadHostProc(h.PixelTransferf, "glPixelTransferf");
+        LoadHostProc(h.PixelTransferi, "glPixelTransferi");
+        LoadHostProc(h.PixelStorei, "glPixelStorei");
+        LoadHostProc(h.GetIntegerv, "glGetIntegerv");
+        LoadHostProc(h.GetFloatv, "glGetFloatv");
         return h;
     }();
     return host;

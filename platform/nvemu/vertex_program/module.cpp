@@ -49,42 +49,38 @@ struct Host {
     void (*color4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
 };
 
-template <typename F> void Resolve(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(HostProc(name));
-}
-
 const Host& H() {
     static const Host host = [] {
         Host h;
-        Resolve(h.genPrograms, "glGenProgramsARB");
-        Resolve(h.deletePrograms, "glDeleteProgramsARB");
-        Resolve(h.bindProgram, "glBindProgramARB");
-        Resolve(h.programString, "glProgramStringARB");
-        Resolve(h.envParameter, "glProgramEnvParameter4fvARB");
-        Resolve(h.vertexAttrib4f, "glVertexAttrib4fARB");
-        Resolve(h.getVertexAttribfv, "glGetVertexAttribfvARB");
-        Resolve(h.vertexAttribPointer, "glVertexAttribPointerARB");
-        Resolve(h.enableArray, "glEnableVertexAttribArrayARB");
-        Resolve(h.disableArray, "glDisableVertexAttribArrayARB");
-        Resolve(h.getVertexAttribiv, "glGetVertexAttribivARB");
-        Resolve(h.getVertexAttribPointerv, "glGetVertexAttribPointervARB");
-        Resolve(h.getProgramiv, "glGetProgramivARB");
-        Resolve(h.getProgramString, "glGetProgramStringARB");
-        Resolve(h.activeTexture, "glActiveTexture");
-        Resolve(h.multiTexCoord4f, "glMultiTexCoord4f");
-        Resolve(h.secondaryColor3f, "glSecondaryColor3f");
-        Resolve(h.fogCoordf, "glFogCoordf");
-        Resolve(h.enable, "glEnable");
-        Resolve(h.disable, "glDisable");
-        Resolve(h.getIntegerv, "glGetIntegerv");
-        Resolve(h.getFloatv, "glGetFloatv");
-        Resolve(h.getString, "glGetString");
-        Resolve(h.getError, "glGetError");
-        Resolve(h.isEnabled, "glIsEnabled");
-        Resolve(h.matrixMode, "glMatrixMode");
-        Resolve(h.vertex4f, "glVertex4f");
-        Resolve(h.normal3f, "glNormal3f");
-        Resolve(h.color4f, "glColor4f");
+        LoadHostProc(h.genPrograms, "glGenProgramsARB");
+        LoadHostProc(h.deletePrograms, "glDeleteProgramsARB");
+        LoadHostProc(h.bindProgram, "glBindProgramARB");
+        LoadHostProc(h.programString, "glProgramStringARB");
+        LoadHostProc(h.envParameter, "glProgramEnvParameter4fvARB");
+        LoadHostProc(h.vertexAttrib4f, "glVertexAttrib4fARB");
+        LoadHostProc(h.getVertexAttribfv, "glGetVertexAttribfvARB");
+        LoadHostProc(h.vertexAttribPointer, "glVertexAttribPointerARB");
+        LoadHostProc(h.enableArray, "glEnableVertexAttribArrayARB");
+        LoadHostProc(h.disableArray, "glDisableVertexAttribArrayARB");
+        LoadHostProc(h.getVertexAttribiv, "glGetVertexAttribivARB");
+        LoadHostProc(h.getVertexAttribPointerv, "glGetVertexAttribPointervARB");
+        LoadHostProc(h.getProgramiv, "glGetProgramivARB");
+        LoadHostProc(h.getProgramString, "glGetProgramStringARB");
+        LoadHostProc(h.activeTexture, "glActiveTexture");
+        LoadHostProc(h.multiTexCoord4f, "glMultiTexCoord4f");
+        LoadHostProc(h.secondaryColor3f, "glSecondaryColor3f");
+        LoadHostProc(h.fogCoordf, "glFogCoordf");
+        LoadHostProc(h.enable, "glEnable");
+        LoadHostProc(h.disable, "glDisable");
+        LoadHostProc(h.getIntegerv, "glGetIntegerv");
+        LoadHostProc(h.getFloatv, "glGetFloatv");
+        LoadHostProc(h.getString, "glGetString");
+        LoadHostProc(h.getError, "glGetError");
+        LoadHostProc(h.isEnabled, "glIsEnabled");
+        LoadHostProc(h.matrixMode, "glMatrixMode");
+        LoadHostProc(h.vertex4f, "glVertex4f");
+        LoadHostProc(h.normal3f, "glNormal3f");
+        LoadHostProc(h.color4f, "glColor4f");
         return h;
     }();
     return host;
