@@ -231,9 +231,7 @@ class Writer {
         }
         if (instruction.opcode == Opcode::ARL) {
             // Kept as a float; floored exactly as ARL floors.
-            out_ += "FLR nvA0.x, ";
-            SourceText(instruction.source[0], true);
-            out_ += ";\n";
+            Operation("FLR nvA0.x, ", instruction.source[0], true, ";\n");
             return;
         }
         const Destination& d = instruction.destination;
@@ -257,13 +255,7 @@ class Writer {
         }
         out_ += kNames[static_cast<int>(instruction.opcode)];
         out_ += ' ';
-        if (d.file == File::Result) {
-            out_ += ResultName(d.index);
-        } else {
-            std::snprintf(line, sizeof line, "R%d", d.index);
-            out_ += line;
-        }
-        AppendMask(d.mask);
+        DestinationText(d, d.mask);
         for (int i = 0; i < instruction.sourceCount; ++i) {
             out_ += ", ";
             SourceText(instruction.source[i], scalar);
@@ -280,6 +272,13 @@ class Writer {
             out_ += text;
         }
         AppendMask(mask);
+    }
+
+    // Writes `head`, the source and `tail`: the first line of an instruction's expansion.
+    void Operation(const char* head, const Source& source, bool scalar, const char* tail) {
+        out_ += head;
+        SourceText(source, scalar);
+        out_ += tail;
     }
 
     // Writes `opcode dst(mask), operand;` when mask is not empty.
@@ -299,9 +298,8 @@ class Writer {
     // changes).
     void EmitExp(const Instruction& instruction) {
         const Destination& d = instruction.destination;
-        out_ += "MAX nvT.x, ";
-        SourceText(instruction.source[0], true);
-        out_ += ", {-1e30,0,0,0}.x;\nMIN nvT.x, nvT.x, {1e30,0,0,0}.x;\n";
+        Operation("MAX nvT.x, ", instruction.source[0], true,
+                  ", {-1e30,0,0,0}.x;\nMIN nvT.x, nvT.x, {1e30,0,0,0}.x;\n");
         Line("EXP", d, d.mask & ~0x2, "nvT.x");
         Line("FRC", d, 0x2, "nvT.x");
     }
@@ -310,12 +308,11 @@ class Writer {
     // take the mantissa of the input clamped to finite normal values, and 1 for infinities.
     void EmitLog(const Instruction& instruction) {
         const Destination& d = instruction.destination;
-        out_ += "ABS nvT.x, ";
-        SourceText(instruction.source[0], true);
-        out_ += ";\nMAX nvT.y, nvT.x, {1.17549435e-38,0,0,0}.x;\n"
-                "MIN nvT.y, nvT.y, {3.40282347e38,0,0,0}.x;\n"
-                "SGE nvT.z, {3.40282347e38,0,0,0}.x, nvT.x;\n"
-                "LOG nvU, nvT.y;\nADD nvU.y, nvU.y, {-1,0,0,0}.x;\n";
+        Operation("ABS nvT.x, ", instruction.source[0], true,
+                  ";\nMAX nvT.y, nvT.x, {1.17549435e-38,0,0,0}.x;\n"
+                  "MIN nvT.y, nvT.y, {3.40282347e38,0,0,0}.x;\n"
+                  "SGE nvT.z, {3.40282347e38,0,0,0}.x, nvT.x;\n"
+                  "LOG nvU, nvT.y;\nADD nvU.y, nvU.y, {-1,0,0,0}.x;\n");
         Line("LOG", d, d.mask & ~0x2, "nvT.x");
         Line("MAD", d, 0x2, "nvU.y, nvT.z, {1,0,0,0}.x");
     }
@@ -325,22 +322,21 @@ class Writer {
     // both. Infinity comes from RCP(+0), taken with MAX so that no select multiplies it.
     void EmitLit(const Instruction& instruction) {
         const Destination& d = instruction.destination;
-        out_ += "MOV nvT, ";
-        SourceText(instruction.source[0], false);
-        out_ += ";\nLIT nvU, nvT;\n"
-                "SLT nvV.x, {0,0,0,0}.x, nvU.y;\n"
-                "SGE nvV.y, {0,0,0,0}.x, nvT.y;\n"
-                "MUL nvV.y, nvV.y, nvV.x;\n"
-                "ABS nvV.z, nvT.w;\nSGE nvV.z, {0,0,0,0}.x, nvV.z;\n"
-                "MUL nvV.z, nvV.z, nvV.x;\n"
-                "SLT nvV.w, nvT.w, {0,0,0,0}.x;\n"
-                "MUL nvV.w, nvV.w, nvV.y;\n"
-                "ADD nvT.z, {1,0,0,0}.x, -nvU.z;\n"
-                "MAD nvU.z, nvV.z, nvT.z, nvU.z;\n"
-                "ADD nvV.w, nvV.w, {-1,0,0,0}.x;\n"
-                "MUL nvV.w, nvV.w, {1e30,0,0,0}.x;\n"
-                "RCP nvV.w, nvV.w;\n"
-                "MAX nvU.z, nvU.z, nvV.w;\n";
+        Operation("MOV nvT, ", instruction.source[0], false,
+                  ";\nLIT nvU, nvT;\n"
+                  "SLT nvV.x, {0,0,0,0}.x, nvU.y;\n"
+                  "SGE nvV.y, {0,0,0,0}.x, nvT.y;\n"
+                  "MUL nvV.y, nvV.y, nvV.x;\n"
+                  "ABS nvV.z, nvT.w;\nSGE nvV.z, {0,0,0,0}.x, nvV.z;\n"
+                  "MUL nvV.z, nvV.z, nvV.x;\n"
+                  "SLT nvV.w, nvT.w, {0,0,0,0}.x;\n"
+                  "MUL nvV.w, nvV.w, nvV.y;\n"
+                  "ADD nvT.z, {1,0,0,0}.x, -nvU.z;\n"
+                  "MAD nvU.z, nvV.z, nvT.z, nvU.z;\n"
+                  "ADD nvV.w, nvV.w, {-1,0,0,0}.x;\n"
+                  "MUL nvV.w, nvV.w, {1e30,0,0,0}.x;\n"
+                  "RCP nvV.w, nvV.w;\n"
+                  "MAX nvU.z, nvU.z, nvV.w;\n");
         Line("MOV", d, d.mask, "nvU");
     }
 
@@ -348,16 +344,15 @@ class Writer {
     // +-Inf is +-0, whose sign only the input still shows; one of -0 is -Inf.
     void EmitRcc(const Instruction& instruction) {
         const Destination& d = instruction.destination;
-        out_ += "MOV nvT.x, ";
-        SourceText(instruction.source[0], true);
-        out_ += ";\nRCP nvT.y, nvT.x;\n"
-                "SLT nvT.z, nvT.x, {0,0,0,0}.x;\n"
-                "SLT nvT.w, nvT.y, {0,0,0,0}.x;\n"
-                "MAX nvT.z, nvT.z, nvT.w;\n"
-                "MAD nvT.z, nvT.z, {-2,0,0,0}.x, {1,0,0,0}.x;\n"
-                "ABS nvT.y, nvT.y;\n"
-                "MAX nvT.y, nvT.y, {5.42101086e-20,0,0,0}.x;\n"
-                "MIN nvT.y, nvT.y, {1.84467441e19,0,0,0}.x;\n";
+        Operation("MOV nvT.x, ", instruction.source[0], true,
+                  ";\nRCP nvT.y, nvT.x;\n"
+                  "SLT nvT.z, nvT.x, {0,0,0,0}.x;\n"
+                  "SLT nvT.w, nvT.y, {0,0,0,0}.x;\n"
+                  "MAX nvT.z, nvT.z, nvT.w;\n"
+                  "MAD nvT.z, nvT.z, {-2,0,0,0}.x, {1,0,0,0}.x;\n"
+                  "ABS nvT.y, nvT.y;\n"
+                  "MAX nvT.y, nvT.y, {5.42101086e-20,0,0,0}.x;\n"
+                  "MIN nvT.y, nvT.y, {1.84467441e19,0,0,0}.x;\n");
         Line("MUL", d, d.mask, "nvT.y, nvT.z");
     }
 
