@@ -345,11 +345,50 @@ void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     }
 }
 
+// Texture i fetched at the previous unit's result, read through `swizzle` ("" for all of it).
+void DependentTexture(Writer& out, const FragmentKey& key, int i, const char* swizzle,
+                      const char* target) {
+    out.Line("TEX T%d, %s%s, texture[%d], %s;", i,
+             ShaderResultRegister(key, key.unit[i].previous).c_str(), swizzle, i, target);
+}
+
+// Rejects the fragment when `depth` lies outside the depth range, else makes it the fragment's
+// depth; the unit's own result is 0.
+void ReplaceDepth(Writer& out, int i, const char* depth) {
+    out.Line("MIN MX.y, DR.x, DR.y;");
+    out.Line("MAX MX.z, DR.x, DR.y;");
+    out.Line("SUB MX.y, %s, MX.y;", depth);
+    out.Line("SUB MX.z, MX.z, %s;", depth);
+    out.Line("KIL MX.yzyz;");
+    out.Line("MOV result.depth.z, %s;", depth);
+    out.Line("MOV T%d, ZERO;", i);
+}
+
+// (s, t), or (s/q, t/q), + [a1 a3; a2 a4] (ds, dt) or (hi, lo).
+void OffsetTexture(Writer& out, const FragmentKey& key, int i) {
+    const KeyUnit& unit = key.unit[i];
+    const std::string ds = ShaderResultRegister(key, unit.previous);
+    if (IsProjectiveOffsetOperation(unit.operation)) {
+        out.Line("RCP MX.w, fragment.texcoord[%d].w;", i);
+        out.Line("MUL CO, fragment.texcoord[%d], MX.w;", i);
+    } else {
+        out.Line("MOV CO, fragment.texcoord[%d];", i);
+    }
+    out.Line("MAD CO.xy, program.local[%d], %s.x, CO;", kLocalOffsetMatrix + i, ds.c_str());
+    out.Line("MAD CO.xy, program.local[%d].zwzw, %s.y, CO;", kLocalOffsetMatrix + i, ds.c_str());
+    const bool rectangle = OperationTarget(unit.operation) == GL_TEXTURE_RECTANGLE_NV;
+    out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
+}
+
 void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     const KeyUnit& unit = key.unit[i];
     if (IsDotProductOperation(unit.operation) && !dotDone[i]) {
         DotProduct(out, key, i);
         dotDone[i] = true;
+    }
+    if (IsOffsetOperation(unit.operation)) {
+        OffsetTexture(out, key, i);
+        return;
     }
     switch (unit.operation) {
     case GL_TEXTURE_1D:
@@ -388,40 +427,11 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
         out.Line("MOV T%d, ZERO;", i);
         break;
     }
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_OFFSET_HILO_TEXTURE_2D_NV:
-    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
-    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV: {
-        // (s, t), or (s/q, t/q), + [a1 a3; a2 a4] (ds, dt) or (hi, lo).
-        const std::string ds = ShaderResultRegister(key, unit.previous);
-        if (IsProjectiveOffsetOperation(unit.operation)) {
-            out.Line("RCP MX.w, fragment.texcoord[%d].w;", i);
-            out.Line("MUL CO, fragment.texcoord[%d], MX.w;", i);
-        } else {
-            out.Line("MOV CO, fragment.texcoord[%d];", i);
-        }
-        out.Line("MAD CO.xy, program.local[%d], %s.x, CO;", kLocalOffsetMatrix + i, ds.c_str());
-        out.Line("MAD CO.xy, program.local[%d].zwzw, %s.y, CO;", kLocalOffsetMatrix + i,
-                 ds.c_str());
-        const bool rectangle = OperationTarget(unit.operation) == GL_TEXTURE_RECTANGLE_NV;
-        out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
-        break;
-    }
     case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
-        out.Line("TEX T%d, %s.xyyy, texture[%d], 2D;", i,
-                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        DependentTexture(out, key, i, ".xyyy", "2D");
         break;
     case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
-        out.Line("TEX T%d, %s, texture[%d], 3D;", i,
-                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        DependentTexture(out, key, i, "", "3D");
         break;
     case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
         // Unsigned colours are expanded to [-1, 1], signed ones taken as they are.
@@ -439,22 +449,14 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
         out.Line("TEX T%d, D%d.x, texture[%d], 1D;", i, i, i);
         break;
     case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
-        // The dot product itself, rejected outside the depth range.
-        out.Line("MIN MX.y, DR.x, DR.y;");
-        out.Line("MAX MX.z, DR.x, DR.y;");
-        out.Line("SUB MX.y, D%d.x, MX.y;", i);
-        out.Line("SUB MX.z, MX.z, D%d.x;", i);
-        out.Line("KIL MX.yzyz;");
-        out.Line("MOV result.depth.z, D%d.x;", i);
-        out.Line("MOV T%d, ZERO;", i);
+        // The dot product itself.
+        ReplaceDepth(out, i, ("D" + std::to_string(i) + ".x").c_str());
         break;
     case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-        out.Line("TEX T%d, %s.wxxx, texture[%d], 2D;", i,
-                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        DependentTexture(out, key, i, ".wxxx", "2D");
         break;
     case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-        out.Line("TEX T%d, %s.yzzz, texture[%d], 2D;", i,
-                 ShaderResultRegister(key, unit.previous).c_str(), i);
+        DependentTexture(out, key, i, ".yzzz", "2D");
         break;
     case GL_DOT_PRODUCT_TEXTURE_2D_NV:
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
@@ -502,16 +504,9 @@ void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
         out.Line("TEX T%d, CO, texture[%d], CUBE;", i, i);
         break;
     case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
-        // Outside the depth range the fragment is rejected.
         out.Line("RCP MX.x, D%d.x;", i);
         out.Line("MUL MX.x, D%d.x, MX.x;", i - 1);
-        out.Line("MIN MX.y, DR.x, DR.y;");
-        out.Line("MAX MX.z, DR.x, DR.y;");
-        out.Line("SUB MX.y, MX.x, MX.y;");
-        out.Line("SUB MX.z, MX.z, MX.x;");
-        out.Line("KIL MX.yzyz;");
-        out.Line("MOV result.depth.z, MX.x;");
-        out.Line("MOV T%d, ZERO;", i);
+        ReplaceDepth(out, i, "MX.x");
         break;
     default:
         out.Line("MOV T%d, ZERO;", i);
@@ -616,20 +611,8 @@ LivePortions FindLivePortions(const FragmentKey& key) {
 // What a unit's texture register holds after its fetch: fetches from the (unsigned) textures
 // and the clamped pass-through lie in [0, 1]; the other operations give 0.
 Ranges FetchedRanges(const KeyUnit& unit, bool textureShader) {
-    Range r = kZero;
+    Range r = IsOffsetOperation(unit.operation) ? kUnit : kZero;
     switch (unit.operation) {
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_OFFSET_HILO_TEXTURE_2D_NV:
-    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
-    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV:
     case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
     case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
     case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
