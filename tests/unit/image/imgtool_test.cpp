@@ -2,28 +2,14 @@
 
 #include "image_fixture.h"
 
-#include <cstdio>
-#include <sys/wait.h>
+#include "../../support/command_run.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
+using ToolRun = CommandRun;
 
 ToolRun Tool(const std::string& arguments) {
-    std::string command = std::string(IMGTOOL_PATH) + " " + arguments + " 2>&1";
-    ToolRun run{-1, ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[256];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, got);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(std::string(IMGTOOL_PATH) + " " + arguments + " 2>&1");
 }
 
 Bytes TgaHeader(std::uint16_t width, std::uint16_t height) {

@@ -1,7 +1,6 @@
 #include "wine_support.h"
 
 #include <X11/keysym.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -94,16 +93,7 @@ ProgramRun RunIn(const std::string& directory, const std::string& program,
     for (const std::string& argument : arguments)
         command += " " + Quoted(argument);
     command += " 2>/dev/null";
-    ProgramRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(command);
 }
 
 Demo::Demo(const e2e::LaunchOptions& options) {

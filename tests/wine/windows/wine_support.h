@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/command_run.h"
 #include "e2e_harness.h"
 #include "tga_picture.h"
 
@@ -30,10 +31,7 @@ void EndWineServer();
 
 std::string Joined(const std::vector<std::string>& lines);
 
-struct ProgramRun {
-    int status = -1;
-    std::string output; // standard output
-};
+using ProgramRun = CommandRun;
 // Runs a program (under Wine when its name ends in .exe) in the directory and waits for it.
 ProgramRun RunIn(const std::string& directory, const std::string& program,
                  const std::vector<std::string>& arguments);
