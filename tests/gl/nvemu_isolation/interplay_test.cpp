@@ -87,19 +87,15 @@ TEST_F(Interplay, GenericAttributesAreShared) {
 
     const float data[8] = {};
     arb.VertexAttribPointerARB(1, 3, GL_FLOAT, GL_FALSE, 12, data);
-    GLint size = 0, stride = 0, type = 0;
-    nv.GetVertexAttribivNV(1, GL_ATTRIB_ARRAY_SIZE_NV, &size);
-    nv.GetVertexAttribivNV(1, GL_ATTRIB_ARRAY_STRIDE_NV, &stride);
-    nv.GetVertexAttribivNV(1, GL_ATTRIB_ARRAY_TYPE_NV, &type);
-    GLvoid* pointer = nullptr;
-    nv.GetVertexAttribPointervNV(1, GL_ATTRIB_ARRAY_POINTER_NV, &pointer);
-    EXPECT_EQ(size, 3);
-    EXPECT_EQ(stride, 12);
-    EXPECT_EQ(type, GL_FLOAT);
-    EXPECT_EQ(pointer, data);
+    const AttribArrayState array = AttribArray(1);
+    EXPECT_EQ(array.size, 3);
+    EXPECT_EQ(array.stride, 12);
+    EXPECT_EQ(array.type, GL_FLOAT);
+    EXPECT_EQ(array.pointer, data);
     const unsigned char bytes[16] = {};
     nv.VertexAttribPointerNV(6, 4, GL_UNSIGNED_BYTE, 0, bytes);
-    GLint normalized = 0;
+    GLint size = 0, normalized = 0;
+    GLvoid* pointer = nullptr;
     arb.GetVertexAttribivARB(6, GL_VERTEX_ATTRIB_ARRAY_SIZE_ARB, &size);
     arb.GetVertexAttribivARB(6, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED_ARB, &normalized);
     arb.GetVertexAttribPointervARB(6, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, &pointer);

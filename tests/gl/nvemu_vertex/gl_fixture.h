@@ -199,6 +199,23 @@ class GlFixture : public ::testing::Test {
         return vertices;
     }
 
+    struct AttribArrayState {
+        GLint size = 0;
+        GLint stride = 0;
+        GLint type = 0;
+        GLvoid* pointer = nullptr;
+    };
+
+    // Attribute array `index` as glGetVertexAttribivNV and glGetVertexAttribPointervNV give it.
+    AttribArrayState AttribArray(GLuint index) {
+        AttribArrayState state;
+        nv.GetVertexAttribivNV(index, GL_ATTRIB_ARRAY_SIZE_NV, &state.size);
+        nv.GetVertexAttribivNV(index, GL_ATTRIB_ARRAY_STRIDE_NV, &state.stride);
+        nv.GetVertexAttribivNV(index, GL_ATTRIB_ARRAY_TYPE_NV, &state.type);
+        nv.GetVertexAttribPointervNV(index, GL_ATTRIB_ARRAY_POINTER_NV, &state.pointer);
+        return state;
+    }
+
     void ReadPixel(int x, int y, unsigned char* rgba) {
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
