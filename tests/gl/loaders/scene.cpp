@@ -1,5 +1,7 @@
 #include "scene.h"
 
+#include "../../support/extension_list.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -59,12 +61,7 @@ bool IsNV(const char* name) {
 }
 
 bool HasExtension(const GlApi& api, const char* name) {
-    const char* list = reinterpret_cast<const char*>(api.GetString(GL_EXTENSIONS));
-    std::size_t n = std::strlen(name);
-    for (const char* p = list; p != nullptr && (p = std::strstr(p, name)) != nullptr; p += n)
-        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
-            return true;
-    return false;
+    return ExtensionListed(reinterpret_cast<const char*>(api.GetString(GL_EXTENSIONS)), name);
 }
 
 void SetUpFramebuffer(const GlApi& api) {

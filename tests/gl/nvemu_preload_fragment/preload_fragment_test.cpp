@@ -11,6 +11,7 @@
 
 #include "../../support/glx_setup.h"
 #include "../../support/full_screen_quad.h"
+#include "../../support/extension_list.h"
 #include "../../support/gl_proc.h"
 
 #include <cstdint>
@@ -18,11 +19,6 @@
 #include <string>
 
 namespace {
-
-bool HasExtension(const char* list, const char* name) {
-    const std::string all = std::string(" ") + (list ? list : "") + " ";
-    return all.find(std::string(" ") + name + " ") != std::string::npos;
-}
 
 class PreloadedProgram : public ::testing::Test {
   protected:
@@ -49,8 +45,8 @@ class PreloadedProgram : public ::testing::Test {
 
 TEST_F(PreloadedProgram, FindsTheExtensionsAndDrawsThroughThem) {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    ASSERT_TRUE(HasExtension(extensions, "GL_NV_register_combiners"));
-    ASSERT_TRUE(HasExtension(extensions, "GL_NV_texture_shader"));
+    ASSERT_TRUE(ExtensionListed(extensions, "GL_NV_register_combiners"));
+    ASSERT_TRUE(ExtensionListed(extensions, "GL_NV_texture_shader"));
 
     auto combinerParameteri = GlProc<PFNGLCOMBINERPARAMETERINVPROC>("glCombinerParameteriNV");
     auto combinerInput = GlProc<PFNGLCOMBINERINPUTNVPROC>("glCombinerInputNV");
