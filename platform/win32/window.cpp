@@ -22,7 +22,14 @@ std::unordered_map<::Window, WindowObject*> windowsByXid;
 std::unordered_map<uintptr_t, DeviceContext*> deviceContexts;
 HWND focusWindow = nullptr;
 
+// The system's icons and cursors: their handles are their resource ids above a base of ours.
 const uintptr_t resourceHandleBase = 0x7F000000;
+const uintptr_t firstSystemIcon = 32512; // IDI_APPLICATION
+const uintptr_t lastSystemIcon = 32518;  // IDI_SHIELD
+
+uintptr_t ResourceId(LPCSTR name) {
+    return reinterpret_cast<uintptr_t>(name);
+}
 
 bool IsIntResource(LPCSTR name) {
     return reinterpret_cast<uintptr_t>(name) < 0x10000;
@@ -66,17 +73,22 @@ Insets FrameInsets(DWORD style, BOOL menu, DWORD exStyle) {
     return insets;
 }
 
+// The X cursor shapes of the system cursors other than the arrow.
+struct SystemCursorShape {
+    LPCSTR resource;
+    unsigned shape;
+};
+const SystemCursorShape cursorShapes[] = {
+    {IDC_IBEAM, XC_xterm},
+    {IDC_WAIT, XC_watch},
+    {IDC_CROSS, XC_crosshair},
+};
+
 unsigned CursorShapeFor(HCURSOR cursor) {
-    switch (reinterpret_cast<uintptr_t>(cursor) - resourceHandleBase) {
-    case 32513:
-        return XC_xterm;
-    case 32514:
-        return XC_watch;
-    case 32515:
-        return XC_crosshair;
-    default:
-        return XC_left_ptr;
-    }
+    for (const SystemCursorShape& entry : cursorShapes)
+        if (reinterpret_cast<uintptr_t>(cursor) == resourceHandleBase + ResourceId(entry.resource))
+            return entry.shape;
+    return XC_left_ptr;
 }
 
 Cursor BlankCursor(Display* dpy) {
@@ -357,15 +369,15 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (instance || id < 32512 || id > 32518)
+    const uintptr_t id = ResourceId(name);
+    if (instance || id < firstSystemIcon || id > lastSystemIcon)
         return nullptr;
     return reinterpret_cast<HICON>(resourceHandleBase + id);
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (instance || id < 32512 || id > 32515)
+    const uintptr_t id = ResourceId(name);
+    if (instance || id < ResourceId(IDC_ARROW) || id > ResourceId(IDC_CROSS))
         return nullptr;
     return reinterpret_cast<HCURSOR>(resourceHandleBase + id);
 }
