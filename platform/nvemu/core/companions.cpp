@@ -5,6 +5,7 @@
 namespace nvemu {
 
 extern const ProcEntry kRegisterCombiners2Procs[];
+extern const ProcEntry kTextureShader2Procs[];
 
 namespace {
 const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
@@ -14,7 +15,7 @@ const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
 const Companion kCompanions[kCompanionSlots] = {
     {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
     {"GL_NV_register_combiners2", 1, -1, kRegisterCombiners2Procs},
-    {"GL_NV_texture_shader2", 2, -1, kNoProcs},
+    {"GL_NV_texture_shader2", 2, -1, kTextureShader2Procs},
     {"GL_NV_texture_shader3", 2, kTextureShader2Companion, kNoProcs},
 };
 

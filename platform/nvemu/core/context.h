@@ -5,6 +5,7 @@
 
 #include "../register_combiners/state.h"
 #include "../texture_shader/state.h"
+#include "../vertex_program/evaluator.h"
 #include "../vertex_program/state.h"
 #include "../fragment_program/state.h"
 #include "core_state.h"
@@ -21,6 +22,7 @@ struct Context {
     GLenum error = GL_NO_ERROR;
 
     VertexProgramState vertexProgram;
+    EvaluatorState evaluators;
     RegisterCombinersState registerCombiners;
     TextureShaderState textureShader;
     FragmentProgramState fragmentProgram;

@@ -328,6 +328,8 @@ void ListEnded(Context& context) {
         Install(context, compilation.list, std::move(compilation.record));
 }
 
+// Calls of lists are compiled as they are (the host's text fast path keeps them whole) unless a
+// list they would call now holds layer commands.
 bool TakeListCallIntoList(Context& context, GLuint list) {
     if (!FindRecord(context, list))
         return false;

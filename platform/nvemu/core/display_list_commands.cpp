@@ -40,6 +40,13 @@ std::function<void()> glCombinerParameterivNV(GLenum pname, const GLint* params)
     };
 }
 
+std::function<void()> glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
+                                                   const GLfloat* params) {
+    return [stage, pname, copy = Copy(params, 4), params] {
+        ::glCombinerStageParameterfvNV(stage, pname, Data(copy, params));
+    };
+}
+
 std::function<void()> glExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
     return [target, id, copy = Copy(params, 4), params] {
         ::glExecuteProgramNV(target, id, Data(copy, params));

@@ -877,8 +877,10 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
         if (!active)
             continue;
         for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)
-            if (std::strcmp(entry->name, text) == 0)
-                return entry->function;
+            if (std::strcmp(entry->name, text) == 0) {
+                void (*exported)() = ExportedNvEntryPoint(text);
+                return exported != nullptr ? exported : entry->function;
+            }
     }
     for (const ProcEntry* entry = kLayerProcs; entry->name != nullptr; ++entry)
         if (std::strcmp(entry->name, text) == 0)

@@ -372,6 +372,24 @@ GLenum BaseFormat(GLint internal) {
     }
 }
 
+void ConventionalFormats(Context& context, GLenum* formats) {
+    const HostGL& gl = Host();
+    const int active = HostActiveUnit();
+    for (int i = 0; i < Units(context); ++i) {
+        const GLenum target =
+            ConventionalTarget(context.fragmentProgram.conventional.textureEnables[i]);
+        if (target == GL_NONE) {
+            continue;
+        }
+        gl.ActiveTexture(GL_TEXTURE0 + i);
+        const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
+        if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
+            formats[i] = ShaderFormat(*nv);
+        }
+    }
+    gl.ActiveTexture(GL_TEXTURE0 + active);
+}
+
 void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) {
     const HostGL& gl = Host();
     const TextureShaderSettings& settings = context.textureShader.settings;
@@ -481,6 +499,18 @@ bool ValidateFragment(Context& context) {
         gl.GetIntegerv(GL_FOG_MODE, &mode);
         if (static_cast<GLenum>(mode) != state.conventional.fogMode) {
             state.conventional.fogMode = static_cast<GLenum>(mode);
+            state.dirty = true;
+        }
+    }
+    if (!shaderOn) {
+        // The combiners read conventional fetches: a texture of an NV format is read by what
+        // it holds. Only the layer's own records can say so, so without them nothing is asked.
+        GLenum formats[kMaxFragmentUnits] = {};
+        if (!context.textureShader.images.nvImages.empty()) {
+            ConventionalFormats(context, formats);
+        }
+        if (std::memcmp(formats, state.conventional.conventionalFormat, sizeof formats) != 0) {
+            std::memcpy(state.conventional.conventionalFormat, formats, sizeof formats);
             state.dirty = true;
         }
     }

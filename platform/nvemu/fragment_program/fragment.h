@@ -36,6 +36,9 @@ void InvalidateFragmentHost(Context& context);
 // The host's active texture unit, as an index.
 int HostActiveUnit();
 
+// What the texture each conventional fetch reads holds when it is of an NV format (0 else).
+void ConventionalFormats(Context& context, GLenum* formats);
+
 // Per-unit texture shader consistency, including the completeness of the host's texture objects;
 // with `formats`, also the base format of each fetched texture.
 void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats = nullptr);

@@ -330,7 +330,8 @@ void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
     default:
         break;
     }
-    if (OperationTarget(unit.operation) != GL_NONE && EnvironmentBase(unit.format) == GL_ALPHA) {
+    if (key.textureShader && OperationTarget(unit.operation) != GL_NONE &&
+        EnvironmentBase(unit.format) == GL_ALPHA) {
         // Texture shaders see an alpha texture as white with its alpha.
         out.Line("MOV T%d.xyz, K.y;", i);
     }
@@ -614,7 +615,7 @@ LivePortions FindLivePortions(const FragmentKey& key) {
 
 // What a unit's texture register holds after its fetch: fetches from the (unsigned) textures
 // and the clamped pass-through lie in [0, 1]; the other operations give 0.
-Ranges FetchedRanges(const KeyUnit& unit) {
+Ranges FetchedRanges(const KeyUnit& unit, bool textureShader) {
     Range r = kZero;
     switch (unit.operation) {
     case GL_OFFSET_TEXTURE_2D_NV:
@@ -673,7 +674,8 @@ Ranges FetchedRanges(const KeyUnit& unit) {
             break;
         }
     }
-    if (OperationTarget(unit.operation) != GL_NONE && EnvironmentBase(unit.format) == GL_ALPHA) {
+    if (textureShader && OperationTarget(unit.operation) != GL_NONE &&
+        EnvironmentBase(unit.format) == GL_ALPHA) {
         result.rgb = {1, 1};
     }
     return result;
@@ -1259,7 +1261,7 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
     if (key.combiners) {
         RegisterRanges ranges;
         for (int i = 0; i < key.units; ++i) {
-            ranges.texture[i] = FetchedRanges(key.unit[i]);
+            ranges.texture[i] = FetchedRanges(key.unit[i], key.textureShader);
         }
         out.Line("MOV PRI, fragment.color.primary;");
         out.Line("MOV SEC, fragment.color.secondary;");

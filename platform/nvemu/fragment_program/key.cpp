@@ -29,6 +29,8 @@ KeyPortion ToKey(const CombinerPortion& portion) {
     return key;
 }
 
+} // namespace
+
 // Fixed-function precedence among the enabled targets of a unit.
 GLenum ConventionalTarget(uint8_t enables) {
     if (enables & kEnableCube) {
@@ -48,8 +50,6 @@ GLenum ConventionalTarget(uint8_t enables) {
     }
     return GL_NONE;
 }
-
-} // namespace
 
 FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn,
                              const TextureShaderSettings& shader, bool shaderOn,
@@ -89,6 +89,9 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
             }
         } else {
             op = ConventionalTarget(conventional.textureEnables[i]);
+            if (op != GL_NONE) {
+                unit.format = static_cast<uint16_t>(conventional.conventionalFormat[i]);
+            }
         }
         unit.operation = static_cast<uint16_t>(op);
         unit.projective = op == GL_TEXTURE_1D || op == GL_TEXTURE_2D || op == GL_TEXTURE_3D ||

@@ -106,6 +106,9 @@ struct ConventionalState {
     // stage fetches, read from the host.
     GLenum shaderFormat[kMaxFragmentUnits] = {GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA,
                                               GL_RGBA, GL_RGBA, GL_RGBA, GL_RGBA};
+    // What the texture each conventional fetch reads holds, for the NV formats (see
+    // ShaderFormat); 0 for the host's own.
+    GLenum conventionalFormat[kMaxFragmentUnits] = {};
     bool colorSum = false;
     bool fog = false;
     GLenum fogMode = GL_EXP;
@@ -118,6 +121,10 @@ enum : uint8_t {
     kEnableCube = 8,
     kEnableRectangle = 16,
 };
+
+// The target a unit with these kEnable* bits fetches, by fixed function's precedence; GL_NONE
+// for none.
+GLenum ConventionalTarget(uint8_t enables);
 
 // The key for the current state. `consistent` is the texture shader's per-unit consistency
 // (ComputeConsistency); inconsistent stages become GL_NONE.

@@ -582,6 +582,18 @@ std::string OptimiseFragmentProgram(const std::string& text) {
             break;
     }
     WriteResultsDirectly(program);
+    // A comment heading nothing (all its instructions gone) goes too.
+    const Instruction* next = nullptr;
+    for (auto it = program.rbegin(); it != program.rend(); ++it) {
+        if (it->removed)
+            continue;
+        const bool comment = it->op == nullptr && Trim(it->line).rfind("#", 0) == 0;
+        const bool heading = next != nullptr && next->op != nullptr;
+        if (comment && !heading)
+            it->removed = true;
+        else
+            next = &*it;
+    }
     std::string result;
     result.reserve(text.size());
     for (const Instruction& instruction : program) {

@@ -2,6 +2,7 @@
 
 #include "host_lookup.h"
 
+#include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
 #include "../core/display_list_commands.h"
@@ -16,8 +17,8 @@
 namespace nvemu {
 namespace {
 
-// One exported entry point: the module that emulates it and its function there, and the host's
-// function, looked up the first time the host's is wanted.
+// One exported entry point: the module (or companion extension) that emulates it and its
+// function there, and the host's function, looked up the first time the host's is wanted.
 struct NvSymbol {
     explicit NvSymbol(const char* name) : name(name) {
         for (int i = 0; i < kModuleCount && module < 0; ++i)
@@ -27,15 +28,27 @@ struct NvSymbol {
                     layer = entry->function;
                     break;
                 }
+        for (int i = 0; i < kCompanionSlots && module < 0 && companion < 0; ++i)
+            for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)
+                if (std::strcmp(entry->name, name) == 0) {
+                    companion = i;
+                    layer = entry->function;
+                    break;
+                }
     }
     const char* name;
     int module = -1;
+    int companion = -1;
     void (*layer)() = nullptr;
     std::atomic<void (*)()> host{nullptr};
 };
 
 bool LayerActive(const NvSymbol& symbol, const Context* context) {
-    return context != nullptr && symbol.module >= 0 && context->core.active[symbol.module];
+    if (context == nullptr)
+        return false;
+    if (symbol.companion >= 0)
+        return context->core.companionActive[symbol.companion];
+    return symbol.module >= 0 && context->core.active[symbol.module];
 }
 
 void (*Choose(NvSymbol& symbol))() {

@@ -1,8 +1,10 @@
 #include "image_hooks.h"
 
 #include "formats.h"
+#include "../core/module.h"
 #include "../core/companions.h"
 #include "../core/context.h"
+#include "../core/display_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +160,23 @@ void Record(Context& context, GLenum target, GLint level, const NvFormat* nv) {
     } else {
         images.erase(key);
     }
+}
+
+// What the layer notes of an image call: at once, or, while a list is compiled (the host's list
+// keeps the call), as a command of the list that notes it each time the list defines the image.
+template <typename F> void WhenRun(Context& context, F note) {
+    if (ListCompiling(&context) && TakeIntoList(context, [note] {
+            if (Context* current = CurrentContext()) {
+                note(*current);
+            }
+        })) {
+        return;
+    }
+    note(context);
+}
+
+void Noted(Context& context, GLenum target, GLint level, const NvFormat* nv) {
+    WhenRun(context, [target, level, nv](Context& c) { Record(c, target, level, nv); });
 }
 
 // Runs `call` with the host's pixel transfer scales and biases of the first components set to
@@ -386,7 +405,7 @@ void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei
         (nv == nullptr && !IsNvExternalFormat(format) && !IsNvPackedType(type))) {
         send(internal, format, type, pixels);
         if (context != nullptr) {
-            Record(*context, target, level, nullptr);
+            Noted(*context, target, level, nullptr);
         }
         return;
     }
@@ -398,7 +417,7 @@ void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei
     const GLint hostInternal = nv ? static_cast<GLint>(nv->host) : internal;
     Upload(*context, nv, format, type, width, height, depth, pixels,
            [&](GLenum f, GLenum t, const GLvoid* p) { send(hostInternal, f, t, p); });
-    Record(*context, target, level, nv);
+    Noted(*context, target, level, nv);
 }
 
 template <typename F>
@@ -510,7 +529,7 @@ void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLin
     }
     Host().CopyTexImage1D(target, level, nv ? nv->host : internal, x, y, width, border);
     if (context != nullptr) {
-        Record(*context, target, level, nv);
+        Noted(*context, target, level, nv);
     }
 }
 
@@ -524,7 +543,7 @@ void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLin
     }
     Host().CopyTexImage2D(target, level, nv ? nv->host : internal, x, y, width, height, border);
     if (context != nullptr) {
-        Record(*context, target, level, nv);
+        Noted(*context, target, level, nv);
     }
 }
 
@@ -635,7 +654,8 @@ void SetBorder(Context& context, GLenum target, GLenum pname, const float* value
             pname == GL_TEXTURE_BORDER_COLOR ? std::clamp(values[i], 0.0f, 1.0f) : values[i];
     }
     Host().TexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border.data());
-    Images(context).borders[KeyFor(target, -1)] = border;
+    WhenRun(context,
+            [target, border](Context& c) { Images(c).borders[KeyFor(target, -1)] = border; });
 }
 
 // The border values as set, if they were set through the layer.
@@ -650,6 +670,15 @@ const std::array<float, 4>* Border(Context& context, GLenum target) {
 
 bool IsBorder(GLenum pname) {
     return pname == GL_TEXTURE_BORDER_VALUES_NV || pname == GL_TEXTURE_BORDER_COLOR;
+}
+
+// The border colour follows the extension's rules (clamped to [0, 1] into the border values)
+// only on a texture whose border values the application has set; on every other texture it is
+// the host's own, which may be unclamped.
+bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
+    return context != nullptr &&
+           (pname == GL_TEXTURE_BORDER_VALUES_NV ||
+            (pname == GL_TEXTURE_BORDER_COLOR && Border(*context, target) != nullptr));
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
@@ -670,7 +699,7 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
     Context* context = Emulating();
-    if (IsBorder(pname) && context != nullptr) {
+    if (SetsNvBorder(context, target, pname)) {
         float values[4];
         for (int i = 0; i < 4; ++i) {
             values[i] = SignedIntegerToFloat(params[i]);
@@ -683,7 +712,7 @@ void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
     Context* context = Emulating();
-    if (IsBorder(pname) && context != nullptr) {
+    if (SetsNvBorder(context, target, pname)) {
         SetBorder(*context, target, pname, params);
         return;
     }
@@ -737,6 +766,24 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
     Host().DeleteTextures(n, textures);
 }
 
+void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
+                     GLsizei depth, GLint border, GLenum format, GLenum type,
+                     const GLvoid* pixels) {
+    glTexImage3D(target, level, static_cast<GLint>(internal), width, height, depth, border, format,
+                 type, pixels);
+}
+
+void glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
+                        GLsizei height, GLsizei depth, GLenum format, GLenum type,
+                        const GLvoid* pixels) {
+    glTexSubImage3D(target, level, x, y, z, width, height, depth, format, type, pixels);
+}
+
+void glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
+                            GLint x, GLint y, GLsizei width, GLsizei height) {
+    glCopyTexSubImage3D(target, level, xoffset, yoffset, zoffset, x, y, width, height);
+}
+
 void glPixelTransferf(GLenum pname, GLfloat param) {
     const int index = NvPixelTransferIndex(pname);
     Context* context = Emulating();
@@ -744,8 +791,11 @@ void glPixelTransferf(GLenum pname, GLfloat param) {
         Host().PixelTransferf(pname, param);
         return;
     }
-    NvPixelTransfer& transfer = Images(*context).transfer;
-    (index < 6 ? transfer.scale[index] : transfer.bias[index - 6]) = param;
+    // Pixel transfer state is compiled into lists.
+    WhenRun(*context, [index, param](Context& c) {
+        NvPixelTransfer& transfer = Images(c).transfer;
+        (index < 6 ? transfer.scale[index] : transfer.bias[index - 6]) = param;
+    });
 }
 
 void glPixelTransferi(GLenum pname, GLint param) {
@@ -757,4 +807,13 @@ void glPixelTransferi(GLenum pname, GLint param) {
 }
 
 } // namespace hooks
+
+extern const ProcEntry kTextureShader2Procs[];
+const ProcEntry kTextureShader2Procs[] = {
+    {"glTexImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexImage3DEXT)},
+    {"glTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexSubImage3DEXT)},
+    {"glCopyTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glCopyTexSubImage3DEXT)},
+    {nullptr, nullptr},
+};
+
 } // namespace nvemu

@@ -3,6 +3,7 @@
 #include "../core/companions.h"
 #include "../core/layer.h"
 #include "../core/modules.h"
+#include "evaluator_hooks.h"
 #include "interpreter.h"
 #include "matrix.h"
 #include "translator.h"
@@ -486,6 +487,8 @@ void InvalidateHost(Context& context) {
 // Enables, queries, attribute stacks
 
 bool EnableHook(Context& context, GLenum cap, bool enable) {
+    if (EvaluatorEnable(context, cap, enable))
+        return true;
     VertexProgramState& s = S(context);
     // A list being compiled records these for the host; they happen when it is called.
     if (context.core.listMode == GL_COMPILE && cap != GL_VERTEX_PROGRAM_NV)
@@ -527,6 +530,8 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
 }
 
 bool IsEnabledHook(Context& context, GLenum cap, GLboolean* result) {
+    if (EvaluatorIsEnabled(context, cap, result))
+        return true;
     VertexProgramState& s = S(context);
     if (cap == GL_VERTEX_PROGRAM_NV) {
         *result = s.enabled ? GL_TRUE : GL_FALSE;
@@ -594,6 +599,7 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
 }
 
 void PushAttribHook(Context& context, GLbitfield mask) {
+    EvaluatorPushAttrib(context);
     VertexProgramState& s = S(context);
     (void)mask;
     if (s.depth < kVertexAttribStackDepth) {
@@ -606,6 +612,7 @@ void PushAttribHook(Context& context, GLbitfield mask) {
 }
 
 void PopAttribHook(Context& context, GLbitfield mask) {
+    EvaluatorPopAttrib(context, mask);
     VertexProgramState& s = S(context);
     if (s.depth == 0)
         return;

@@ -7,12 +7,9 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    SceneRequest request;
-    if (!ParseSceneRequest(argc, argv, &request))
-        return 2;
-    if (request.mode == SceneMode::Compare)
-        return ComparePictures(request);
+namespace {
+
+int Draw(const SceneRequest& request) {
     void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (gl == nullptr) {
         std::fprintf(stderr, "%s\n", dlerror());
@@ -30,4 +27,10 @@ int main(int argc, char** argv) {
     LOADER_SCENE_FUNCTIONS(LOADER_DLSYM)
 #undef LOADER_DLSYM
     return RunScene(request, api);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return SceneMain(argc, argv, Draw);
 }

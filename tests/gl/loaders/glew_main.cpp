@@ -6,17 +6,10 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    SceneRequest request;
-    if (!ParseSceneRequest(argc, argv, &request))
-        return 2;
-    if (request.mode == SceneMode::Compare)
-        return ComparePictures(request);
-    GlxApi glx;
-    glx.ChooseVisual = &glXChooseVisual;
-    glx.CreateContext = &glXCreateContext;
-    glx.MakeCurrent = &glXMakeCurrent;
-    if (!MakeGlxContextCurrent(glx))
+namespace {
+
+int Draw(const SceneRequest& request) {
+    if (!MakeGlxContextCurrent(LinkedGlx()))
         return 2;
     GLenum status = glewInit();
     if (status != GLEW_OK) {
@@ -34,4 +27,10 @@ int main(int argc, char** argv) {
     LOADER_SCENE_FUNCTIONS(LOADER_GLEW)
 #undef LOADER_GLEW
     return RunScene(request, api);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return SceneMain(argc, argv, Draw);
 }

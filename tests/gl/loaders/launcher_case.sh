@@ -3,6 +3,8 @@
 # Usage: launcher_case.sh CASE NVEMU_RUN LOADER_PROGRAM BUILD_DIR
 #   replaced_preload       the program's own start-up replaces LD_PRELOAD
 #   replaced_library_path  ... replaces LD_LIBRARY_PATH
+#   replaced_both          ... replaces both
+#   cleared_environment    ... starts it with an environment of its own (env -i)
 #   thirty_two_bit         a 32-bit program is refused with a message
 #   installed              the copy `cmake --install` makes works as the built one
 set -eu
@@ -18,6 +20,13 @@ replaced_preload)
     ;;
 replaced_library_path)
     "$launcher" env LD_LIBRARY_PATH="$scratch" "$program" layer "$scratch/picture.rgba"
+    ;;
+replaced_both)
+    "$launcher" env LD_PRELOAD= LD_LIBRARY_PATH="$scratch" "$program" layer "$scratch/picture.rgba"
+    ;;
+cleared_environment)
+    "$launcher" env -i DISPLAY="$DISPLAY" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
+        "$program" layer "$scratch/picture.rgba"
     ;;
 thirty_two_bit)
     # An ELF header of class 1 is all the launcher reads before refusing.

@@ -4,21 +4,20 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "scene.h"
 
-int main(int argc, char** argv) {
-    SceneRequest request;
-    if (!ParseSceneRequest(argc, argv, &request))
-        return 2;
-    if (request.mode == SceneMode::Compare)
-        return ComparePictures(request);
-    GlxApi glx;
-    glx.ChooseVisual = &glXChooseVisual;
-    glx.CreateContext = &glXCreateContext;
-    glx.MakeCurrent = &glXMakeCurrent;
-    if (!MakeGlxContextCurrent(glx))
+namespace {
+
+int Draw(const SceneRequest& request) {
+    if (!MakeGlxContextCurrent(LinkedGlx()))
         return 2;
     GlApi api;
 #define LOADER_SYMBOL(type, name) api.name = &gl##name;
     LOADER_SCENE_FUNCTIONS(LOADER_SYMBOL)
 #undef LOADER_SYMBOL
     return RunScene(request, api);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return SceneMain(argc, argv, Draw);
 }

@@ -198,6 +198,8 @@ bool ReadPicture(const char* file, std::vector<unsigned char>* pixels) {
 
 } // namespace
 
+namespace {
+
 bool ParseSceneRequest(int argc, char** argv, SceneRequest* request) {
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "layer") == 0 && argc == 3)
@@ -237,6 +239,17 @@ int ComparePictures(const SceneRequest& request) {
     if (wrong > 0)
         std::fprintf(stderr, "%d of %d pixels differ\n", wrong, kSize * kSize);
     return wrong == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int SceneMain(int argc, char** argv, int (*draw)(const SceneRequest& request)) {
+    SceneRequest request;
+    if (!ParseSceneRequest(argc, argv, &request))
+        return 2;
+    if (request.mode == SceneMode::Compare)
+        return ComparePictures(request);
+    return draw(request);
 }
 
 int RunScene(const SceneRequest& request, const GlApi& api) {

@@ -74,11 +74,9 @@ struct SceneRequest {
     const char* other = nullptr;
 };
 
-// False (with a usage message) when the arguments are not one of the forms above.
-bool ParseSceneRequest(int argc, char** argv, SceneRequest* request);
-
-// Compares the two files of a `compare` request: 0 when they match, 1 when not.
-int ComparePictures(const SceneRequest& request);
+// A loader program's main: reads the arguments, compares two pictures itself, and otherwise
+// hands drawing requests to `draw` (which makes a context its own way and calls RunScene).
+int SceneMain(int argc, char** argv, int (*draw)(const SceneRequest& request));
 
 // With a context current: checks the extensions, draws, writes. The program's exit status.
 int RunScene(const SceneRequest& request, const GlApi& api);
@@ -92,3 +90,12 @@ struct GlxApi {
 
 // Opens the display and makes a context on an unmapped window current; false on failure.
 bool MakeGlxContextCurrent(const GlxApi& glx);
+
+// GLX as a program linked against libGL has it (only such programs call this).
+inline GlxApi LinkedGlx() {
+    GlxApi glx;
+    glx.ChooseVisual = &glXChooseVisual;
+    glx.CreateContext = &glXCreateContext;
+    glx.MakeCurrent = &glXMakeCurrent;
+    return glx;
+}

@@ -7,12 +7,9 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
-    SceneRequest request;
-    if (!ParseSceneRequest(argc, argv, &request))
-        return 2;
-    if (request.mode == SceneMode::Compare)
-        return ComparePictures(request);
+namespace {
+
+int Draw(const SceneRequest& request) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 2;
@@ -33,4 +30,10 @@ int main(int argc, char** argv) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return SceneMain(argc, argv, Draw);
 }

@@ -122,7 +122,8 @@ TEST_F(StageConstantsOnDriver, QueriesAndAttributeStacks) {
     // The enable is in both groups, the constants in the texture group only.
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_PER_STAGE_CONSTANTS_NV);
-    set_(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV, color + 1);
+    const float white[4] = {1, 1, 1, 1};
+    set_(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV, white);
     glPopAttrib();
     EXPECT_EQ(glIsEnabled(GL_PER_STAGE_CONSTANTS_NV), GL_TRUE);
     EXPECT_EQ(Stage(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV)[0], 1.0f) << "not in the enable group";
@@ -132,6 +133,20 @@ TEST_F(StageConstantsOnDriver, QueriesAndAttributeStacks) {
     glPopAttrib();
     EXPECT_EQ(glIsEnabled(GL_PER_STAGE_CONSTANTS_NV), GL_TRUE);
     EXPECT_EQ(Stage(GL_COMBINER5_NV, GL_CONSTANT_COLOR0_NV)[0], 1.0f);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(StageConstantsOnDriver, DisplayListsKeepTheConstantsTheyWereGiven) {
+    float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    set_(GL_COMBINER2_NV, GL_CONSTANT_COLOR1_NV, color);
+    glEndList();
+    color[0] = 0.9f; // the list keeps its own copy
+    EXPECT_EQ(Stage(GL_COMBINER2_NV, GL_CONSTANT_COLOR1_NV)[0], 0.0f) << "compiled, not run";
+    glCallList(list);
+    EXPECT_EQ(Stage(GL_COMBINER2_NV, GL_CONSTANT_COLOR1_NV), (Color{0.25f, 0.5f, 0.75f, 1}));
+    glDeleteLists(list, 1);
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 

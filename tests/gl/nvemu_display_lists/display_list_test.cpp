@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "glx_setup.h"
+#include "pbuffer_fixture.h"
 
 #include <cstring>
 #include <functional>
@@ -12,101 +12,76 @@
 
 namespace {
 
-template <typename F> F Proc(const char* name) {
-    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
-
 // The NV entry points the tests use, as an application gets them.
 struct Nv {
     PFNGLCOMBINERPARAMETERFVNVPROC CombinerParameterfvNV =
-        Proc<decltype(CombinerParameterfvNV)>("glCombinerParameterfvNV");
+        GlProc<decltype(CombinerParameterfvNV)>("glCombinerParameterfvNV");
     PFNGLCOMBINERPARAMETERIVNVPROC CombinerParameterivNV =
-        Proc<decltype(CombinerParameterivNV)>("glCombinerParameterivNV");
+        GlProc<decltype(CombinerParameterivNV)>("glCombinerParameterivNV");
     PFNGLCOMBINERPARAMETERFNVPROC CombinerParameterfNV =
-        Proc<decltype(CombinerParameterfNV)>("glCombinerParameterfNV");
+        GlProc<decltype(CombinerParameterfNV)>("glCombinerParameterfNV");
     PFNGLCOMBINERPARAMETERINVPROC CombinerParameteriNV =
-        Proc<decltype(CombinerParameteriNV)>("glCombinerParameteriNV");
-    PFNGLCOMBINERINPUTNVPROC CombinerInputNV = Proc<decltype(CombinerInputNV)>("glCombinerInputNV");
+        GlProc<decltype(CombinerParameteriNV)>("glCombinerParameteriNV");
+    PFNGLCOMBINERINPUTNVPROC CombinerInputNV =
+        GlProc<decltype(CombinerInputNV)>("glCombinerInputNV");
     PFNGLCOMBINEROUTPUTNVPROC CombinerOutputNV =
-        Proc<decltype(CombinerOutputNV)>("glCombinerOutputNV");
+        GlProc<decltype(CombinerOutputNV)>("glCombinerOutputNV");
     PFNGLFINALCOMBINERINPUTNVPROC FinalCombinerInputNV =
-        Proc<decltype(FinalCombinerInputNV)>("glFinalCombinerInputNV");
+        GlProc<decltype(FinalCombinerInputNV)>("glFinalCombinerInputNV");
     PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC GetCombinerInputParameterivNV =
-        Proc<decltype(GetCombinerInputParameterivNV)>("glGetCombinerInputParameterivNV");
+        GlProc<decltype(GetCombinerInputParameterivNV)>("glGetCombinerInputParameterivNV");
     PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC GetCombinerOutputParameterivNV =
-        Proc<decltype(GetCombinerOutputParameterivNV)>("glGetCombinerOutputParameterivNV");
+        GlProc<decltype(GetCombinerOutputParameterivNV)>("glGetCombinerOutputParameterivNV");
     PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC GetFinalCombinerInputParameterivNV =
-        Proc<decltype(GetFinalCombinerInputParameterivNV)>("glGetFinalCombinerInputParameterivNV");
-    PFNGLGENPROGRAMSNVPROC GenProgramsNV = Proc<decltype(GenProgramsNV)>("glGenProgramsNV");
+        GlProc<decltype(GetFinalCombinerInputParameterivNV)>(
+            "glGetFinalCombinerInputParameterivNV");
+    PFNGLCOMBINERSTAGEPARAMETERFVNVPROC CombinerStageParameterfvNV =
+        GlProc<decltype(CombinerStageParameterfvNV)>("glCombinerStageParameterfvNV");
+    PFNGLGETCOMBINERSTAGEPARAMETERFVNVPROC GetCombinerStageParameterfvNV =
+        GlProc<decltype(GetCombinerStageParameterfvNV)>("glGetCombinerStageParameterfvNV");
+    PFNGLGENPROGRAMSNVPROC GenProgramsNV = GlProc<decltype(GenProgramsNV)>("glGenProgramsNV");
     PFNGLDELETEPROGRAMSNVPROC DeleteProgramsNV =
-        Proc<decltype(DeleteProgramsNV)>("glDeleteProgramsNV");
-    PFNGLISPROGRAMNVPROC IsProgramNV = Proc<decltype(IsProgramNV)>("glIsProgramNV");
-    PFNGLBINDPROGRAMNVPROC BindProgramNV = Proc<decltype(BindProgramNV)>("glBindProgramNV");
-    PFNGLLOADPROGRAMNVPROC LoadProgramNV = Proc<decltype(LoadProgramNV)>("glLoadProgramNV");
+        GlProc<decltype(DeleteProgramsNV)>("glDeleteProgramsNV");
+    PFNGLISPROGRAMNVPROC IsProgramNV = GlProc<decltype(IsProgramNV)>("glIsProgramNV");
+    PFNGLBINDPROGRAMNVPROC BindProgramNV = GlProc<decltype(BindProgramNV)>("glBindProgramNV");
+    PFNGLLOADPROGRAMNVPROC LoadProgramNV = GlProc<decltype(LoadProgramNV)>("glLoadProgramNV");
     PFNGLEXECUTEPROGRAMNVPROC ExecuteProgramNV =
-        Proc<decltype(ExecuteProgramNV)>("glExecuteProgramNV");
+        GlProc<decltype(ExecuteProgramNV)>("glExecuteProgramNV");
     PFNGLPROGRAMPARAMETER4FNVPROC ProgramParameter4fNV =
-        Proc<decltype(ProgramParameter4fNV)>("glProgramParameter4fNV");
+        GlProc<decltype(ProgramParameter4fNV)>("glProgramParameter4fNV");
     PFNGLPROGRAMPARAMETER4FVNVPROC ProgramParameter4fvNV =
-        Proc<decltype(ProgramParameter4fvNV)>("glProgramParameter4fvNV");
+        GlProc<decltype(ProgramParameter4fvNV)>("glProgramParameter4fvNV");
     PFNGLPROGRAMPARAMETER4DNVPROC ProgramParameter4dNV =
-        Proc<decltype(ProgramParameter4dNV)>("glProgramParameter4dNV");
+        GlProc<decltype(ProgramParameter4dNV)>("glProgramParameter4dNV");
     PFNGLPROGRAMPARAMETER4DVNVPROC ProgramParameter4dvNV =
-        Proc<decltype(ProgramParameter4dvNV)>("glProgramParameter4dvNV");
+        GlProc<decltype(ProgramParameter4dvNV)>("glProgramParameter4dvNV");
     PFNGLPROGRAMPARAMETERS4FVNVPROC ProgramParameters4fvNV =
-        Proc<decltype(ProgramParameters4fvNV)>("glProgramParameters4fvNV");
+        GlProc<decltype(ProgramParameters4fvNV)>("glProgramParameters4fvNV");
     PFNGLPROGRAMPARAMETERS4DVNVPROC ProgramParameters4dvNV =
-        Proc<decltype(ProgramParameters4dvNV)>("glProgramParameters4dvNV");
+        GlProc<decltype(ProgramParameters4dvNV)>("glProgramParameters4dvNV");
     PFNGLGETPROGRAMPARAMETERFVNVPROC GetProgramParameterfvNV =
-        Proc<decltype(GetProgramParameterfvNV)>("glGetProgramParameterfvNV");
-    PFNGLGETPROGRAMIVNVPROC GetProgramivNV = Proc<decltype(GetProgramivNV)>("glGetProgramivNV");
-    PFNGLTRACKMATRIXNVPROC TrackMatrixNV = Proc<decltype(TrackMatrixNV)>("glTrackMatrixNV");
+        GlProc<decltype(GetProgramParameterfvNV)>("glGetProgramParameterfvNV");
+    PFNGLGETPROGRAMIVNVPROC GetProgramivNV = GlProc<decltype(GetProgramivNV)>("glGetProgramivNV");
+    PFNGLTRACKMATRIXNVPROC TrackMatrixNV = GlProc<decltype(TrackMatrixNV)>("glTrackMatrixNV");
     PFNGLGETTRACKMATRIXIVNVPROC GetTrackMatrixivNV =
-        Proc<decltype(GetTrackMatrixivNV)>("glGetTrackMatrixivNV");
+        GlProc<decltype(GetTrackMatrixivNV)>("glGetTrackMatrixivNV");
 };
 
 const char kStateProgram[] = "!!VSP1.0\nMOV c[20], v[0];\nEND";
 const char kColourProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[0];\nEND";
 
 constexpr int kSize = 8;
-constexpr int kAlphaBits = 8;
 
-class DisplayLists : public ::testing::Test {
+class DisplayLists : public FreshPbufferContext<kSize> {
   protected:
     void SetUp() override {
-        // One connection for the whole process: closing it would unload the host's driver, whose
-        // allocations the leak checker could then no longer name.
-        static Display* const display = OpenDisplayWithRetries();
-        display_ = display;
-        ASSERT_NE(display_, nullptr) << "no X display";
-        ASSERT_TRUE(
-            MakeCurrentPbufferContext(display_, kAlphaBits, kSize, kSize, &pbuffer_, &context_));
+        FreshPbufferContext::SetUp();
+        if (HasFatalFailure())
+            return;
         nv_ = Nv();
         ASSERT_NE(nv_.LoadProgramNV, nullptr);
         ASSERT_NE(nv_.CombinerInputNV, nullptr);
-        // Pixels are drawn into and read from a framebuffer object: the pbuffer itself would
-        // go through the X server's shared-memory images on every read.
-        GLuint framebuffer = 0, colour = 0;
-        Proc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-        Proc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-        Proc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-        Proc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-        Proc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8,
-                                                                    kSize, kSize);
-        Proc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glViewport(0, 0, kSize, kSize);
     }
-    void TearDown() override {
-        if (display_ == nullptr)
-            return;
-        glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_)
-            glXDestroyContext(display_, context_);
-        if (pbuffer_)
-            glXDestroyPbuffer(display_, pbuffer_);
-    }
-
     GLuint LoadProgram(GLenum target, const char* text) {
         GLuint id = 0;
         nv_.GenProgramsNV(1, &id);
@@ -137,20 +112,6 @@ class DisplayLists : public ::testing::Test {
         glEnable(GL_REGISTER_COMBINERS_NV);
     }
 
-    // A second context sharing this one's lists, made current on the same pbuffer.
-    GLXContext MakeSharingContextCurrent() {
-        GLXFBConfig config = ChoosePbufferConfig(display_, kAlphaBits);
-        if (config == nullptr)
-            return nullptr;
-        GLXContext sharing = glXCreateNewContext(display_, config, GLX_RGBA_TYPE, context_, True);
-        if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
-            return nullptr;
-        return sharing;
-    }
-
-    Display* display_ = nullptr;
-    GLXPbuffer pbuffer_ = 0;
-    GLXContext context_ = nullptr;
     Nv nv_;
 };
 
@@ -252,6 +213,18 @@ const RecordedCommand kRecordedCommands[] = {
          return std::vector<double>{static_cast<double>(input)};
      },
      {GL_FOG}},
+    {"CombinerStageParameterConstantColour",
+     Nothing,
+     [](const Nv& nv, GLuint) {
+         const GLfloat c[4] = {0.5f, 0.25f, 0.125f, 1};
+         nv.CombinerStageParameterfvNV(GL_COMBINER2_NV, GL_CONSTANT_COLOR0_NV, c);
+     },
+     [](const Nv& nv, GLuint) {
+         GLfloat c[4] = {};
+         nv.GetCombinerStageParameterfvNV(GL_COMBINER2_NV, GL_CONSTANT_COLOR0_NV, c);
+         return std::vector<double>{c[0], c[1], c[2], c[3]};
+     },
+     {0.5, 0.25, 0.125, 1}},
     {"EnableRegisterCombiners",
      Nothing,
      [](const Nv&, GLuint) { glEnable(GL_REGISTER_COMBINERS_NV); },
@@ -554,6 +527,76 @@ TEST_F(DisplayLists, CallListsFindsRecordedListsThroughTheListBase) {
     EXPECT_EQ(Parameter(40), (std::vector<double>{4, 3, 2, 1}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+TEST_F(DisplayLists, CallListsCompiledIntoAListUsesTheListBaseOfWhenItRuns) {
+    GLuint lists = glGenLists(3);
+    for (GLuint i = 0; i < 2; ++i) {
+        glNewList(lists + i, GL_COMPILE);
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 43, 1.0f + i, 0, 0, 0);
+        glEndList();
+    }
+    glListBase(lists);
+    glNewList(lists + 2, GL_COMPILE);
+    const GLuint first = 0;
+    glCallLists(1, GL_UNSIGNED_INT, &first);
+    glEndList();
+    glListBase(lists + 1);
+    glCallList(lists + 2);
+    EXPECT_EQ(Parameter(43)[0], 2) << "the base of the call";
+    glListBase(lists);
+    glCallList(lists + 2);
+    EXPECT_EQ(Parameter(43)[0], 1);
+    glListBase(0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Each type glCallLists takes, naming the second list after the base (then the first).
+struct NameType {
+    const char* name;
+    GLenum type;
+    std::vector<unsigned char> bytes;
+};
+
+template <typename T> std::vector<unsigned char> Names(T second, T first) {
+    const T names[2] = {second, first};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(names);
+    return std::vector<unsigned char>(bytes, bytes + sizeof names);
+}
+
+const NameType kNameTypes[] = {
+    {"Byte", GL_BYTE, Names<GLbyte>(1, 0)},
+    {"UnsignedByte", GL_UNSIGNED_BYTE, Names<GLubyte>(1, 0)},
+    {"Short", GL_SHORT, Names<GLshort>(1, 0)},
+    {"UnsignedShort", GL_UNSIGNED_SHORT, Names<GLushort>(1, 0)},
+    {"Int", GL_INT, Names<GLint>(1, 0)},
+    {"UnsignedInt", GL_UNSIGNED_INT, Names<GLuint>(1, 0)},
+    {"Float", GL_FLOAT, Names<GLfloat>(1, 0)},
+    {"TwoBytes", GL_2_BYTES, {0, 1, 0, 0}},
+    {"ThreeBytes", GL_3_BYTES, {0, 0, 1, 0, 0, 0}},
+    {"FourBytes", GL_4_BYTES, {0, 0, 0, 1, 0, 0, 0, 0}},
+};
+
+class CallListsNames : public DisplayLists, public ::testing::WithParamInterface<NameType> {};
+
+TEST_P(CallListsNames, RunTheRecordedListsInTheOrderNamed) {
+    GLuint lists = glGenLists(2);
+    for (GLuint i = 0; i < 2; ++i) {
+        glNewList(lists + i, GL_COMPILE);
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 46, 1.0f + i, 0, 0, 0);
+        glEndList();
+    }
+    glListBase(lists);
+    glCallLists(2, GetParam().type, GetParam().bytes.data());
+    glListBase(0);
+    // The second list named was the first list made: its value is the one left.
+    EXPECT_EQ(Parameter(46)[0], 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, CallListsNames, ::testing::ValuesIn(kNameTypes),
+                         [](const ::testing::TestParamInfo<NameType>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DisplayLists, ADeletedOrRedefinedListNoLongerRunsItsCommands) {
     GLuint lists = glGenLists(2);

@@ -276,6 +276,28 @@ TEST_F(TextureShaderOnDriver, BorderValuesAreUnclampedAndTheBorderColourClamped)
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
+// A program that never sets border values keeps the host's unclamped border colour (floating
+// point colour queries, with fragment and read clamping off, see it).
+TEST_F(TextureShaderOnDriver, TheBorderColourOfATextureWithoutBorderValuesIsTheHosts) {
+    using ClampColor = void(APIENTRY*)(GLenum, GLenum);
+    const auto clampColor = reinterpret_cast<ClampColor>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glClampColor")));
+    ASSERT_NE(clampColor, nullptr);
+    FloatTexture(GL_RGBA8, GL_RGBA, {0, 0, 0, 0});
+    clampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
+    clampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
+    const float values[4] = {-0.5f, 2, 0.25f, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, values);
+    float got[4] = {};
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, got);
+    clampColor(GL_CLAMP_READ_COLOR, GL_FIXED_ONLY);
+    clampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FIXED_ONLY);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(got[k], values[k]) << k;
+    }
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 // Unit 0 holds (ds, dt); unit 1 reads the where-read texture at (s, t) + M (ds, dt).
 TEST_F(TextureShaderOnDriver, OffsetTexture2DReadsAtThePerturbedCoordinates) {
     const struct {
@@ -406,35 +428,77 @@ TEST_F(TextureShaderOnDriver, HiloDotProductsTakeTheComputedThirdComponent) {
 }
 
 // Signed texels reach the combiners in [-1, 1]: negated by a signed mapping, clamped by an
-// unsigned one.
+// unsigned one (max(0, t) * t is 0 where t < 0, t * t if the clamp were left out).
 TEST_F(TextureShaderOnDriver, SignedTexelsReachTheCombinersSigned) {
     FloatTexture(GL_SIGNED_RGBA8_NV, GL_RGBA, {-0.5f, 0.5f, -1, 1});
     Operation(0, GL_TEXTURE_2D);
     procs().CombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 1);
     procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB,
-                            GL_SIGNED_NEGATE_NV, GL_RGB);
-    procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO,
-                            GL_UNSIGNED_INVERT_NV, GL_RGB);
-    procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE0_ARB,
                             GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE0_ARB,
+                            GL_SIGNED_IDENTITY_NV, GL_RGB);
+    procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE0_ARB,
+                            GL_SIGNED_NEGATE_NV, GL_RGB);
     procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO,
                             GL_UNSIGNED_INVERT_NV, GL_RGB);
     procs().CombinerOutputNV(GL_COMBINER0_NV, GL_RGB, GL_SPARE0_NV, GL_SPARE1_NV, GL_DISCARD_NV,
                              GL_NONE, GL_NONE, GL_FALSE, GL_FALSE, GL_FALSE);
-    procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     procs().FinalCombinerInputNV(GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
     procs().FinalCombinerInputNV(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
     procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
-    glEnable(GL_TEXTURE_SHADER_NV);
     glEnable(GL_REGISTER_COMBINERS_NV);
     const Color texcoord = {0.5f, 0.5f, 0, 1};
-    // spare0 = -texel = (0.5, -0.5, 1), shown through max(0, x).
-    ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0.5f, 0, 1, 1}, "negated");
-    // spare1 = max(0, texel) = (0, 0.5, 0).
-    procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_SPARE1_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-    ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0, 0.5f, 0, 1}, "clamped");
+    // Through a texture shader stage, and through conventional texturing.
+    for (bool shaders : {true, false}) {
+        if (shaders) {
+            glEnable(GL_TEXTURE_SHADER_NV);
+        } else {
+            glDisable(GL_TEXTURE_SHADER_NV);
+            glEnable(GL_TEXTURE_2D);
+        }
+        const std::string mode = shaders ? "texture shader: " : "conventional: ";
+        procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_RGB);
+        ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0, 0.25f, 0, 1}, mode + "max(0, t) t");
+        procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_SPARE1_NV, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_RGB);
+        ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0.5f, 0, 1, 1}, mode + "negated");
+    }
     ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+// An NV image defined by calling a list is the NV format's, and NV pixel transfer values are
+// compiled into lists.
+TEST_F(TextureShaderOnDriver, DisplayListsDefineNvImagesAndSetNvPixelTransfer) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const float texel[2] = {0.25f, -0.5f};
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_NV, 1, 1, 0, GL_DSDT_NV, GL_FLOAT, texel);
+    glPixelTransferf(GL_HI_BIAS_NV, 0.5f);
+    glEndList();
+    GLint internal = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_NE(internal, GLint(GL_DSDT8_NV)) << "compiled, not run";
+    GLfloat bias = -1;
+    glGetFloatv(GL_HI_BIAS_NV, &bias);
+    EXPECT_EQ(bias, 0.0f) << "compiled, not run";
+    glCallList(list);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GLint(GL_DSDT8_NV));
+    glGetFloatv(GL_HI_BIAS_NV, &bias);
+    EXPECT_EQ(bias, 0.5f);
+    float got[2] = {};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DSDT_NV, GL_FLOAT, got);
+    EXPECT_NEAR(got[0], 0.25f, 1 / 127.0f);
+    EXPECT_NEAR(got[1], -0.5f, 1 / 127.0f);
+    glPixelTransferf(GL_HI_BIAS_NV, 0);
+    glDeleteLists(list, 1);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,35 @@ TEST_F(TextureShaderOnDriver, DotProductTexture3DIsRefusedInTheFirstThreeUnits) 
     for (int unit = 0; unit < 3; ++unit) {
         Operation(unit, GL_DOT_PRODUCT_TEXTURE_3D_NV);
         EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_OPERATION)) << unit;
+    }
+}
+
+// 3D images take the NV formats, under the core name and the extension's.
+TEST_F(TextureShaderOnDriver, ThreeDImagesTakeTheNvFormats) {
+    PFNGLTEXIMAGE3DEXTPROC texImage3DEXT = nullptr;
+    fragment_gl::Fetch(texImage3DEXT, "glTexImage3DEXT");
+    ASSERT_NE(texImage3DEXT, nullptr);
+    const float texels[2 * 8] = {0.5f, -0.5f};
+    for (GLenum internal : {GLenum(GL_SIGNED_HILO16_NV), GLenum(GL_DSDT8_NV)}) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_3D, name);
+        const GLenum format = internal == GL_DSDT8_NV ? GL_DSDT_NV : GL_HILO_NV;
+        if (internal == GL_DSDT8_NV) {
+            texImage3DEXT(GL_TEXTURE_3D, 0, internal, 2, 2, 2, 0, format, GL_FLOAT, texels);
+        } else {
+            procs().TexImage3D(GL_TEXTURE_3D, 0, static_cast<GLint>(internal), 2, 2, 2, 0, format,
+                               GL_FLOAT, texels);
+        }
+        ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR)) << std::hex << internal;
+        GLint got = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &got);
+        EXPECT_EQ(got, GLint(internal));
+        std::vector<float> all(16);
+        glGetTexImage(GL_TEXTURE_3D, 0, format, GL_FLOAT, all.data());
+        EXPECT_NEAR(all[0], 0.5f, 1 / 127.0f);
+        EXPECT_NEAR(all[1], -0.5f, 1 / 127.0f);
+        glDeleteTextures(1, &name);
     }
 }
 

@@ -61,8 +61,9 @@ TEST(LayerExports, AreExactlyTheEntryPointsItDefines) {
 
 TEST(LayerExports, IncludeEveryEmulatedExtensionsEntryPoint) {
     std::set<std::string> exported = ExportedSymbols(NVEMU_LIBRARY);
-    for (const char* name : {"glGenProgramsNV", "glLoadProgramNV", "glVertexAttribs4ubvNV",
-                             "glCombinerParameteriNV", "glGetFinalCombinerInputParameterivNV"})
+    for (const char* name :
+         {"glGenProgramsNV", "glLoadProgramNV", "glVertexAttribs4ubvNV", "glCombinerParameteriNV",
+          "glGetFinalCombinerInputParameterivNV", "glCombinerStageParameterfvNV"})
         EXPECT_TRUE(exported.count(name)) << name;
 }
 

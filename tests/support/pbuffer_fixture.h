@@ -1,0 +1,66 @@
+#pragma once
+
+// A fixture for GL suites that want a fresh context for every test: a pbuffer context made
+// current, drawing into an RGBA8 framebuffer object of the same size (the pixels, alpha
+// included, are the framebuffer object's; the pbuffer is of the config the host releases
+// cleanly, see glx_setup.h). The X connection is one for the
+// process: closing it would unload the host's driver, whose allocations the leak checker could
+// then no longer name. Include after <gtest/gtest.h> and the GL headers.
+
+#include "glx_setup.h"
+
+#include <GL/glext.h>
+
+template <typename F> F GlProc(const char* name) {
+    return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+// Makes a width x height RGBA8 framebuffer object the draw and read target.
+inline void BindColourFramebuffer(int width, int height) {
+    GLuint framebuffer = 0, colour = 0;
+    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
+    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
+    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
+    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
+    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, width,
+                                                                  height);
+    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
+        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glViewport(0, 0, width, height);
+}
+
+template <int Size> class FreshPbufferContext : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static Display* const display = OpenDisplayWithRetries();
+        display_ = display;
+        ASSERT_NE(display_, nullptr) << "no X display";
+        ASSERT_TRUE(MakeCurrentPbufferContext(display_, 0, Size, Size, &pbuffer_, &context_));
+        BindColourFramebuffer(Size, Size);
+    }
+    void TearDown() override {
+        if (display_ == nullptr)
+            return;
+        glXMakeContextCurrent(display_, None, None, nullptr);
+        if (context_)
+            glXDestroyContext(display_, context_);
+        if (pbuffer_)
+            glXDestroyPbuffer(display_, pbuffer_);
+    }
+
+    // A second context of the same config sharing this one's lists, made current on the
+    // pbuffer; null on failure.
+    GLXContext MakeSharingContextCurrent() {
+        GLXFBConfig config = ChoosePbufferConfig(display_, 0);
+        if (config == nullptr)
+            return nullptr;
+        GLXContext sharing = glXCreateNewContext(display_, config, GLX_RGBA_TYPE, context_, True);
+        if (sharing == nullptr || !glXMakeContextCurrent(display_, pbuffer_, pbuffer_, sharing))
+            return nullptr;
+        return sharing;
+    }
+
+    Display* display_ = nullptr;
+    GLXPbuffer pbuffer_ = 0;
+    GLXContext context_ = nullptr;
+};
