@@ -34,6 +34,8 @@ struct CoreState {
     GLbitfield clientAttribMasks[kCoreAttribStackDepth] = {};
     int clientAttribDepth = 0;
     bool inBeginEnd = false;
+    // GL_LIST_BASE at the last glBegin, noted only while lists hold layer commands.
+    GLuint listBaseAtBegin = 0;
     bool beginSkipped = false;
     // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is being built, else 0.
     GLenum listMode = 0;

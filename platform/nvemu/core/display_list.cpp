@@ -155,7 +155,8 @@ void InvalidateModules(Context& context) {
 
 // Runs a part of the list the host holds, validated with the state of this place in the list.
 void RunHostPart(Context& context, const ListItem& part) {
-    if (part.draws && !ValidateDraw(context))
+    // Between Begin and End the state was validated at the Begin and cannot change.
+    if (part.draws && !context.core.inBeginEnd && !ValidateDraw(context))
         return;
     H().callList(part.hostList);
     ++context.core.matrixSerial;
@@ -225,7 +226,10 @@ bool ListNames(GLsizei n, GLenum type, const GLvoid* lists, std::vector<GLuint>*
     return true;
 }
 
-GLuint ListBase() {
+// Between Begin and End the base cannot be asked for; it is the one noted at the Begin.
+GLuint ListBase(const Context& context) {
+    if (context.core.inBeginEnd)
+        return context.core.listBaseAtBegin;
     GLint base = 0;
     H().getIntegerv(GL_LIST_BASE, &base);
     return static_cast<GLuint>(base);
@@ -360,13 +364,13 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
         return false;
     std::vector<GLuint> names;
     ListNames(n, type, lists, &names);
-    GLuint base = ListBase();
+    GLuint base = ListBase(context);
     // Lists without records go to the host in runs, as one call each.
     std::vector<GLuint> run;
     auto flush = [&context, &run] {
         if (run.empty())
             return;
-        if (ValidateDraw(context)) {
+        if (context.core.inBeginEnd || ValidateDraw(context)) {
             H().callLists(static_cast<GLsizei>(run.size()), GL_UNSIGNED_INT, run.data());
             ++context.core.matrixSerial;
             if (context.core.listsTouchHost)
@@ -393,7 +397,7 @@ bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoi
     std::vector<GLuint> names;
     if (!ListNames(n, type, lists, &names))
         return false;
-    GLuint base = ListBase();
+    GLuint base = ListBase(context);
     std::lock_guard<std::mutex> lock(StoreMutex());
     auto store = Stores().find(context.glxContext);
     if (store == Stores().end())
@@ -402,6 +406,14 @@ bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoi
         if (store->second->records.count(base + name))
             return true;
     return false;
+}
+
+void NoteListBaseAtBegin(Context& context) {
+    if (gRecordCount.load(std::memory_order_relaxed) == 0)
+        return;
+    GLint base = 0;
+    H().getIntegerv(GL_LIST_BASE, &base);
+    context.core.listBaseAtBegin = static_cast<GLuint>(base);
 }
 
 bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count) {

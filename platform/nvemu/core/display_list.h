@@ -61,14 +61,19 @@ void ResumeHostList(Context& context);
 bool TakeListCallIntoList(Context& context, GLuint list);
 bool TakeListCallsIntoList(Context& context, GLsizei n, GLenum type, const GLvoid* lists);
 
-// glCallList/glCallLists outside compilation: true when the layer ran the call itself (some
-// list called holds layer commands); false leaves the call to the host as before.
+// glCallList/glCallLists outside compilation, also between Begin and End (the commands then
+// fail there as the host's would): true when the layer ran the call itself (some list called
+// holds layer commands); false leaves the call to the host as before.
 bool CallRecordedList(Context& context, GLuint list);
 bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists);
 
 // Whether any of the lists glCallLists(n, type, lists) would call holds a layer command: a fast
 // path that replays lists on the host alone must decline those. Cheap when no list does.
 bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists);
+
+// At glBegin, before the host's: lists holding layer commands may be called until the End,
+// when the list base cannot be asked for; it is noted now (only while such lists exist).
+void NoteListBaseAtBegin(Context& context);
 
 // The same for the lists first .. first + count - 1.
 bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count);

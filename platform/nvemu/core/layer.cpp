@@ -304,6 +304,11 @@ bool Drawable(Context* context) {
     return context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE;
 }
 
+// A called list runs now, inside Begin/End too, and is not being compiled.
+bool Runs(Context* context) {
+    return context != nullptr && context->core.listMode == 0;
+}
+
 // The host's tokens less the hidden ones, then the emulated extensions: built once per context.
 void ComposeExtensions(Context& context, const char* host) {
     CoreState& core = context.core;
@@ -656,6 +661,7 @@ void glBegin(GLenum mode) {
             context->core.beginSkipped = true;
             return;
         }
+        NoteListBaseAtBegin(*context);
         context->core.inBeginEnd = true;
     } else if (context != nullptr && context->core.listMode == GL_COMPILE) {
         context->core.inBeginEnd = true;
@@ -689,7 +695,7 @@ void glCallList(GLuint list) {
     Context* context = tCurrent;
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
-                               : Drawable(context) && CallRecordedList(*context, list))
+                               : Runs(context) && CallRecordedList(*context, list))
         return;
     if (context != nullptr && context->core.listMode == GL_COMPILE)
         ListDrawCompiled(*context);
@@ -706,7 +712,7 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     Context* context = tCurrent;
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
-                               : Drawable(context) && CallRecordedLists(*context, n, type, lists))
+                               : Runs(context) && CallRecordedLists(*context, n, type, lists))
         return;
     if (context != nullptr && context->core.listMode == GL_COMPILE)
         ListDrawCompiled(*context);

@@ -550,6 +550,41 @@ TEST_F(DisplayLists, CallListsCompiledIntoAListUsesTheListBaseOfWhenItRuns) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Between Begin and End a recorded command fails as the host's own would: the error is the
+// host's, the state stays, whether the list is called alone or through the list base.
+TEST_F(DisplayLists, RecordedCommandsCalledBetweenBeginAndEndFailAndChangeNothing) {
+    GLuint lists = glGenLists(2);
+    glNewList(lists, GL_COMPILE);
+    glEnable(GL_BLEND);
+    glEndList();
+    glNewList(lists + 1, GL_COMPILE);
+    nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 41, 7, 7, 7, 7);
+    glEndList();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } kCalls[] = {
+        {"glCallList of an enable", [&] { glCallList(lists); }},
+        {"glCallLists of a parameter through the base",
+         [&] {
+             const GLubyte name = 1;
+             glCallLists(1, GL_UNSIGNED_BYTE, &name);
+         }},
+    };
+    glListBase(lists);
+    for (const auto& c : kCalls) {
+        glBegin(GL_POINTS);
+        c.call();
+        glEnd();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << c.what;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    }
+    glListBase(0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_NE(Parameter(41)[0], 7);
+}
+
 // Each type glCallLists takes, naming the second list after the base (then the first).
 struct NameType {
     const char* name;
