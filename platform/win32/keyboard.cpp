@@ -10,6 +10,90 @@ namespace {
 
 bool pressedSinceQuery[256] = {};
 
+// Runs of keysyms whose virtual-key codes follow one another in the same order.
+struct KeySymRange {
+    unsigned long first, last;
+    UINT firstVirtualKey;
+};
+const KeySymRange keySymRanges[] = {
+    {XK_a, XK_z, 'A'},
+    {XK_A, XK_Z, 'A'},
+    {XK_0, XK_9, '0'},
+    {XK_F1, XK_F24, VK_F1},
+    {XK_KP_0, XK_KP_9, VK_NUMPAD0},
+};
+static_assert(VK_F24 - VK_F1 == XK_F24 - XK_F1, "the function keys run alike");
+
+// Every other key that has a code; several keysyms may name the same key (the keypad's
+// navigation keys with Num Lock off, left and right modifiers).
+struct NamedKey {
+    unsigned long keysym;
+    UINT virtualKey;
+};
+const NamedKey namedKeys[] = {
+    {XK_space, VK_SPACE},
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Left, VK_LEFT},
+    {XK_KP_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_KP_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_KP_Down, VK_DOWN},
+    {XK_Prior, VK_PRIOR},
+    {XK_KP_Prior, VK_PRIOR},
+    {XK_Next, VK_NEXT},
+    {XK_KP_Next, VK_NEXT},
+    {XK_Home, VK_HOME},
+    {XK_KP_Home, VK_HOME},
+    {XK_End, VK_END},
+    {XK_KP_End, VK_END},
+    {XK_Insert, VK_INSERT},
+    {XK_KP_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},
+    {XK_KP_Delete, VK_DELETE},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_Meta_R, VK_MENU},
+    {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_Pause, VK_PAUSE},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},
+    {XK_Menu, VK_APPS},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Separator, VK_SEPARATOR},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_semicolon, VK_OEM_1},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_grave, VK_OEM_3},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6},
+    {XK_apostrophe, VK_OEM_7},
+};
+
 // Keycodes per virtual-key code, for reading the asynchronous state from the server's keymap.
 const std::vector<KeyCode>& KeycodesOf(Display* dpy, UINT virtualKey) {
     static std::vector<std::vector<KeyCode>> table;
@@ -30,125 +114,13 @@ const std::vector<KeyCode>& KeycodesOf(Display* dpy, UINT virtualKey) {
 } // namespace
 
 UINT VirtualKeyFromKeySym(unsigned long keysym) {
-    if (keysym >= XK_a && keysym <= XK_z)
-        return static_cast<UINT>('A' + (keysym - XK_a));
-    if (keysym >= XK_A && keysym <= XK_Z)
-        return static_cast<UINT>('A' + (keysym - XK_A));
-    if (keysym >= XK_0 && keysym <= XK_9)
-        return static_cast<UINT>('0' + (keysym - XK_0));
-    if (keysym >= XK_F1 && keysym <= XK_F24)
-        return static_cast<UINT>(VK_F1 + (keysym - XK_F1));
-    if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
-        return static_cast<UINT>(VK_NUMPAD0 + (keysym - XK_KP_0));
-    switch (keysym) {
-    case XK_space:
-        return VK_SPACE;
-    case XK_Return:
-    case XK_KP_Enter:
-        return VK_RETURN;
-    case XK_Escape:
-        return VK_ESCAPE;
-    case XK_BackSpace:
-        return VK_BACK;
-    case XK_Tab:
-    case XK_ISO_Left_Tab:
-        return VK_TAB;
-    case XK_Left:
-    case XK_KP_Left:
-        return VK_LEFT;
-    case XK_Up:
-    case XK_KP_Up:
-        return VK_UP;
-    case XK_Right:
-    case XK_KP_Right:
-        return VK_RIGHT;
-    case XK_Down:
-    case XK_KP_Down:
-        return VK_DOWN;
-    case XK_Prior:
-    case XK_KP_Prior:
-        return VK_PRIOR;
-    case XK_Next:
-    case XK_KP_Next:
-        return VK_NEXT;
-    case XK_Home:
-    case XK_KP_Home:
-        return VK_HOME;
-    case XK_End:
-    case XK_KP_End:
-        return VK_END;
-    case XK_Insert:
-    case XK_KP_Insert:
-        return VK_INSERT;
-    case XK_Delete:
-    case XK_KP_Delete:
-        return VK_DELETE;
-    case XK_Shift_L:
-    case XK_Shift_R:
-        return VK_SHIFT;
-    case XK_Control_L:
-    case XK_Control_R:
-        return VK_CONTROL;
-    case XK_Alt_L:
-    case XK_Alt_R:
-    case XK_Meta_L:
-    case XK_Meta_R:
-    case XK_ISO_Level3_Shift:
-        return VK_MENU;
-    case XK_Pause:
-        return VK_PAUSE;
-    case XK_Caps_Lock:
-        return VK_CAPITAL;
-    case XK_Print:
-        return 0x2C;
-    case XK_Super_L:
-        return 0x5B;
-    case XK_Super_R:
-        return 0x5C;
-    case XK_Menu:
-        return 0x5D;
-    case XK_KP_Multiply:
-        return VK_MULTIPLY;
-    case XK_KP_Add:
-        return VK_ADD;
-    case XK_KP_Separator:
-        return 0x6C;
-    case XK_KP_Subtract:
-        return VK_SUBTRACT;
-    case XK_KP_Decimal:
-        return VK_DECIMAL;
-    case XK_KP_Divide:
-        return VK_DIVIDE;
-    case XK_Num_Lock:
-        return 0x90;
-    case XK_Scroll_Lock:
-        return 0x91;
-    // The punctuation keys of the US layout.
-    case XK_semicolon:
-        return 0xBA;
-    case XK_equal:
-        return 0xBB;
-    case XK_comma:
-        return 0xBC;
-    case XK_minus:
-        return 0xBD;
-    case XK_period:
-        return 0xBE;
-    case XK_slash:
-        return 0xBF;
-    case XK_grave:
-        return 0xC0;
-    case XK_bracketleft:
-        return 0xDB;
-    case XK_backslash:
-        return 0xDC;
-    case XK_bracketright:
-        return 0xDD;
-    case XK_apostrophe:
-        return 0xDE;
-    default:
-        return 0;
-    }
+    for (const KeySymRange& range : keySymRanges)
+        if (keysym >= range.first && keysym <= range.last)
+            return static_cast<UINT>(range.firstVirtualKey + (keysym - range.first));
+    for (const NamedKey& key : namedKeys)
+        if (key.keysym == keysym)
+            return key.virtualKey;
+    return 0;
 }
 
 UINT VirtualKeyFromEvent(XKeyEvent* event) {

@@ -22,7 +22,14 @@ std::unordered_map<::Window, WindowObject*> windowsByXid;
 std::unordered_map<uintptr_t, DeviceContext*> deviceContexts;
 HWND focusWindow = nullptr;
 
+// The system's icons and cursors: their handles are their resource ids above a base of ours.
 const uintptr_t resourceHandleBase = 0x7F000000;
+const uintptr_t firstSystemIcon = 32512; // IDI_APPLICATION
+const uintptr_t lastSystemIcon = 32518;  // IDI_SHIELD
+
+uintptr_t ResourceId(LPCSTR name) {
+    return reinterpret_cast<uintptr_t>(name);
+}
 
 bool IsIntResource(LPCSTR name) {
     return reinterpret_cast<uintptr_t>(name) < 0x10000;
@@ -52,7 +59,7 @@ Insets FrameInsets(DWORD style, BOOL menu, DWORD exStyle) {
     int border = 0;
     if (style & WS_THICKFRAME)
         border = 4;
-    else if ((style & WS_DLGFRAME) || (exStyle & 0x00000001L))
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
         border = 3;
     else if (style & WS_BORDER)
         border = 1;
@@ -66,17 +73,22 @@ Insets FrameInsets(DWORD style, BOOL menu, DWORD exStyle) {
     return insets;
 }
 
+// The X cursor shapes of the system cursors other than the arrow.
+struct SystemCursorShape {
+    LPCSTR resource;
+    unsigned shape;
+};
+const SystemCursorShape cursorShapes[] = {
+    {IDC_IBEAM, XC_xterm},
+    {IDC_WAIT, XC_watch},
+    {IDC_CROSS, XC_crosshair},
+};
+
 unsigned CursorShapeFor(HCURSOR cursor) {
-    switch (reinterpret_cast<uintptr_t>(cursor) - resourceHandleBase) {
-    case 32513:
-        return XC_xterm;
-    case 32514:
-        return XC_watch;
-    case 32515:
-        return XC_crosshair;
-    default:
-        return XC_left_ptr;
-    }
+    for (const SystemCursorShape& entry : cursorShapes)
+        if (reinterpret_cast<uintptr_t>(cursor) == resourceHandleBase + ResourceId(entry.resource))
+            return entry.shape;
+    return XC_left_ptr;
 }
 
 Cursor BlankCursor(Display* dpy) {
@@ -91,14 +103,69 @@ Cursor BlankCursor(Display* dpy) {
     return blank;
 }
 
+// The _MOTIF_WM_HINTS property, as window managers read it: five longs (format 32).
+struct MotifHints {
+    long flags;
+    long functions;
+    long decorations;
+    long inputMode;
+    long status;
+};
+const int motifHintsLength = 5;
+static_assert(sizeof(MotifHints) == motifHintsLength * sizeof(long), "five longs, no padding");
+enum MotifHintFlags : long { motifHasFunctions = 1, motifHasDecorations = 2 };
+enum MotifFunctions : long {
+    motifFunctionResize = 2,
+    motifFunctionMove = 4,
+    motifFunctionMinimize = 8,
+    motifFunctionMaximize = 16,
+    motifFunctionClose = 32
+};
+enum MotifDecorations : long {
+    motifDecorationBorder = 2,
+    motifDecorationResize = 4,
+    motifDecorationTitle = 8,
+    motifDecorationMenu = 16,
+    motifDecorationMinimize = 32,
+    motifDecorationMaximize = 64
+};
+
+// The window-manager functions and, on a window with a caption, the decorations that each Win32
+// style bit allows.
+struct StyleMotif {
+    DWORD style;
+    long functions;
+    long decorations;
+};
+const StyleMotif styleMotifs[] = {
+    {WS_THICKFRAME, motifFunctionResize, motifDecorationResize},
+    {WS_MINIMIZEBOX, motifFunctionMinimize, motifDecorationMinimize},
+    {WS_MAXIMIZEBOX, motifFunctionMaximize, motifDecorationMaximize},
+    {WS_SYSMENU, 0, motifDecorationMenu},
+};
+
+MotifHints MotifHintsFor(DWORD style) {
+    MotifHints hints = {motifHasFunctions | motifHasDecorations,
+                        motifFunctionMove | motifFunctionClose, 0, 0, 0};
+    const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
+    if (captioned)
+        hints.decorations = motifDecorationBorder | motifDecorationTitle;
+    else if (style & (WS_BORDER | WS_THICKFRAME))
+        hints.decorations = motifDecorationBorder;
+    for (const StyleMotif& entry : styleMotifs) {
+        if (!(style & entry.style))
+            continue;
+        hints.functions |= entry.functions;
+        if (captioned)
+            hints.decorations |= entry.decorations;
+    }
+    return hints;
+}
+
 void SetProperties(Display* dpy, WindowObject* window, const WindowClass* cls) {
     const ::Window xid = window->xid;
 
-    XStoreName(dpy, xid, window->title.c_str());
-    const std::string utf8 = Utf8FromAnsi(window->title.c_str());
-    XChangeProperty(dpy, xid, GetAtom("_NET_WM_NAME"), GetAtom("UTF8_STRING"), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
+    SetTopLevelProperties(dpy, xid, {window->title.c_str(), "_NET_WM_WINDOW_TYPE_NORMAL", true});
 
     XClassHint classHint = {};
     std::string resName = program_invocation_short_name ? program_invocation_short_name : "";
@@ -106,9 +173,6 @@ void SetProperties(Display* dpy, WindowObject* window, const WindowClass* cls) {
     classHint.res_name = &resName[0];
     classHint.res_class = &resClass[0];
     XSetClassHint(dpy, xid, &classHint);
-
-    Atom protocols[2] = {GetAtom("WM_DELETE_WINDOW"), GetAtom("_NET_WM_PING")};
-    XSetWMProtocols(dpy, xid, protocols, 2);
 
     char host[256] = {};
     if (gethostname(host, sizeof(host) - 1) == 0) {
@@ -119,9 +183,6 @@ void SetProperties(Display* dpy, WindowObject* window, const WindowClass* cls) {
             XFree(machine.value);
         }
     }
-    const long pid = getpid();
-    XChangeProperty(dpy, xid, GetAtom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
 
     XSizeHints* size = XAllocSizeHints();
     if (size) {
@@ -148,48 +209,13 @@ void SetProperties(Display* dpy, WindowObject* window, const WindowClass* cls) {
         XFree(hints);
     }
 
-    // Decorations and window-manager functions that match the Win32 styles.
-    enum { funcResize = 2, funcMove = 4, funcMinimize = 8, funcMaximize = 16, funcClose = 32 };
-    enum {
-        decoBorder = 2,
-        decoResize = 4,
-        decoTitle = 8,
-        decoMenu = 16,
-        decoMin = 32,
-        decoMax = 64
-    };
-    long motif[5] = {1 | 2, funcMove | funcClose, 0, 0, 0};
-    if (window->style & WS_THICKFRAME)
-        motif[1] |= funcResize;
-    if (window->style & WS_MINIMIZEBOX)
-        motif[1] |= funcMinimize;
-    if (window->style & WS_MAXIMIZEBOX)
-        motif[1] |= funcMaximize;
-    if ((window->style & WS_CAPTION) == WS_CAPTION) {
-        motif[2] = decoBorder | decoTitle;
-        if (window->style & WS_SYSMENU)
-            motif[2] |= decoMenu;
-        if (window->style & WS_MINIMIZEBOX)
-            motif[2] |= decoMin;
-        if (window->style & WS_MAXIMIZEBOX)
-            motif[2] |= decoMax;
-        if (window->style & WS_THICKFRAME)
-            motif[2] |= decoResize;
-    } else if (window->style & (WS_BORDER | WS_THICKFRAME)) {
-        motif[2] = decoBorder;
-    }
+    const MotifHints motif = MotifHintsFor(window->style);
     const Atom motifAtom = GetAtom("_MOTIF_WM_HINTS");
     XChangeProperty(dpy, xid, motifAtom, motifAtom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(motif), 5);
+                    reinterpret_cast<const unsigned char*>(&motif), motifHintsLength);
 
-    Atom type = GetAtom("_NET_WM_WINDOW_TYPE_NORMAL");
-    XChangeProperty(dpy, xid, GetAtom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&type), 1);
-    if (window->fullscreenHint) {
-        Atom state = GetAtom("_NET_WM_STATE_FULLSCREEN");
-        XChangeProperty(dpy, xid, GetAtom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&state), 1);
-    }
+    if (window->fullscreenHint)
+        SetAtomProperty(dpy, xid, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
 }
 
 bool CreateXWindow(Display* dpy, WindowObject* window, Visual* visual, int depth) {
@@ -343,15 +369,15 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (instance || id < 32512 || id > 32518)
+    const uintptr_t id = ResourceId(name);
+    if (instance || id < firstSystemIcon || id > lastSystemIcon)
         return nullptr;
     return reinterpret_cast<HICON>(resourceHandleBase + id);
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
-    if (instance || id < 32512 || id > 32515)
+    const uintptr_t id = ResourceId(name);
+    if (instance || id < ResourceId(IDC_ARROW) || id > ResourceId(IDC_CROSS))
         return nullptr;
     return reinterpret_cast<HCURSOR>(resourceHandleBase + id);
 }

@@ -70,10 +70,14 @@ typedef intptr_t(WINAPI* PROC)();
 #define LOWORD(l) ((WORD)(((uintptr_t)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((uintptr_t)(l)) >> 16) & 0xffff))
 
+// Each structure is followed by its size and field offsets on 64-bit Windows, which code that
+// hands them to the system relies on (the listing test in tests/wine/windows checks all of them
+// against mingw-w64's header).
 struct POINT {
     LONG x;
     LONG y;
 };
+static_assert(sizeof(POINT) == 8 && offsetof(POINT, y) == 4, "POINT has the Windows layout");
 typedef POINT POINTL;
 
 struct RECT {
@@ -82,6 +86,9 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+static_assert(sizeof(RECT) == 16 && offsetof(RECT, top) == 4 && offsetof(RECT, right) == 8 &&
+                  offsetof(RECT, bottom) == 12,
+              "RECT has the Windows layout");
 
 struct MSG {
     HWND hwnd;
@@ -91,6 +98,10 @@ struct MSG {
     DWORD time;
     POINT pt;
 };
+static_assert(sizeof(MSG) == 48 && offsetof(MSG, message) == 8 && offsetof(MSG, wParam) == 16 &&
+                  offsetof(MSG, lParam) == 24 && offsetof(MSG, time) == 32 &&
+                  offsetof(MSG, pt) == 36,
+              "MSG has the Windows layout");
 
 struct CREATESTRUCTA {
     LPVOID lpCreateParams;
@@ -106,6 +117,15 @@ struct CREATESTRUCTA {
     LPCSTR lpszClass;
     DWORD dwExStyle;
 };
+static_assert(sizeof(CREATESTRUCTA) == 80 && offsetof(CREATESTRUCTA, hInstance) == 8 &&
+                  offsetof(CREATESTRUCTA, hMenu) == 16 &&
+                  offsetof(CREATESTRUCTA, hwndParent) == 24 && offsetof(CREATESTRUCTA, cy) == 32 &&
+                  offsetof(CREATESTRUCTA, cx) == 36 && offsetof(CREATESTRUCTA, y) == 40 &&
+                  offsetof(CREATESTRUCTA, x) == 44 && offsetof(CREATESTRUCTA, style) == 48 &&
+                  offsetof(CREATESTRUCTA, lpszName) == 56 &&
+                  offsetof(CREATESTRUCTA, lpszClass) == 64 &&
+                  offsetof(CREATESTRUCTA, dwExStyle) == 72,
+              "CREATESTRUCTA has the Windows layout");
 
 struct WNDCLASSA {
     UINT style;
@@ -119,6 +139,13 @@ struct WNDCLASSA {
     LPCSTR lpszMenuName;
     LPCSTR lpszClassName;
 };
+static_assert(sizeof(WNDCLASSA) == 72 && offsetof(WNDCLASSA, lpfnWndProc) == 8 &&
+                  offsetof(WNDCLASSA, cbClsExtra) == 16 && offsetof(WNDCLASSA, cbWndExtra) == 20 &&
+                  offsetof(WNDCLASSA, hInstance) == 24 && offsetof(WNDCLASSA, hIcon) == 32 &&
+                  offsetof(WNDCLASSA, hCursor) == 40 && offsetof(WNDCLASSA, hbrBackground) == 48 &&
+                  offsetof(WNDCLASSA, lpszMenuName) == 56 &&
+                  offsetof(WNDCLASSA, lpszClassName) == 64,
+              "WNDCLASSA has the Windows layout");
 
 struct PIXELFORMATDESCRIPTOR {
     WORD nSize;
@@ -148,7 +175,17 @@ struct PIXELFORMATDESCRIPTOR {
     DWORD dwVisibleMask;
     DWORD dwDamageMask;
 };
-static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "PIXELFORMATDESCRIPTOR has the Windows layout");
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, dwFlags) == 4 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, iPixelType) == 8 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, cColorBits) == 9 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, cAlphaBits) == 16 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, cDepthBits) == 23 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, cStencilBits) == 24 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, iLayerType) == 26 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, dwLayerMask) == 28 &&
+                  offsetof(PIXELFORMATDESCRIPTOR, dwDamageMask) == 36,
+              "PIXELFORMATDESCRIPTOR has the Windows layout");
 
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
@@ -199,9 +236,16 @@ struct DEVMODEA {
     DWORD dmPanningWidth;
     DWORD dmPanningHeight;
 };
-static_assert(sizeof(DEVMODEA) == 156, "DEVMODEA has the Windows layout");
-static_assert(offsetof(DEVMODEA, dmFields) == 40, "DEVMODEA field offsets");
-static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets");
+static_assert(
+    sizeof(DEVMODEA) == 156 && offsetof(DEVMODEA, dmSpecVersion) == 32 &&
+        offsetof(DEVMODEA, dmSize) == 36 && offsetof(DEVMODEA, dmFields) == 40 &&
+        offsetof(DEVMODEA, dmPosition) == 44 && offsetof(DEVMODEA, dmDisplayOrientation) == 52 &&
+        offsetof(DEVMODEA, dmColor) == 60 && offsetof(DEVMODEA, dmFormName) == 70 &&
+        offsetof(DEVMODEA, dmLogPixels) == 102 && offsetof(DEVMODEA, dmBitsPerPel) == 104 &&
+        offsetof(DEVMODEA, dmPelsWidth) == 108 && offsetof(DEVMODEA, dmPelsHeight) == 112 &&
+        offsetof(DEVMODEA, dmDisplayFlags) == 116 &&
+        offsetof(DEVMODEA, dmDisplayFrequency) == 120 && offsetof(DEVMODEA, dmPanningHeight) == 152,
+    "DEVMODEA has the Windows layout");
 
 // Messages
 #define WM_NULL 0x0000
@@ -264,10 +308,15 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
+#define VK_SNAPSHOT 0x2C
 #define VK_DELETE 0x2E
+#define VK_LWIN 0x5B
+#define VK_RWIN 0x5C
+#define VK_APPS 0x5D
 #define VK_NUMPAD0 0x60
 #define VK_MULTIPLY 0x6A
 #define VK_ADD 0x6B
+#define VK_SEPARATOR 0x6C
 #define VK_SUBTRACT 0x6D
 #define VK_DECIMAL 0x6E
 #define VK_DIVIDE 0x6F
@@ -283,6 +332,21 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
+#define VK_F24 0x87
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+// The punctuation keys, named after their place on the US layout.
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 // Window classes and styles
 #define CS_VREDRAW 0x0001
@@ -301,6 +365,7 @@ static_assert(offsetof(DEVMODEA, dmBitsPerPel) == 104, "DEVMODEA field offsets")
 #define WS_THICKFRAME 0x00040000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
+#define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_APPWINDOW 0x00040000L

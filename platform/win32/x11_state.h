@@ -77,6 +77,18 @@ bool ShouldFail(const char* api);
 // The same decision for a given knob value; the counter says which call this is (1-based).
 bool FailureRequested(const char* knob, const char* api, unsigned callNumber);
 
+// What the window manager learns of every top-level window of ours: its title (in the ANSI code
+// page and as UTF-8), the protocols it answers (closing always, pings if it says so), its process
+// and its type (an atom such as _NET_WM_WINDOW_TYPE_DIALOG).
+struct TopLevelProperties {
+    const char* title;
+    const char* windowType;
+    bool answersPing;
+};
+void SetTopLevelProperties(Display* dpy, ::Window xid, const TopLevelProperties& properties);
+// Sets a property that holds one atom, named by value.
+void SetAtomProperty(Display* dpy, ::Window xid, const char* property, const char* value);
+
 // Keyboard: translation of keysyms to virtual-key codes and the bookkeeping for GetAsyncKeyState.
 UINT VirtualKeyFromKeySym(unsigned long keysym);
 UINT VirtualKeyFromEvent(XKeyEvent* event);

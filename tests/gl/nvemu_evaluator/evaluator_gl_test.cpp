@@ -78,6 +78,31 @@ TEST_F(AttribMaps, EvalMesh1DrawsWhatTheProgramMakesOfTheEvaluatedAttributes) {
     }
 }
 
+// The attribute maps serve ARB programs too (attribute 3 reaches them as the colour, by the
+// NV aliasing both program models share).
+TEST_F(AttribMaps, EvalMesh1FeedsAnArbProgramAsWell) {
+    const char arb[] = "!!ARBvp1.0\nMOV result.position, vertex.position;\n"
+                       "MOV result.color, vertex.color;\nEND";
+    auto gen = GlProc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
+    auto bind = GlProc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
+    auto string = GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
+    ASSERT_NE(string, nullptr);
+    GLuint program = 0;
+    gen(1, &program);
+    bind(GL_VERTEX_PROGRAM_ARB, program);
+    string(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, sizeof arb - 1, arb);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    DefineLineMaps();
+    glMapGrid1f(6, 0, 1);
+    glEvalMesh1(GL_POINT, 0, 6);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (int k = 0; k <= 6; ++k) {
+        float expected[4];
+        RampAt(k / 6.0f, expected);
+        ExpectColour(2 * k + 2, 8, expected);
+    }
+}
+
 TEST_F(AttribMaps, EvalCoordAndEvalPointIssueTheSameVertices) {
     DefineLineMaps();
     glMapGrid1f(6, 0, 1);
