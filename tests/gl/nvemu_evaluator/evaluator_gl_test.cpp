@@ -46,6 +46,9 @@ class AttribMaps : public FreshPbufferContext<kSize> {
         for (int c = 0; c < 4; ++c)
             EXPECT_NEAR(got[c], expected[c], 2.5f / 255) << "at (" << x << ", " << y << ") " << c;
     }
+    // Draws the line maps as the seven points of a one-dimensional mesh and expects each in its
+    // colour of the ramp.
+    void EvalTheLineAndExpectTheRamp();
 };
 
 // A line of points at pixel centres x = 2k + 2.5 (k = 0..6), y = 8.5, coloured by a quadratic
@@ -66,7 +69,7 @@ void DefineLineMaps() {
     glEnable(GL_MAP1_VERTEX_ATTRIB3_4_NV);
 }
 
-TEST_F(AttribMaps, EvalMesh1DrawsWhatTheProgramMakesOfTheEvaluatedAttributes) {
+void AttribMaps::EvalTheLineAndExpectTheRamp() {
     DefineLineMaps();
     glMapGrid1f(6, 0, 1);
     glEvalMesh1(GL_POINT, 0, 6);
@@ -76,6 +79,10 @@ TEST_F(AttribMaps, EvalMesh1DrawsWhatTheProgramMakesOfTheEvaluatedAttributes) {
         RampAt(k / 6.0f, expected);
         ExpectColour(2 * k + 2, 8, expected);
     }
+}
+
+TEST_F(AttribMaps, EvalMesh1DrawsWhatTheProgramMakesOfTheEvaluatedAttributes) {
+    EvalTheLineAndExpectTheRamp();
 }
 
 // The attribute maps serve ARB programs too (attribute 3 reaches them as the colour, by the
@@ -92,15 +99,7 @@ TEST_F(AttribMaps, EvalMesh1FeedsAnArbProgramAsWell) {
     bind(GL_VERTEX_PROGRAM_ARB, program);
     string(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, sizeof arb - 1, arb);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    DefineLineMaps();
-    glMapGrid1f(6, 0, 1);
-    glEvalMesh1(GL_POINT, 0, 6);
-    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    for (int k = 0; k <= 6; ++k) {
-        float expected[4];
-        RampAt(k / 6.0f, expected);
-        ExpectColour(2 * k + 2, 8, expected);
-    }
+    EvalTheLineAndExpectTheRamp();
 }
 
 TEST_F(AttribMaps, EvalCoordAndEvalPointIssueTheSameVertices) {
