@@ -611,33 +611,7 @@ LivePortions FindLivePortions(const FragmentKey& key) {
 // What a unit's texture register holds after its fetch: fetches from the (unsigned) textures
 // and the clamped pass-through lie in [0, 1]; the other operations give 0.
 Ranges FetchedRanges(const KeyUnit& unit, bool textureShader) {
-    Range r = IsOffsetOperation(unit.operation) ? kUnit : kZero;
-    switch (unit.operation) {
-    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
-    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
-    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
-    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
-    case GL_TEXTURE_1D:
-    case GL_TEXTURE_2D:
-    case GL_TEXTURE_3D:
-    case GL_TEXTURE_RECTANGLE_NV:
-    case GL_TEXTURE_CUBE_MAP_ARB:
-    case GL_PASS_THROUGH_NV:
-    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-        r = kUnit;
-        break;
-    default:
-        break;
-    }
+    const Range r = GivesRgbaResult(unit.operation) ? kUnit : kZero;
     Ranges result{r, r};
     if (r.hi > 0) {
         constexpr Range kSigned = {-1, 1};

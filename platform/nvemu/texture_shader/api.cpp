@@ -1,6 +1,7 @@
 #include "api.h"
 
 #include "formats.h"
+#include "operations.h"
 
 #include <algorithm>
 
@@ -8,110 +9,16 @@ namespace nvemu {
 
 namespace {
 
-// The operations the third revision adds.
-bool IsThirdRevisionOperation(GLenum operation) {
-    return operation >= GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV &&
-           operation <= GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
-}
-
 bool IsKnownOperation(GLenum operation, int revision) {
-    switch (operation) {
-    case GL_TEXTURE_3D:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-        return revision >= kTextureShader2;
-    default:
-        break;
-    }
-    if (IsThirdRevisionOperation(operation)) {
-        return revision >= kTextureShader3;
-    }
-    switch (operation) {
-    case GL_NONE:
-    case GL_TEXTURE_1D:
-    case GL_TEXTURE_2D:
-    case GL_TEXTURE_RECTANGLE_NV:
-    case GL_TEXTURE_CUBE_MAP_ARB:
-    case GL_PASS_THROUGH_NV:
-    case GL_CULL_FRAGMENT_NV:
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_NV:
-    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-        return true;
-    default:
-        return false;
-    }
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row != nullptr && row->revision <= revision;
 }
 
 // The units an operation may not be placed in: it needs results the earlier units cannot give.
 bool AllowedInUnit(GLenum operation, int unit, int textureUnits) {
-    if (IsThirdRevisionOperation(operation)) {
-        return unit >= 1; // each reads a previous result
-    }
-    switch (operation) {
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-        return unit >= 1;
-    case GL_DOT_PRODUCT_NV:
-        return unit >= 1 && unit != textureUnits - 1;
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-        return unit >= 2 && unit != textureUnits - 1;
-    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-        return unit >= 2;
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-        return unit >= 3;
-    default:
-        return true;
-    }
-}
-
-// Operations whose shader result is a valid unsigned RGBA colour, as a dependent fetch needs.
-bool GivesRgbaResult(GLenum operation) {
-    switch (operation) {
-    case GL_TEXTURE_1D:
-    case GL_TEXTURE_2D:
-    case GL_TEXTURE_3D:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-    case GL_TEXTURE_RECTANGLE_NV:
-    case GL_TEXTURE_CUBE_MAP_ARB:
-    case GL_PASS_THROUGH_NV:
-    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-        return true;
-    default:
-        // The third revision's operations all give a result but the affine depth replace.
-        return IsThirdRevisionOperation(operation) &&
-               operation != GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
-    }
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row == nullptr ||
+           (unit >= row->firstUnit && !(row->notInLastUnit && unit == textureUnits - 1));
 }
 
 // The type of a stage's texture shader result, given what its texture holds.
@@ -173,6 +80,11 @@ bool ToEnum(double value, GLenum* result) {
 
 } // namespace
 
+bool GivesRgbaResult(GLenum operation) {
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row != nullptr && row->givesColour;
+}
+
 bool IsOffsetOperation(GLenum operation) {
     return operation == GL_OFFSET_TEXTURE_2D_NV || operation == GL_OFFSET_TEXTURE_RECTANGLE_NV ||
            operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV ||
@@ -209,102 +121,17 @@ bool UsesPreviousInput(GLenum operation) {
 }
 
 bool IsEmulatedOperation(GLenum operation) {
-    if (IsThirdRevisionOperation(operation)) {
-        return true;
-    }
-    switch (operation) {
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_NONE:
-    case GL_TEXTURE_1D:
-    case GL_TEXTURE_2D:
-    case GL_TEXTURE_3D:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-    case GL_TEXTURE_RECTANGLE_NV:
-    case GL_TEXTURE_CUBE_MAP_ARB:
-    case GL_PASS_THROUGH_NV:
-    case GL_CULL_FRAGMENT_NV:
-    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_NV:
-    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-        return true;
-    default:
-        return false;
-    }
+    return FindTextureOperation(operation) != nullptr;
 }
 
 bool IsDotProductOperation(GLenum operation) {
-    switch (operation) {
-    case GL_DOT_PRODUCT_PASS_THROUGH_NV:
-    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
-    case GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-    case GL_DOT_PRODUCT_NV:
-    case GL_DOT_PRODUCT_DEPTH_REPLACE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-        return true;
-    default:
-        return false;
-    }
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row != nullptr && row->dotProduct;
 }
 
 GLenum OperationTarget(GLenum operation) {
-    switch (operation) {
-    case GL_TEXTURE_1D:
-    case GL_DOT_PRODUCT_TEXTURE_1D_NV:
-        return GL_TEXTURE_1D;
-    case GL_TEXTURE_3D:
-    case GL_DOT_PRODUCT_TEXTURE_3D_NV:
-    case GL_DEPENDENT_RGB_TEXTURE_3D_NV:
-        return GL_TEXTURE_3D;
-    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV:
-    case GL_OFFSET_HILO_TEXTURE_2D_NV:
-    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV:
-    case GL_DEPENDENT_HILO_TEXTURE_2D_NV:
-        return GL_TEXTURE_2D;
-    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_OFFSET_HILO_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV:
-        return GL_TEXTURE_RECTANGLE_NV;
-    case GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV:
-        return GL_TEXTURE_CUBE_MAP_ARB;
-    case GL_TEXTURE_2D:
-    case GL_OFFSET_TEXTURE_2D_NV:
-    case GL_OFFSET_TEXTURE_2D_SCALE_NV:
-    case GL_DEPENDENT_AR_TEXTURE_2D_NV:
-    case GL_DEPENDENT_GB_TEXTURE_2D_NV:
-    case GL_DOT_PRODUCT_TEXTURE_2D_NV:
-        return GL_TEXTURE_2D;
-    case GL_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_NV:
-    case GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV:
-    case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
-        return GL_TEXTURE_RECTANGLE_NV;
-    case GL_TEXTURE_CUBE_MAP_ARB:
-    case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_REFLECT_CUBE_MAP_NV:
-    case GL_DOT_PRODUCT_CONST_EYE_REFLECT_CUBE_MAP_NV:
-        return GL_TEXTURE_CUBE_MAP_ARB;
-    default:
-        return GL_NONE;
-    }
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row != nullptr ? row->target : GLenum(GL_NONE);
 }
 
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,

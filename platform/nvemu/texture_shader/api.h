@@ -30,6 +30,10 @@ bool IsEmulatedOperation(GLenum operation);
 // The operations that compute a dot product of their coordinates with a previous result.
 bool IsDotProductOperation(GLenum operation);
 
+// The operations whose shader result is a colour: a later stage may read it, and the fetched
+// value lies in [0, 1] (before the texture's own format says otherwise).
+bool GivesRgbaResult(GLenum operation);
+
 // The texture target an operation fetches from, GL_NONE for those that fetch nothing.
 GLenum OperationTarget(GLenum operation);
 

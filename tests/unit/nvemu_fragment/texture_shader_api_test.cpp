@@ -1,7 +1,9 @@
 #include "texture_shader/api.h"
+#include "texture_shader/operations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -350,6 +352,51 @@ TEST(TextureShaderConsistency, StagesFollowTheirDependencies) {
             EXPECT_EQ(consistent[unit], c.consistent[unit]) << c.what << " unit " << unit;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every operation is a name from the revision that adds it on, and only in the units that can
+// give it the results it needs.
+TEST(TextureShaderOperations, EachIsNamedFromItsRevisionInTheUnitsItFits) {
+    for (const nvemu::TextureOperation& row : nvemu::kTextureOperations) {
+        const double op = row.operation;
+        const int fitting = row.notInLastUnit ? kUnits - 2 : kUnits - 1;
+        for (int revision = nvemu::kTextureShader1; revision <= nvemu::kTextureShader3;
+             ++revision) {
+            TextureShaderSettings s;
+            const GLenum expected = revision < row.revision ? GL_INVALID_ENUM : GL_NO_ERROR;
+            EXPECT_EQ(nvemu::SetTextureShaderEnv(s, kUnits, fitting, GL_SHADER_OPERATION_NV, &op,
+                                                 false, revision),
+                      expected)
+                << std::hex << row.operation << " revision " << revision;
+        }
+        if (row.firstUnit > 0) {
+            TextureShaderSettings s;
+            EXPECT_EQ(nvemu::SetTextureShaderEnv(s, kUnits, row.firstUnit - 1,
+                                                 GL_SHADER_OPERATION_NV, &op, false,
+                                                 nvemu::kTextureShader3),
+                      GLenum(GL_INVALID_OPERATION))
+                << std::hex << row.operation;
+        }
+    }
+}
+
+// The state rules (what a later stage may read) and the generator (what a fetch holds) both
+// take this; the operations without a colour result are the five the extensions name.
+TEST(TextureShaderOperations, ColourResultsAreAllButTheCullAndDepthOnes) {
+    const std::vector<GLenum> noColour = {GL_NONE, GL_CULL_FRAGMENT_NV, GL_DOT_PRODUCT_NV,
+                                          GL_DOT_PRODUCT_DEPTH_REPLACE_NV,
+                                          GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV};
+    for (const nvemu::TextureOperation& row : nvemu::kTextureOperations) {
+        const bool expected =
+            std::find(noColour.begin(), noColour.end(), row.operation) == noColour.end();
+        EXPECT_EQ(nvemu::GivesRgbaResult(row.operation), expected) << std::hex << row.operation;
+    }
+    EXPECT_TRUE(nvemu::GivesRgbaResult(GL_TEXTURE_3D));
+    EXPECT_TRUE(nvemu::GivesRgbaResult(GL_DOT_PRODUCT_TEXTURE_3D_NV));
 }
 
 } // namespace
