@@ -1,35 +1,16 @@
 #include "generator.h"
 
 #include "optimiser.h"
+#include "writer.h"
 #include "../texture_shader/api.h"
 #include "../texture_shader/formats.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <utility>
 
 namespace nvemu {
 
 namespace {
-
-class Writer {
-  public:
-    explicit Writer(std::string& text) : text_(text) {}
-
-    void Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char buffer[256];
-        va_list args;
-        va_start(args, format);
-        vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        text_ += buffer;
-        text_ += '\n';
-    }
-
-  private:
-    std::string& text_;
-};
 
 // The interval a value is known to lie in, so clamps that cannot bite and products by constants
 // can be left out. Doubles with a huge bound stand for "unknown" without infinities.
@@ -184,7 +165,7 @@ Range MappedRange(Range in, GLenum mapping) {
 // Applies an input mapping in place to the components in `mask` of `v`, whose value lies in
 // `in`. Registers hold values in [-1, 1], so the mappings need no further clamping than the
 // table gives; a clamp the range already satisfies is left out.
-void Map(Writer& out, const char* v, const char* mask, GLenum mapping, Range in) {
+void Map(LineWriter& out, const char* v, const char* mask, GLenum mapping, Range in) {
     const bool negative = in.lo < 0;
     switch (mapping) {
     case GL_UNSIGNED_IDENTITY_NV:
@@ -261,7 +242,7 @@ std::string ShaderResultRegister(const FragmentKey& key, int j) {
 // The dot product of unit j's (s, t, r) with its previous input's result, into Dj.x: HILO
 // results as (hi, lo, 1), signed ones as (hi, lo, sqrt(max(0, 1 - hi^2 - lo^2))), signed
 // colours as they are, unsigned colours through the unit's mapping.
-void DotProduct(Writer& out, const FragmentKey& key, int j) {
+void DotProduct(LineWriter& out, const FragmentKey& key, int j) {
     const KeyUnit& unit = key.unit[j];
     const int p = unit.previous;
     switch (ResultType(key.unit[p])) {
@@ -298,9 +279,9 @@ void DotProduct(Writer& out, const FragmentKey& key, int j) {
     }
 }
 
-void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone);
+void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone);
 
-void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
+void FetchUnit(LineWriter& out, const FragmentKey& key, int i, bool* dotDone) {
     FetchTexture(out, key, i, dotDone);
     const KeyUnit& unit = key.unit[i];
     // HILO and texture offset textures give their components as the stage's result and no
@@ -346,7 +327,7 @@ void FetchUnit(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
 }
 
 // Texture i fetched at the previous unit's result, read through `swizzle` ("" for all of it).
-void DependentTexture(Writer& out, const FragmentKey& key, int i, const char* swizzle,
+void DependentTexture(LineWriter& out, const FragmentKey& key, int i, const char* swizzle,
                       const char* target) {
     out.Line("TEX T%d, %s%s, texture[%d], %s;", i,
              ShaderResultRegister(key, key.unit[i].previous).c_str(), swizzle, i, target);
@@ -354,7 +335,7 @@ void DependentTexture(Writer& out, const FragmentKey& key, int i, const char* sw
 
 // Rejects the fragment when `depth` lies outside the depth range, else makes it the fragment's
 // depth; the unit's own result is 0.
-void ReplaceDepth(Writer& out, int i, const char* depth) {
+void ReplaceDepth(LineWriter& out, int i, const char* depth) {
     out.Line("MIN MX.y, DR.x, DR.y;");
     out.Line("MAX MX.z, DR.x, DR.y;");
     out.Line("SUB MX.y, %s, MX.y;", depth);
@@ -365,7 +346,7 @@ void ReplaceDepth(Writer& out, int i, const char* depth) {
 }
 
 // (s, t), or (s/q, t/q), + [a1 a3; a2 a4] (ds, dt) or (hi, lo).
-void OffsetTexture(Writer& out, const FragmentKey& key, int i) {
+void OffsetTexture(LineWriter& out, const FragmentKey& key, int i) {
     const KeyUnit& unit = key.unit[i];
     const std::string ds = ShaderResultRegister(key, unit.previous);
     if (IsProjectiveOffsetOperation(unit.operation)) {
@@ -380,7 +361,7 @@ void OffsetTexture(Writer& out, const FragmentKey& key, int i) {
     out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
 }
 
-void FetchTexture(Writer& out, const FragmentKey& key, int i, bool* dotDone) {
+void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone) {
     const KeyUnit& unit = key.unit[i];
     if (IsDotProductOperation(unit.operation) && !dotDone[i]) {
         DotProduct(out, key, i);
@@ -652,7 +633,7 @@ bool CombinersReadFog(const FragmentKey& key) {
     return FinalReads(key, GL_FOG);
 }
 
-void FogFactor(Writer& out, GLenum mode) {
+void FogFactor(LineWriter& out, GLenum mode) {
     switch (mode) {
     case GL_LINEAR:
         out.Line("SUB MX.x, FOGP.z, fragment.fogcoord.x;");
@@ -677,8 +658,9 @@ void FogFactor(Writer& out, GLenum mode) {
 
 // Loads a general combiner variable and returns what it then holds. A variable whose mapped
 // value is a known constant is written as that constant.
-Ranges LoadGeneralVariable(Writer& out, const char* v, const KeyInput& rgb, const KeyInput& alpha,
-                           bool rgbLive, bool alphaLive, RegisterRanges& ranges, int units) {
+Ranges LoadGeneralVariable(LineWriter& out, const char* v, const KeyInput& rgb,
+                           const KeyInput& alpha, bool rgbLive, bool alphaLive,
+                           RegisterRanges& ranges, int units) {
     const std::string rgbSource = Register(rgb.input, units);
     const std::string alphaSource = Register(alpha.input, units);
     const Ranges& rgbRegister = ranges.Of(rgb.input, units);
@@ -725,7 +707,7 @@ bool IsConstant(Range r, double value) {
 
 // A product (or the dot product) of two variables into `dest`.`mask`; a factor of 0 or 1 is
 // folded. Returns the result's range.
-Range Product(Writer& out, const char* dest, const char* mask, const char* a, Range ra,
+Range Product(LineWriter& out, const char* dest, const char* mask, const char* a, Range ra,
               const char* b, Range rb, bool dot) {
     if (IsConstant(ra, 0) || IsConstant(rb, 0)) {
         out.Line("MOV %s.%s, K.x;", dest, mask);
@@ -760,7 +742,7 @@ Range ScaleBiasRange(Range r, const KeyPortion& portion) {
     }
 }
 
-void ScaleBias(Writer& out, const char* v, const char* mask, const KeyPortion& portion) {
+void ScaleBias(LineWriter& out, const char* v, const char* mask, const KeyPortion& portion) {
     if (portion.bias == GL_BIAS_BY_NEGATIVE_ONE_HALF_NV) {
         out.Line("SUB %s.%s, %s, K.w;", v, mask, v);
     }
@@ -780,7 +762,7 @@ void ScaleBias(Writer& out, const char* v, const char* mask, const KeyPortion& p
 }
 
 // Clamps the components of `v` whose range needs it to [-1, 1].
-void ClampToSigned(Writer& out, const char* v, bool rgb, Range& rgbRange, bool alpha,
+void ClampToSigned(LineWriter& out, const char* v, bool rgb, Range& rgbRange, bool alpha,
                    Range& alphaRange) {
     const bool rgbLow = rgb && rgbRange.lo < -1, alphaLow = alpha && alphaRange.lo < -1;
     const bool rgbHigh = rgb && rgbRange.hi > 1, alphaHigh = alpha && alphaRange.hi > 1;
@@ -801,7 +783,7 @@ void ClampToSigned(Writer& out, const char* v, bool rgb, Range& rgbRange, bool a
 
 // One general stage; a portion that is not live (nothing later reads what it writes) is left
 // out.
-void GeneralStage(Writer& out, const KeyStage& stage, int index, bool rgbLive, bool alphaLive,
+void GeneralStage(LineWriter& out, const KeyStage& stage, int index, bool rgbLive, bool alphaLive,
                   RegisterRanges& ranges, int units) {
     out.Line("# general combiner %d", index);
     static const char* const kVariables[4] = {"VA", "VB", "VC", "VD"};
@@ -896,8 +878,8 @@ void GeneralStage(Writer& out, const KeyStage& stage, int index, bool rgbLive, b
     }
 }
 
-Ranges LoadFinalVariable(Writer& out, const char* v, const KeyInput& input, RegisterRanges& ranges,
-                         int units) {
+Ranges LoadFinalVariable(LineWriter& out, const char* v, const KeyInput& input,
+                         RegisterRanges& ranges, int units) {
     const std::string source = Register(input.input, units);
     const Ranges& held = ranges.Of(input.input, units);
     const Ranges in = input.usage == GL_ALPHA  ? Ranges{held.alpha, held.alpha}
@@ -915,7 +897,7 @@ Ranges LoadFinalVariable(Writer& out, const char* v, const KeyInput& input, Regi
     return result;
 }
 
-void FinalCombiner(Writer& out, const FragmentKey& key, RegisterRanges& ranges) {
+void FinalCombiner(LineWriter& out, const FragmentKey& key, RegisterRanges& ranges) {
     const int units = key.units;
     out.Line("# final combiner");
     // E * F and spare0 + secondary colour are computed only when a variable reads them.
@@ -994,7 +976,7 @@ std::string CombineSource(uint16_t source, int unit, int units) {
 }
 
 // Argument k of a combine function into CAk: the operand applied to the source.
-void CombineArgument(Writer& out, const KeyCombine& c, int k, int unit, int units) {
+void CombineArgument(LineWriter& out, const KeyCombine& c, int k, int unit, int units) {
     const std::string rgb = CombineSource(c.source[k], unit, units);
     const std::string alpha = CombineSource(c.source[3 + k], unit, units);
     switch (c.operand[k]) {
@@ -1018,7 +1000,7 @@ void CombineArgument(Writer& out, const KeyCombine& c, int k, int unit, int unit
     }
 }
 
-void CombineFunction(Writer& out, uint16_t function, const char* mask) {
+void CombineFunction(LineWriter& out, uint16_t function, const char* mask) {
     switch (function) {
     case GL_REPLACE:
         out.Line("MOV CR.%s, CA0;", mask);
@@ -1049,7 +1031,7 @@ void CombineFunction(Writer& out, uint16_t function, const char* mask) {
     }
 }
 
-void Scale(Writer& out, const char* mask, uint8_t scale) {
+void Scale(LineWriter& out, const char* mask, uint8_t scale) {
     if (scale == 2) {
         out.Line("MUL CR.%s, CR, K.z;", mask);
     } else if (scale == 4) {
@@ -1057,7 +1039,7 @@ void Scale(Writer& out, const char* mask, uint8_t scale) {
     }
 }
 
-void Combine(Writer& out, const FragmentKey& key, int i) {
+void Combine(LineWriter& out, const FragmentKey& key, int i) {
     const KeyCombine& c = key.combine[i];
     out.Line("MOV CP, COL;");
     for (int k = 0; k < 3; ++k) {
@@ -1079,7 +1061,7 @@ void Combine(Writer& out, const FragmentKey& key, int i) {
 
 // The functions a signed texture changes: no clamp to [0, 1] between units, and the weights
 // of blend and decal taken as max(0, x). False for the others, which are unchanged.
-bool SignedEnvironment(Writer& out, uint16_t mode, int i, GLenum format) {
+bool SignedEnvironment(LineWriter& out, uint16_t mode, int i, GLenum format) {
     const bool alphaOnly = format == GL_ALPHA;
     switch (mode) {
     case GL_MODULATE:
@@ -1111,7 +1093,7 @@ bool SignedEnvironment(Writer& out, uint16_t mode, int i, GLenum format) {
     }
 }
 
-void TextureEnvironment(Writer& out, const FragmentKey& key) {
+void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
     out.Line("MOV COL, fragment.color.primary;");
     for (int i = 0; i < key.units; ++i) {
         // The functions differ by base format: an alpha texture leaves the colour alone, one
@@ -1177,7 +1159,7 @@ void TextureEnvironment(Writer& out, const FragmentKey& key) {
 std::string GenerateFragmentProgram(const FragmentKey& key) {
     std::string text;
     text.reserve(4096);
-    Writer out(text);
+    LineWriter out(text);
     out.Line("!!ARBfp1.0");
     out.Line("PARAM K = {0, 1, 2, 0.5};");
     out.Line("PARAM KF = {4, 1.4426950408889634, 0, 0};");

@@ -1,6 +1,6 @@
 #include "translator.h"
 
-#include <cstdio>
+#include <string>
 
 namespace nvemu {
 namespace vp {
@@ -37,7 +37,6 @@ class Writer {
     }
 
     void Declarations() {
-        char line[160];
         if (UsesParameters()) {
             // Relative reads outside 0..95 must read zero: pad the array at both ends and clamp
             // the index into the padding.
@@ -47,10 +46,8 @@ class Writer {
                 out_ += "PARAM c[96] = { program.env[0..95] };\n";
         }
         for (int i = 0; i < kTemporaries; ++i)
-            if (program_.temporariesUsed & (1u << i)) {
-                std::snprintf(line, sizeof line, "TEMP R%d;\n", i);
-                out_ += line;
-            }
+            if (program_.temporariesUsed & (1u << i))
+                out_ += "TEMP R" + std::to_string(i) + ";\n";
         bool arl = false;
         for (const Instruction& instruction : program_.instructions)
             if (instruction.opcode == Opcode::ARL)
@@ -90,12 +87,9 @@ class Writer {
             if (instruction.opcode == Opcode::ARL)
                 addressWritten = true;
         }
-        char line[96];
         for (int i = 0; i < kTemporaries; ++i)
-            if (needZero & (1u << i)) {
-                std::snprintf(line, sizeof line, "MOV R%d, {0,0,0,0};\n", i);
-                out_ += line;
-            }
+            if (needZero & (1u << i))
+                out_ += "MOV R" + std::to_string(i) + ", {0,0,0,0};\n";
         if (addressNeedsZero)
             out_ += "MOV nvA0, {0,0,0,0};\n";
 
@@ -153,29 +147,26 @@ class Writer {
     }
 
     void AttributeName(int index) {
-        char name[40];
         bool generic = (options_.genericAttributes & (1u << index)) != 0;
         if (index == 0) {
-            std::snprintf(name, sizeof name, "vertex.position");
+            out_ += "vertex.position";
         } else if (generic || index == 1 || index == 6 || index == 7 ||
                    (index >= 8 && index - 8 >= options_.textureCoordinates)) {
-            std::snprintf(name, sizeof name, "vertex.attrib[%d]", index);
+            out_ += "vertex.attrib[" + std::to_string(index) + "]";
         } else if (index == 2) {
-            std::snprintf(name, sizeof name, "vertex.normal");
+            out_ += "vertex.normal";
         } else if (index == 3) {
-            std::snprintf(name, sizeof name, "vertex.color");
+            out_ += "vertex.color";
         } else if (index == 4) {
-            std::snprintf(name, sizeof name, "vertex.color.secondary");
+            out_ += "vertex.color.secondary";
         } else if (index == 5) {
-            std::snprintf(name, sizeof name, "vertex.fogcoord");
+            out_ += "vertex.fogcoord";
         } else {
-            std::snprintf(name, sizeof name, "vertex.texcoord[%d]", index - 8);
+            out_ += "vertex.texcoord[" + std::to_string(index - 8) + "]";
         }
-        out_ += name;
     }
 
     void SourceText(const Source& source, bool scalar) {
-        char text[32];
         if (source.negate)
             out_ += '-';
         switch (source.file) {
@@ -186,14 +177,12 @@ class Writer {
             if (source.relative) {
                 out_ += "c[A0.x]";
             } else {
-                std::snprintf(text, sizeof text, "c[%d]",
-                              source.index + (program_.relativeAddressing ? 1 : 0));
-                out_ += text;
+                out_ += "c[" +
+                        std::to_string(source.index + (program_.relativeAddressing ? 1 : 0)) + "]";
             }
             break;
         case File::Temporary:
-            std::snprintf(text, sizeof text, "R%d", source.index);
-            out_ += text;
+            out_ += "R" + std::to_string(source.index);
             break;
         default:
             break;
@@ -216,17 +205,14 @@ class Writer {
         bool scalar = instruction.opcode == Opcode::RCP || instruction.opcode == Opcode::RSQ ||
                       instruction.opcode == Opcode::EXP || instruction.opcode == Opcode::LOG ||
                       instruction.opcode == Opcode::ARL;
-        char line[128];
         for (int i = 0; i < instruction.sourceCount; ++i) {
             const Source& s = instruction.source[i];
             if (!s.relative)
                 continue;
             // Index into the padded array, clamped into its zero ends.
-            std::snprintf(line, sizeof line,
-                          "ADD nvAi.x, nvA0.x, {%d,0,0,0}.x;\nMAX nvAi.x, nvAi.x, {0,0,0,0}.x;\n"
-                          "MIN nvAi.x, nvAi.x, {97,0,0,0}.x;\nARL A0.x, nvAi.x;\n",
-                          s.offset + 1);
-            out_ += line;
+            out_ += "ADD nvAi.x, nvA0.x, {" + std::to_string(s.offset + 1) +
+                    ",0,0,0}.x;\nMAX nvAi.x, nvAi.x, {0,0,0,0}.x;\n"
+                    "MIN nvAi.x, nvAi.x, {97,0,0,0}.x;\nARL A0.x, nvAi.x;\n";
             break; // one distinct parameter per instruction
         }
         if (instruction.opcode == Opcode::ARL) {
@@ -264,13 +250,10 @@ class Writer {
     }
 
     void DestinationText(const Destination& d, std::uint8_t mask) {
-        char text[16];
-        if (d.file == File::Result) {
+        if (d.file == File::Result)
             out_ += ResultName(d.index);
-        } else {
-            std::snprintf(text, sizeof text, "R%d", d.index);
-            out_ += text;
-        }
+        else
+            out_ += "R" + std::to_string(d.index);
         AppendMask(mask);
     }
 

@@ -112,6 +112,15 @@ const TranslationCase kCases[] = {
       "FLR nvA0.x, vertex.position.y;", "{-63,0,0,0}", "{64,0,0,0}", "c[8]", "c[A0.x]",
       "MIN nvAi.x, nvAi.x, {97,0,0,0}.x;"},
      {"MOV nvA0, {0,0,0,0};"}},
+    {"the longest lines are written whole",
+     kHpos +
+         "ARL A0.x, v[0].y;\nMAD o[BFC1].xyz, -v[COL1].wzyx, -c[A0.x - 64].wzyx, -v[COL1].wzyx;\n",
+     Options(8, 0),
+     {"ADD nvAi.x, nvA0.x, {-63,0,0,0}.x;\nMAX nvAi.x, nvAi.x, {0,0,0,0}.x;\nMIN nvAi.x, "
+      "nvAi.x, {97,0,0,0}.x;\nARL A0.x, nvAi.x;\n",
+      "MAD result.color.back.secondary.xyz, -vertex.color.secondary.wzyx, -c[A0.x].wzyx, "
+      "-vertex.color.secondary.wzyx;\n"},
+     {}},
     {"relative read before any ARL uses address zero",
      "MOV o[HPOS], c[A0.x + 1];\n",
      Options(8, 0),
