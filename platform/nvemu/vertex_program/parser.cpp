@@ -1,6 +1,8 @@
 #include "program.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace nvemu {
 namespace vp {
@@ -46,6 +48,7 @@ class Parser {
         if (!ParseProgram(result.program)) {
             result.ok = false;
             result.errorPosition = static_cast<int>(errorPosition_);
+            result.errorReason = errorReason_;
             result.program = Program{};
             result.program.kind = kind_;
             return result;
@@ -56,8 +59,9 @@ class Parser {
     }
 
   private:
-    bool Fail(std::size_t position) {
+    bool Fail(std::size_t position, std::string reason) {
         errorPosition_ = position;
+        errorReason_ = std::move(reason);
         return false;
     }
 
@@ -125,7 +129,7 @@ class Parser {
     bool ExpectPunct(char c) {
         Token token = Next();
         if (!token.IsPunct(c))
-            return Fail(token.position);
+            return Fail(token.position, std::string("expected '") + c + "'");
         return true;
     }
 
@@ -141,11 +145,11 @@ class Parser {
             version11_ = program.version11 = true;
         }
         if (!HasHeader(header))
-            return Fail(0);
+            return Fail(0, std::string("does not begin with ") + header);
         pos_ = std::strlen(header);
         // The header must stand alone as a token ("!!VP1.0x" is not a header).
         if (pos_ < length_ && (IsAlpha(text_[pos_]) || IsDigit(text_[pos_])))
-            return Fail(pos_);
+            return Fail(pos_, "header runs into the next word");
         if (version11_ && !ParseOptions(program))
             return false;
         int limit =
@@ -156,16 +160,16 @@ class Parser {
             Token token = Next();
             if (token.Is("END")) {
                 if (count == 0)
-                    return Fail(token.position);
+                    return Fail(token.position, "no instructions");
                 Token rest = Next();
                 if (rest.type != TokenType::End)
-                    return Fail(rest.position);
+                    return Fail(rest.position, "text after END");
                 break;
             }
             if (token.type == TokenType::End)
-                return Fail(token.position);
+                return Fail(token.position, "no END");
             if (count == limit)
-                return Fail(token.position);
+                return Fail(token.position, "too many instructions");
             Instruction instruction;
             if (!ParseInstruction(token, instruction))
                 return false;
@@ -177,10 +181,10 @@ class Parser {
         }
         if (kind_ == Kind::Vertex && !program.positionInvariant &&
             (program.resultsWritten & (1u << kHpos)) == 0)
-            return Fail(length_);
+            return Fail(length_, "o[HPOS] is never written");
         if (kind_ == Kind::State && program.parametersWritten[0] == 0 &&
             program.parametersWritten[1] == 0)
-            return Fail(length_);
+            return Fail(length_, "no program parameter is written");
         return true;
     }
 
@@ -189,7 +193,7 @@ class Parser {
             Next();
             Token name = Next();
             if (!name.Is("NV_position_invariant"))
-                return Fail(name.position);
+                return Fail(name.position, "unknown option");
             if (!ExpectPunct(';'))
                 return false;
             program.positionInvariant = true;
@@ -248,7 +252,7 @@ class Parser {
                 if (op.Is(candidate.name))
                     name = &candidate;
         if (name == nullptr)
-            return Fail(op.position);
+            return Fail(op.position, "unknown instruction");
         instruction.opcode = name->opcode;
 
         if (name->form == 0) {
@@ -277,12 +281,12 @@ class Parser {
     bool ParseAddressRegister() {
         Token a0 = Next();
         if (!a0.Is("A0"))
-            return Fail(a0.position);
+            return Fail(a0.position, "expected A0");
         if (!ExpectPunct('.'))
             return false;
         Token x = Next();
         if (!x.Is("x"))
-            return Fail(x.position);
+            return Fail(x.position, "the address register has only x");
         return true;
     }
 
@@ -292,7 +296,7 @@ class Parser {
         int count = 0;
         Token first = Peek();
         if (first.type != TokenType::Word) {
-            Fail(first.position);
+            Fail(first.position, "expected components");
             return 0;
         }
         for (;;) {
@@ -303,7 +307,8 @@ class Parser {
                 const char* letters = "xyzw";
                 const char* found = std::strchr(letters, token.text[i]);
                 if (found == nullptr || token.text[i] == 0 || count == maximum) {
-                    Fail(token.position + i);
+                    Fail(token.position + i,
+                         count == maximum ? "too many components" : "components are x, y, z and w");
                     return 0;
                 }
                 components[count++] = static_cast<std::uint8_t>(found - letters);
@@ -316,10 +321,10 @@ class Parser {
     bool ParseDestination(Destination& destination) {
         Token token = Next();
         if (token.type != TokenType::Word)
-            return Fail(token.position);
+            return Fail(token.position, "expected a destination register");
         if (token.Is("o")) {
             if (kind_ == Kind::State)
-                return Fail(token.position);
+                return Fail(token.position, "a state program writes no results");
             if (!ExpectPunct('['))
                 return false;
             Token name = Next();
@@ -330,20 +335,22 @@ class Parser {
             for (int i = 0; i < kResultCount; ++i)
                 if (name.Is(kResults[i]))
                     index = i;
-            if (index < 0 || (positionInvariant_ && index == kHpos))
-                return Fail(name.position);
+            if (index < 0)
+                return Fail(name.position, "unknown result register");
+            if (positionInvariant_ && index == kHpos)
+                return Fail(name.position, "a position-invariant program cannot write o[HPOS]");
             if (!ExpectPunct(']'))
                 return false;
             destination.file = File::Result;
             destination.index = static_cast<std::uint8_t>(index);
         } else if (token.Is("c")) {
             if (kind_ == Kind::Vertex)
-                return Fail(token.position);
+                return Fail(token.position, "a vertex program writes no parameters");
             if (!ExpectPunct('['))
                 return false;
             Token number = Next();
             if (number.type != TokenType::Number || number.number >= kParameters)
-                return Fail(number.position);
+                return Fail(number.position, "expected a parameter number below 96");
             if (!ExpectPunct(']'))
                 return false;
             destination.file = File::Parameter;
@@ -351,7 +358,7 @@ class Parser {
         } else {
             int index = TemporaryIndex(token);
             if (index < 0)
-                return Fail(token.position);
+                return Fail(token.position, "unknown destination register");
             destination.file = File::Temporary;
             destination.index = static_cast<std::uint8_t>(index);
         }
@@ -367,7 +374,7 @@ class Parser {
             int last = -1;
             for (int i = 0; i < count; ++i) {
                 if (components[i] <= last)
-                    return Fail(at);
+                    return Fail(at, "mask components out of order or repeated");
                 last = components[i];
                 mask |= static_cast<std::uint8_t>(1u << components[i]);
             }
@@ -396,7 +403,7 @@ class Parser {
             token = Next();
         }
         if (token.type != TokenType::Word)
-            return Fail(token.position);
+            return Fail(token.position, "expected a source register");
         if (token.Is("v")) {
             if (!ExpectPunct('['))
                 return false;
@@ -418,9 +425,10 @@ class Parser {
                     if (number.Is(alias.name))
                         index = alias.index;
             }
-            if (index < 0 ||
-                (kind_ == Kind::State && (number.type != TokenType::Number || index != 0)))
-                return Fail(number.position);
+            if (index < 0)
+                return Fail(number.position, "unknown attribute register");
+            if (kind_ == Kind::State && (number.type != TokenType::Number || index != 0))
+                return Fail(number.position, "a state program reads only v[0]");
             if (!ExpectPunct(']'))
                 return false;
             source.file = File::Attribute;
@@ -432,12 +440,13 @@ class Parser {
             if (inner.type == TokenType::Number) {
                 Next();
                 if (inner.number >= kParameters)
-                    return Fail(inner.position);
+                    return Fail(inner.position, "expected a parameter number below 96");
                 source.index = static_cast<std::uint8_t>(inner.number);
             } else {
                 // Position-invariant programs have no relative addressing at all.
                 if (positionInvariant_)
-                    return Fail(inner.position);
+                    return Fail(inner.position,
+                                "a position-invariant program has no relative addressing");
                 if (!ParseAddressRegister())
                     return false;
                 source.relative = true;
@@ -447,7 +456,7 @@ class Parser {
                     Token number = Next();
                     long limit = sign.IsPunct('+') ? 63 : 64;
                     if (number.type != TokenType::Number || number.number > limit)
-                        return Fail(number.position);
+                        return Fail(number.position, "offset outside -64 to 63");
                     source.offset = static_cast<std::int8_t>(sign.IsPunct('+') ? number.number
                                                                                : -number.number);
                 }
@@ -458,7 +467,7 @@ class Parser {
         } else {
             int index = TemporaryIndex(token);
             if (index < 0)
-                return Fail(token.position);
+                return Fail(token.position, "unknown source register");
             source.file = File::Temporary;
             source.index = static_cast<std::uint8_t>(index);
         }
@@ -484,7 +493,7 @@ class Parser {
             } else if (count == 4) {
                 std::memcpy(source.swizzle, components, 4);
             } else {
-                return Fail(at);
+                return Fail(at, "a swizzle has one or four components");
             }
         }
 
@@ -496,9 +505,9 @@ class Parser {
             if (source.file == File::Parameter &&
                 (other.relative != source.relative || other.index != source.index ||
                  other.offset != source.offset))
-                return Fail(start);
+                return Fail(start, "reads a second program parameter");
             if (source.file == File::Attribute && other.index != source.index)
-                return Fail(start);
+                return Fail(start, "reads a second attribute");
         }
         return true;
     }
@@ -508,6 +517,7 @@ class Parser {
     Kind kind_;
     std::size_t pos_ = 0;
     std::size_t errorPosition_ = 0;
+    std::string errorReason_;
     bool version11_ = false;
     bool positionInvariant_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace nvemu {
@@ -97,6 +98,8 @@ struct ParseResult {
     bool ok = false;
     // Byte offset of the first error, or -1 on success.
     int errorPosition = -1;
+    // What is wrong there, in a few words; empty on success.
+    std::string errorReason;
     Program program;
 };
 

@@ -30,6 +30,8 @@ struct InvalidCase {
     std::string text;
     // The offending byte: the offset of `marker` in `text`, or the text's length when empty.
     std::string marker;
+    // What the result says is wrong there.
+    std::string reason;
     Kind kind = Kind::Vertex;
 };
 
@@ -48,6 +50,7 @@ TEST_P(InvalidProgram, IsRejectedAtTheOffendingByte) {
     ParseResult result = ParseExact(c.text, c.kind);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.errorPosition, static_cast<int>(Expected(c)));
+    EXPECT_EQ(result.errorReason, c.reason);
     EXPECT_TRUE(result.program.instructions.empty());
 }
 
@@ -59,53 +62,76 @@ std::string Many(int count) {
 }
 
 const InvalidCase kInvalid[] = {
-    {"empty", "", "", Kind::Vertex},
-    {"no header", "MOV o[HPOS], v[0];\nEND", "MOV"},
-    {"wrong header", "!!VP2.0\n" + kHpos + "END", "!!VP2.0"},
-    {"state header for a vertex program", "!!VSP1.0\nMOV c[0], v[0];\nEND", "!!VSP1.0"},
-    {"header glued to a word", "!!VP1.0MOV o[HPOS], v[0];\nEND", "MOV"},
-    {"no END", "!!VP1.0\n" + kHpos, ""},
-    {"no instructions", "!!VP1.0\nEND", "END"},
-    {"text after END", "!!VP1.0\n" + kHpos + "END\nDP4", "DP4"},
-    {"unknown opcode", "!!VP1.0\nMOVE o[HPOS], v[0];\nEND", "MOVE"},
-    {"lower-case opcode", "!!VP1.0\nmov o[HPOS], v[0];\nEND", "mov"},
-    {"missing semicolon", "!!VP1.0\nMOV o[HPOS], v[0]\nEND", "END"},
-    {"missing comma", "!!VP1.0\nMOV o[HPOS] v[0];\nEND", "v[0]"},
-    {"undefined character", "!!VP1.0\nMOV o[HPOS], v[0]; @\nEND", "@"},
-    {"NUL inside", "!!VP1.0\nMOV o[HPOS],\0 v[0];\nEND"s, "\0"s},
-    {"attribute 16", "!!VP1.0\nMOV o[HPOS], v[16];\nEND", "16"},
-    {"unknown attribute name", "!!VP1.0\nMOV o[HPOS], v[TEX8];\nEND", "TEX8"},
-    {"parameter 96", "!!VP1.0\nMOV o[HPOS], c[96];\nEND", "96"},
-    {"temporary 12", "!!VP1.0\nMOV R12, v[0];\n" + kHpos + "END", "R12"},
-    {"unknown result", "!!VP1.0\nMOV o[TEX8], v[0];\n" + kHpos + "END", "TEX8"},
-    {"write to an attribute", "!!VP1.0\nMOV v[0], R0;\n" + kHpos + "END", "v[0]"},
-    {"write to a parameter", "!!VP1.0\nMOV c[0], R0;\n" + kHpos + "END", "c[0]"},
-    {"read from a result", "!!VP1.0\nMOV R0, o[HPOS];\n" + kHpos + "END", "o[HPOS];"},
-    {"mask out of order", "!!VP1.0\nMOV o[HPOS].yx, v[0];\nEND", "yx"},
-    {"mask repeated", "!!VP1.0\nMOV o[HPOS].xx, v[0];\nEND", "xx"},
-    {"mask letter", "!!VP1.0\nMOV o[HPOS].xq, v[0];\nEND", "q"},
-    {"two-component swizzle", "!!VP1.0\nMOV o[HPOS], v[0].xy;\nEND", "xy;"},
-    {"five-component swizzle", "!!VP1.0\nMOV o[HPOS], v[0].xyzwx;\nEND", "x;"},
-    {"scalar without component", "!!VP1.0\nRCP R0, v[0];\n" + kHpos + "END", ";"},
-    {"scalar with a swizzle", "!!VP1.0\nRCP R0, v[0].xy;\n" + kHpos + "END", "y;"},
-    {"two parameters", "!!VP1.0\nADD R0, c[0], c[1];\n" + kHpos + "END", "c[1]"},
+    {"empty", "", "", "does not begin with !!VP1.0", Kind::Vertex},
+    {"no header", "MOV o[HPOS], v[0];\nEND", "MOV", "does not begin with !!VP1.0"},
+    {"wrong header", "!!VP2.0\n" + kHpos + "END", "!!VP2.0", "does not begin with !!VP1.0"},
+    {"state header for a vertex program", "!!VSP1.0\nMOV c[0], v[0];\nEND", "!!VSP1.0",
+     "does not begin with !!VP1.0"},
+    {"header glued to a word", "!!VP1.0MOV o[HPOS], v[0];\nEND", "MOV",
+     "header runs into the next word"},
+    {"no END", "!!VP1.0\n" + kHpos, "", "no END"},
+    {"no instructions", "!!VP1.0\nEND", "END", "no instructions"},
+    {"text after END", "!!VP1.0\n" + kHpos + "END\nDP4", "DP4", "text after END"},
+    {"unknown opcode", "!!VP1.0\nMOVE o[HPOS], v[0];\nEND", "MOVE", "unknown instruction"},
+    {"lower-case opcode", "!!VP1.0\nmov o[HPOS], v[0];\nEND", "mov", "unknown instruction"},
+    {"missing semicolon", "!!VP1.0\nMOV o[HPOS], v[0]\nEND", "END", "expected ';'"},
+    {"missing comma", "!!VP1.0\nMOV o[HPOS] v[0];\nEND", "v[0]", "expected ','"},
+    {"undefined character", "!!VP1.0\nMOV o[HPOS], v[0]; @\nEND", "@", "unknown instruction"},
+    {"NUL inside", "!!VP1.0\nMOV o[HPOS],\0 v[0];\nEND"s, "\0"s, "expected a source register"},
+    {"attribute 16", "!!VP1.0\nMOV o[HPOS], v[16];\nEND", "16", "unknown attribute register"},
+    {"unknown attribute name", "!!VP1.0\nMOV o[HPOS], v[TEX8];\nEND", "TEX8",
+     "unknown attribute register"},
+    {"parameter 96", "!!VP1.0\nMOV o[HPOS], c[96];\nEND", "96",
+     "expected a parameter number below 96"},
+    {"temporary 12", "!!VP1.0\nMOV R12, v[0];\n" + kHpos + "END", "R12",
+     "unknown destination register"},
+    {"unknown result", "!!VP1.0\nMOV o[TEX8], v[0];\n" + kHpos + "END", "TEX8",
+     "unknown result register"},
+    {"write to an attribute", "!!VP1.0\nMOV v[0], R0;\n" + kHpos + "END", "v[0]",
+     "unknown destination register"},
+    {"write to a parameter", "!!VP1.0\nMOV c[0], R0;\n" + kHpos + "END", "c[0]",
+     "a vertex program writes no parameters"},
+    {"read from a result", "!!VP1.0\nMOV R0, o[HPOS];\n" + kHpos + "END", "o[HPOS];",
+     "unknown source register"},
+    {"mask out of order", "!!VP1.0\nMOV o[HPOS].yx, v[0];\nEND", "yx",
+     "mask components out of order or repeated"},
+    {"mask repeated", "!!VP1.0\nMOV o[HPOS].xx, v[0];\nEND", "xx",
+     "mask components out of order or repeated"},
+    {"mask letter", "!!VP1.0\nMOV o[HPOS].xq, v[0];\nEND", "q", "components are x, y, z and w"},
+    {"two-component swizzle", "!!VP1.0\nMOV o[HPOS], v[0].xy;\nEND", "xy;",
+     "a swizzle has one or four components"},
+    {"five-component swizzle", "!!VP1.0\nMOV o[HPOS], v[0].xyzwx;\nEND", "x;",
+     "too many components"},
+    {"scalar without component", "!!VP1.0\nRCP R0, v[0];\n" + kHpos + "END", ";", "expected '.'"},
+    {"scalar with a swizzle", "!!VP1.0\nRCP R0, v[0].xy;\n" + kHpos + "END", "y;",
+     "too many components"},
+    {"two parameters", "!!VP1.0\nADD R0, c[0], c[1];\n" + kHpos + "END", "c[1]",
+     "reads a second program parameter"},
     {"parameter and a relative one",
-     "!!VP1.0\nARL A0.x, v[0].x;\nADD R0, c[0], c[A0.x];\n" + kHpos + "END", "c[A0.x]"},
-    {"two attributes", "!!VP1.0\nMAD R0, v[0], R1, v[3];\n" + kHpos + "END", "v[3]"},
+     "!!VP1.0\nARL A0.x, v[0].x;\nADD R0, c[0], c[A0.x];\n" + kHpos + "END", "c[A0.x]",
+     "reads a second program parameter"},
+    {"two attributes", "!!VP1.0\nMAD R0, v[0], R1, v[3];\n" + kHpos + "END", "v[3]",
+     "reads a second attribute"},
     {"positive offset 64", "!!VP1.0\nARL A0.x, v[0].x;\nMOV R0, c[A0.x + 64];\n" + kHpos + "END",
-     "64"},
+     "64", "offset outside -64 to 63"},
     {"negative offset 65", "!!VP1.0\nARL A0.x, v[0].x;\nMOV R0, c[A0.x - 65];\n" + kHpos + "END",
-     "65"},
-    {"address component y", "!!VP1.0\nARL A0.y, v[0].x;\n" + kHpos + "END", "y,"},
-    {"address register as a source", "!!VP1.0\nMOV R0, A0.x;\n" + kHpos + "END", "A0"},
-    {"ARL with a vector source", "!!VP1.0\nARL A0.x, v[0];\n" + kHpos + "END", ";"},
-    {"no position written", "!!VP1.0\nMOV o[COL0], v[3];\nEND", ""},
-    {"state program writing a result", "!!VSP1.0\nMOV o[HPOS], v[0];\nEND", "o[", Kind::State},
-    {"state program reading attribute 1", "!!VSP1.0\nMOV c[0], v[1];\nEND", "1]", Kind::State},
-    {"state program reading v[OPOS]", "!!VSP1.0\nMOV c[0], v[OPOS];\nEND", "OPOS", Kind::State},
-    {"state program writing no parameter", "!!VSP1.0\nMOV R0, v[0];\nEND", "", Kind::State},
+     "65", "offset outside -64 to 63"},
+    {"address component y", "!!VP1.0\nARL A0.y, v[0].x;\n" + kHpos + "END", "y,",
+     "the address register has only x"},
+    {"address register as a source", "!!VP1.0\nMOV R0, A0.x;\n" + kHpos + "END", "A0",
+     "unknown source register"},
+    {"ARL with a vector source", "!!VP1.0\nARL A0.x, v[0];\n" + kHpos + "END", ";", "expected '.'"},
+    {"no position written", "!!VP1.0\nMOV o[COL0], v[3];\nEND", "", "o[HPOS] is never written"},
+    {"state program writing a result", "!!VSP1.0\nMOV o[HPOS], v[0];\nEND", "o[",
+     "a state program writes no results", Kind::State},
+    {"state program reading attribute 1", "!!VSP1.0\nMOV c[0], v[1];\nEND", "1]",
+     "a state program reads only v[0]", Kind::State},
+    {"state program reading v[OPOS]", "!!VSP1.0\nMOV c[0], v[OPOS];\nEND", "OPOS",
+     "a state program reads only v[0]", Kind::State},
+    {"state program writing no parameter", "!!VSP1.0\nMOV R0, v[0];\nEND", "",
+     "no program parameter is written", Kind::State},
     {"state program relative write", "!!VSP1.0\nARL A0.x, v[0].x;\nMOV c[A0.x], v[0];\nEND",
-     "A0.x]", Kind::State},
+     "A0.x]", "expected a parameter number below 96", Kind::State},
 };
 
 void PrintTo(const InvalidCase& c, std::ostream* out) {
@@ -128,6 +154,7 @@ TEST(Parser, TooManyInstructionsFailsAtTheFirstOneOver) {
     ASSERT_FALSE(result.ok);
     std::size_t header = std::strlen("!!VP1.0\n");
     EXPECT_EQ(result.errorPosition, static_cast<int>(header + 128 * kHpos.size()));
+    EXPECT_EQ(result.errorReason, "too many instructions");
     EXPECT_TRUE(ParseExact(Many(128)).ok);
 }
 
@@ -135,6 +162,7 @@ TEST(Parser, AcceptsAndReportsMinusOne) {
     ParseResult result = ParseExact("!!VP1.0 # comment\r" + kHpos + "END\n# trailing\n");
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.errorPosition, -1);
+    EXPECT_EQ(result.errorReason, "");
     ASSERT_EQ(result.program.instructions.size(), 1u);
 }
 

@@ -29,6 +29,7 @@ struct InvalidCase {
     const char* name;
     std::string text;
     std::string marker; // the offending byte; the text's length when empty
+    std::string reason; // what the result says is wrong there
 };
 
 class InvalidVersion11 : public ::testing::TestWithParam<InvalidCase> {};
@@ -40,6 +41,7 @@ TEST_P(InvalidVersion11, IsRejectedAtTheOffendingByte) {
     std::size_t expected = c.marker.empty() ? c.text.size() : c.text.find(c.marker);
     ASSERT_NE(expected, std::string::npos) << c.name;
     EXPECT_EQ(result.errorPosition, static_cast<int>(expected));
+    EXPECT_EQ(result.errorReason, c.reason);
 }
 
 std::string Repeat(const std::string& header, const std::string& line, int count) {
@@ -50,29 +52,44 @@ std::string Repeat(const std::string& header, const std::string& line, int count
 }
 
 const InvalidCase kInvalid[] = {
-    {"DPH in version 1.0", "!!VP1.0\nDPH R0, v[0], v[0];\n" + kHpos + "END", "DPH"},
-    {"RCC in version 1.0", "!!VP1.0\nRCC R0, v[0].x;\n" + kHpos + "END", "RCC"},
-    {"SUB in version 1.0", "!!VP1.0\nSUB R0, v[0], v[0];\n" + kHpos + "END", "SUB"},
-    {"ABS in version 1.0", "!!VP1.0\nABS R0, v[0];\n" + kHpos + "END", "ABS"},
-    {"plus sign in version 1.0", "!!VP1.0\nMOV o[HPOS], +v[0];\nEND", "+"},
-    {"option in version 1.0", "!!VP1.0\nOPTION NV_position_invariant;\n" + kHpos + "END", "OPTION"},
-    {"unknown option", "!!VP1.1\nOPTION NV_fog_invariant;\n" + kHpos + "END", "NV_fog"},
-    {"option without semicolon", "!!VP1.1\nOPTION NV_position_invariant\n" + kHpos + "END", "MOV"},
+    {"DPH in version 1.0", "!!VP1.0\nDPH R0, v[0], v[0];\n" + kHpos + "END", "DPH",
+     "unknown instruction"},
+    {"RCC in version 1.0", "!!VP1.0\nRCC R0, v[0].x;\n" + kHpos + "END", "RCC",
+     "unknown instruction"},
+    {"SUB in version 1.0", "!!VP1.0\nSUB R0, v[0], v[0];\n" + kHpos + "END", "SUB",
+     "unknown instruction"},
+    {"ABS in version 1.0", "!!VP1.0\nABS R0, v[0];\n" + kHpos + "END", "ABS",
+     "unknown instruction"},
+    {"plus sign in version 1.0", "!!VP1.0\nMOV o[HPOS], +v[0];\nEND", "+",
+     "expected a source register"},
+    {"option in version 1.0", "!!VP1.0\nOPTION NV_position_invariant;\n" + kHpos + "END", "OPTION",
+     "unknown instruction"},
+    {"unknown option", "!!VP1.1\nOPTION NV_fog_invariant;\n" + kHpos + "END", "NV_fog",
+     "unknown option"},
+    {"option without semicolon", "!!VP1.1\nOPTION NV_position_invariant\n" + kHpos + "END", "MOV",
+     "expected ';'"},
     {"option after an instruction", "!!VP1.1\n" + kHpos + "OPTION NV_position_invariant;\nEND",
-     "OPTION"},
-    {"version 1.1 state program header", "!!VSP1.1\nMOV c[0], v[0];\nEND", "!!VSP1.1"},
-    {"version 1.2", "!!VP1.2\n" + kHpos + "END", "!!VP1.2"},
-    {"RCC without component", "!!VP1.1\nRCC R0, v[0];\n" + kHpos + "END", ";"},
-    {"ABS with two sources", "!!VP1.1\nABS R0, v[0], v[0];\n" + kHpos + "END", ", v[0];"},
-    {"DPH with two parameters", "!!VP1.1\nDPH R0, c[0], c[1];\n" + kHpos + "END", "c[1]"},
-    {"double sign", "!!VP1.1\nMOV o[HPOS], +-v[0];\nEND", "-v"},
-    {"no position written", "!!VP1.1\nMOV o[COL0], v[3];\nEND", ""},
-    {"position-invariant writing o[HPOS]", kInvariant + kHpos + "END", "HPOS"},
+     "OPTION", "unknown instruction"},
+    {"version 1.1 state program header", "!!VSP1.1\nMOV c[0], v[0];\nEND", "!!VSP1.1",
+     "does not begin with !!VP1.0"},
+    {"version 1.2", "!!VP1.2\n" + kHpos + "END", "!!VP1.2", "does not begin with !!VP1.0"},
+    {"RCC without component", "!!VP1.1\nRCC R0, v[0];\n" + kHpos + "END", ";", "expected '.'"},
+    {"ABS with two sources", "!!VP1.1\nABS R0, v[0], v[0];\n" + kHpos + "END", ", v[0];",
+     "expected ';'"},
+    {"DPH with two parameters", "!!VP1.1\nDPH R0, c[0], c[1];\n" + kHpos + "END", "c[1]",
+     "reads a second program parameter"},
+    {"double sign", "!!VP1.1\nMOV o[HPOS], +-v[0];\nEND", "-v", "expected a source register"},
+    {"no position written", "!!VP1.1\nMOV o[COL0], v[3];\nEND", "", "o[HPOS] is never written"},
+    {"position-invariant writing o[HPOS]", kInvariant + kHpos + "END", "HPOS",
+     "a position-invariant program cannot write o[HPOS]"},
     {"position-invariant relative read",
-     kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x];\nEND", "A0.x]"},
+     kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x];\nEND", "A0.x]",
+     "a position-invariant program has no relative addressing"},
     {"position-invariant relative read with an offset",
-     kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x + 1];\nEND", "A0.x +"},
-    {"underscore outside an option", "!!VP1.1\nMOV R_0, v[0];\n" + kHpos + "END", "R_0"},
+     kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x + 1];\nEND", "A0.x +",
+     "a position-invariant program has no relative addressing"},
+    {"underscore outside an option", "!!VP1.1\nMOV R_0, v[0];\n" + kHpos + "END", "R_0",
+     "unknown destination register"},
 };
 
 void PrintTo(const InvalidCase& c, std::ostream* out) {
