@@ -1,5 +1,7 @@
 #include "interpreter.h"
 
+#include "opcodes.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -66,9 +68,10 @@ void Execute(const Program& program, Machine& machine) {
     const float inf = std::numeric_limits<float>::infinity();
 
     for (const Instruction& instruction : program.instructions) {
+        int sources = SourceCount(Info(instruction.opcode).form);
         Vec a = Fetch(instruction.source[0], machine);
-        Vec b = instruction.sourceCount > 1 ? Fetch(instruction.source[1], machine) : Vec{};
-        Vec c = instruction.sourceCount > 2 ? Fetch(instruction.source[2], machine) : Vec{};
+        Vec b = sources > 1 ? Fetch(instruction.source[1], machine) : Vec{};
+        Vec c = sources > 2 ? Fetch(instruction.source[2], machine) : Vec{};
         Vec r = {{0, 0, 0, 0}};
         switch (instruction.opcode) {
         case Opcode::ARL: {

@@ -1,3 +1,4 @@
+#include "opcodes.h"
 #include "program.h"
 
 #include <cstring>
@@ -224,38 +225,18 @@ class Parser {
     }
 
     bool ParseInstruction(const Token& op, Instruction& instruction) {
-        struct Name {
-            const char* name;
-            Opcode opcode;
-            int form; // 0 ARL, 1 vector, 2 scalar, 3 binary, 4 ternary
-        };
-        static const Name kNames[] = {
-            {"ARL", Opcode::ARL, 0}, {"MOV", Opcode::MOV, 1}, {"LIT", Opcode::LIT, 1},
-            {"RCP", Opcode::RCP, 2}, {"RSQ", Opcode::RSQ, 2}, {"EXP", Opcode::EXP, 2},
-            {"LOG", Opcode::LOG, 2}, {"MUL", Opcode::MUL, 3}, {"ADD", Opcode::ADD, 3},
-            {"DP3", Opcode::DP3, 3}, {"DP4", Opcode::DP4, 3}, {"DST", Opcode::DST, 3},
-            {"MIN", Opcode::MIN, 3}, {"MAX", Opcode::MAX, 3}, {"SLT", Opcode::SLT, 3},
-            {"SGE", Opcode::SGE, 3}, {"MAD", Opcode::MAD, 4},
-        };
-        static const Name kNames11[] = {
-            {"DPH", Opcode::DPH, 3},
-            {"RCC", Opcode::RCC, 2},
-            {"SUB", Opcode::SUB, 3},
-            {"ABS", Opcode::ABS, 1},
-        };
-        const Name* name = nullptr;
-        for (const Name& candidate : kNames)
-            if (op.Is(candidate.name))
+        std::uint8_t version = version11_             ? kVersion11
+                               : kind_ == Kind::State ? kStateProgram
+                                                      : kVersion10;
+        const OpcodeInfo* name = nullptr;
+        for (const OpcodeInfo& candidate : kOpcodes)
+            if ((candidate.versions & version) && op.Is(candidate.name))
                 name = &candidate;
-        if (version11_)
-            for (const Name& candidate : kNames11)
-                if (op.Is(candidate.name))
-                    name = &candidate;
         if (name == nullptr)
             return Fail(op.position, "unknown instruction");
         instruction.opcode = name->opcode;
 
-        if (name->form == 0) {
+        if (name->form == Form::Address) {
             if (!ParseAddressRegister())
                 return false;
             instruction.destination.file = File::Address;
@@ -267,12 +248,12 @@ class Parser {
         }
         if (!ParseDestination(instruction.destination))
             return false;
-        int sources = name->form == 1 || name->form == 2 ? 1 : name->form == 3 ? 2 : 3;
+        int sources = SourceCount(name->form);
         instruction.sourceCount = static_cast<std::uint8_t>(sources);
         for (int i = 0; i < sources; ++i) {
             if (!ExpectPunct(','))
                 return false;
-            if (!ParseSource(instruction, i, name->form == 2))
+            if (!ParseSource(instruction, i, name->scalar))
                 return false;
         }
         return true;
@@ -530,29 +511,6 @@ ParseResult Parse(const unsigned char* text, std::size_t length, Kind kind) {
     static const unsigned char kEmpty[1] = {0};
     Parser parser(text ? text : kEmpty, length, kind);
     return parser.Run();
-}
-
-std::uint8_t ComponentsRead(Opcode opcode, int source) {
-    switch (opcode) {
-    case Opcode::ARL:
-    case Opcode::RCP:
-    case Opcode::RSQ:
-    case Opcode::EXP:
-    case Opcode::LOG:
-        return 0x1;
-    case Opcode::RCC:
-        return 0x1;
-    case Opcode::DP3:
-        return 0x7;
-    case Opcode::DPH:
-        return source == 0 ? 0x7 : 0xF;
-    case Opcode::DST:
-        return source == 0 ? 0x6 : 0xA;
-    case Opcode::LIT:
-        return 0xB;
-    default:
-        return 0xF;
-    }
 }
 
 } // namespace vp

@@ -108,8 +108,5 @@ struct ParseResult {
 // (Kind::State, "!!VSP1.0"). Whether version 1.1 is offered is the caller's to decide.
 ParseResult Parse(const unsigned char* text, std::size_t length, Kind kind);
 
-// The components an instruction reads from each of its sources (bit per swizzled position).
-std::uint8_t ComponentsRead(Opcode opcode, int source);
-
 } // namespace vp
 } // namespace nvemu

@@ -1,5 +1,7 @@
 #include "translator.h"
 
+#include "opcodes.h"
+
 #include <string>
 
 namespace nvemu {
@@ -77,7 +79,7 @@ class Writer {
                     addressNeedsZero = true;
                 if (s.file != File::Temporary)
                     continue;
-                std::uint8_t used = ComponentsRead(instruction.opcode, i);
+                std::uint8_t used = Info(instruction.opcode).read[i];
                 for (int c = 0; c < 4; ++c)
                     if ((used & (1u << c)) && !(written[s.index] & (1u << s.swizzle[c])))
                         needZero |= 1u << s.index;
@@ -199,12 +201,7 @@ class Writer {
     }
 
     void Emit(const Instruction& instruction) {
-        static const char* const kNames[] = {"ARL", "MOV", "MUL", "ADD", "MAD", "RCP", "RSQ",
-                                             "DP3", "DP4", "DST", "MIN", "MAX", "SLT", "SGE",
-                                             "EXP", "LOG", "LIT", "DPH", "RCC", "SUB", "ABS"};
-        bool scalar = instruction.opcode == Opcode::RCP || instruction.opcode == Opcode::RSQ ||
-                      instruction.opcode == Opcode::EXP || instruction.opcode == Opcode::LOG ||
-                      instruction.opcode == Opcode::ARL;
+        const OpcodeInfo& info = Info(instruction.opcode);
         for (int i = 0; i < instruction.sourceCount; ++i) {
             const Source& s = instruction.source[i];
             if (!s.relative)
@@ -239,12 +236,12 @@ class Writer {
             EmitRcc(instruction);
             return;
         }
-        out_ += kNames[static_cast<int>(instruction.opcode)];
+        out_ += info.name;
         out_ += ' ';
         DestinationText(d, d.mask);
         for (int i = 0; i < instruction.sourceCount; ++i) {
             out_ += ", ";
-            SourceText(instruction.source[i], scalar);
+            SourceText(instruction.source[i], info.scalar);
         }
         out_ += ";\n";
     }
