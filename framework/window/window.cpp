@@ -178,12 +178,12 @@ bool WINDOW::Init(const char* title, int width, int height, int colorBits, int d
     errorLog.Info("Window Created!");
     errorLog.NewLine();
 
-    fontBase = glGenLists(96);
+    fontBase = glGenLists(glyphCount);
     HFONT font = CreateFontA(-18, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET,
                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, "Courier New");
     HGDIOBJ previousFont = SelectObject(hDC, font);
-    wglUseFontBitmapsA(hDC, 32, 96, fontBase);
+    wglUseFontBitmapsA(hDC, firstGlyph, glyphCount, fontBase);
     // The glyphs live in the display lists now; the GDI font is not needed any more.
     if (previousFont)
         SelectObject(hDC, previousFont);
@@ -193,7 +193,7 @@ bool WINDOW::Init(const char* title, int width, int height, int colorBits, int d
 }
 
 void WINDOW::Shutdown() {
-    glDeleteLists(fontBase, 96);
+    glDeleteLists(fontBase, glyphCount);
     // The text-mode list dies with the context; a later Init must record it anew.
     textModeList = 0;
 

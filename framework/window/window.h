@@ -18,6 +18,9 @@ class WINDOW {
     int depthBits = 0;
     int stencilBits = 0;
     bool fullscreen = true;
+    // The bitmap font's display lists hold the printable codes, 32 to 127.
+    static constexpr unsigned char firstGlyph = 32;
+    static constexpr int glyphCount = 96;
     unsigned int fontBase = 0;
     unsigned int textModeList = 0;
     bool keys[256] = {};

@@ -10,9 +10,7 @@ namespace {
 // bits; text mode saves exactly the 1.1 groups.
 const GLbitfield allAttribBits11 = 0x000FFFFF;
 
-// The glyph lists cover the character codes 32 to 127.
-const unsigned char firstGlyph = 32;
-const unsigned char lastGlyph = 127;
+const int lastGlyph = WINDOW::firstGlyph + WINDOW::glyphCount - 1;
 } // namespace
 
 void WINDOW::BeginTextMode() {

@@ -7,8 +7,8 @@ namespace {
 // de Casteljau on `order` points of four components `stride` floats apart: the value at t and
 // the derivative by t.
 void Curve(const float* points, int order, int stride, float t, float out[4], float derivative[4]) {
-    float work[4 * 64];
-    int n = order < 64 ? order : 64;
+    float work[4 * kMaxMapOrder];
+    int n = order < kMaxMapOrder ? order : kMaxMapOrder;
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 4; ++c)
             work[4 * i + c] = points[i * stride + c];

@@ -9,6 +9,8 @@
 namespace nvemu {
 
 constexpr int kAttribMaps = 16;
+// The highest order of a map the layer keeps.
+constexpr int kMaxMapOrder = 64;
 
 // One map: control points of four components, u (and, for MAP2, v) the outer index.
 struct AttribMap {

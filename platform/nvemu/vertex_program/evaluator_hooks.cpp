@@ -81,7 +81,7 @@ std::vector<T> PackedPoints(const T* points, GLint ustride, GLint uorder, GLint 
                             GLint vorder) {
     std::vector<T> packed;
     if (points == nullptr || ustride < 4 || vstride < 4 || uorder < 1 || vorder < 1 ||
-        uorder > 64 || vorder > 64)
+        uorder > kMaxMapOrder || vorder > kMaxMapOrder)
         return packed;
     for (int i = 0; i < uorder; ++i)
         for (int j = 0; j < vorder; ++j)

@@ -435,7 +435,7 @@ class Parser {
                 if (sign.IsPunct('+') || sign.IsPunct('-')) {
                     Next();
                     Token number = Next();
-                    long limit = sign.IsPunct('+') ? 63 : 64;
+                    long limit = sign.IsPunct('+') ? kMaxRelativeOffset : -kMinRelativeOffset;
                     if (number.type != TokenType::Number || number.number > limit)
                         return Fail(number.position, "offset outside -64 to 63");
                     source.offset = static_cast<std::int8_t>(sign.IsPunct('+') ? number.number

@@ -52,6 +52,11 @@ enum ResultRegister : std::uint8_t {
 
 constexpr int kAttributes = 16;
 constexpr int kParameters = 96;
+// c[A0.x + offset]
+constexpr int kMinRelativeOffset = -64;
+constexpr int kMaxRelativeOffset = 63;
+// v[TEX0] .. v[TEX7]
+constexpr int kFirstTextureAttribute = 8;
 constexpr int kTemporaries = 12;
 constexpr int kMaxInstructions = 128;
 // Position-invariant programs leave room for the conventional transformation.
@@ -61,7 +66,7 @@ struct Source {
     File file = File::None;
     std::uint8_t index = 0; // absolute register number, or the base of a relative read
     bool relative = false;  // c[A0.x + offset]
-    std::int8_t offset = 0; // -64..63
+    std::int8_t offset = 0; // kMinRelativeOffset..kMaxRelativeOffset
     bool negate = false;
     std::uint8_t swizzle[4] = {0, 1, 2, 3};
 };

@@ -11,6 +11,9 @@ namespace {
 
 const char* const kComponents = "xyzw";
 
+// Relative reads index an array with a zero vector before and after the parameters.
+constexpr int kPaddedParameters = kParameters + 2;
+
 class Writer {
   public:
     Writer(const Program& program, const TranslateOptions& options)
@@ -42,10 +45,12 @@ class Writer {
         if (UsesParameters()) {
             // Relative reads outside 0..95 must read zero: pad the array at both ends and clamp
             // the index into the padding.
+            const std::string env = "program.env[0.." + std::to_string(kParameters - 1) + "]";
             if (program_.relativeAddressing)
-                out_ += "PARAM c[98] = { {0,0,0,0}, program.env[0..95], {0,0,0,0} };\n";
+                out_ += "PARAM c[" + std::to_string(kPaddedParameters) + "] = { {0,0,0,0}, " + env +
+                        ", {0,0,0,0} };\n";
             else
-                out_ += "PARAM c[96] = { program.env[0..95] };\n";
+                out_ += "PARAM c[" + std::to_string(kParameters) + "] = { " + env + " };\n";
         }
         for (int i = 0; i < kTemporaries; ++i)
             if (program_.temporariesUsed & (1u << i))
@@ -153,7 +158,8 @@ class Writer {
         if (index == 0) {
             out_ += "vertex.position";
         } else if (generic || index == 1 || index == 6 || index == 7 ||
-                   (index >= 8 && index - 8 >= options_.textureCoordinates)) {
+                   (index >= kFirstTextureAttribute &&
+                    index - kFirstTextureAttribute >= options_.textureCoordinates)) {
             out_ += "vertex.attrib[" + std::to_string(index) + "]";
         } else if (index == 2) {
             out_ += "vertex.normal";
@@ -164,7 +170,7 @@ class Writer {
         } else if (index == 5) {
             out_ += "vertex.fogcoord";
         } else {
-            out_ += "vertex.texcoord[" + std::to_string(index - 8) + "]";
+            out_ += "vertex.texcoord[" + std::to_string(index - kFirstTextureAttribute) + "]";
         }
     }
 
@@ -209,7 +215,8 @@ class Writer {
             // Index into the padded array, clamped into its zero ends.
             out_ += "ADD nvAi.x, nvA0.x, {" + std::to_string(s.offset + 1) +
                     ",0,0,0}.x;\nMAX nvAi.x, nvAi.x, {0,0,0,0}.x;\n"
-                    "MIN nvAi.x, nvAi.x, {97,0,0,0}.x;\nARL A0.x, nvAi.x;\n";
+                    "MIN nvAi.x, nvAi.x, {" +
+                    std::to_string(kPaddedParameters - 1) + ",0,0,0}.x;\nARL A0.x, nvAi.x;\n";
             break; // one distinct parameter per instruction
         }
         if (instruction.opcode == Opcode::ARL) {
