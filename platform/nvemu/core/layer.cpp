@@ -104,17 +104,10 @@ bool HasToken(const char* list, const char* token) {
     return false;
 }
 
-using GetStringFn = const GLubyte* (*)(GLenum);
-using GetIntegervFn = void (*)(GLenum, GLint*);
-
-GetStringFn gHostGetString = nullptr;
-GetIntegervFn gHostGetIntegerv = nullptr;
-
 // A compatibility context, the only kind with the fixed-function state the NV extensions build
 // on. Asks only what the context's version allows, so that no query leaves an error behind.
 bool IsCompatibilityContext() {
-    const char* version =
-        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_VERSION));
+    const char* version = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_VERSION));
     if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) == 0)
         return false;
     int major = std::atoi(version);
@@ -122,7 +115,7 @@ bool IsCompatibilityContext() {
     int minor = dot != nullptr ? std::atoi(dot + 1) : 0;
     if (major < 3)
         return true;
-    GetIntegervFn getIntegerv = HostFunction(gHostGetIntegerv, "glGetIntegerv");
+    auto getIntegerv = NVEMU_HOST(glGetIntegerv);
     if (major == 3 && minor == 0) {
         GLint flags = 0;
         getIntegerv(GL_CONTEXT_FLAGS, &flags);
@@ -154,8 +147,7 @@ void InitialiseContext(Context& context) {
         context.core.maxClientAttribDepth = 0;
         return;
     }
-    const char* extensions =
-        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
+    const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));
     // What each module is built on: without it the extension cannot be offered.
     static const char* const kRequires[kModuleSlots] = {
         "GL_ARB_vertex_program", "GL_ARB_fragment_program", "GL_ARB_fragment_program"};
@@ -171,7 +163,7 @@ void InitialiseContext(Context& context) {
             (companion.requires < 0 || context.core.companionActive[companion.requires]);
     }
     GLint units = 1;
-    HostFunction(gHostGetIntegerv, "glGetIntegerv")(GL_MAX_TEXTURE_UNITS, &units);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_TEXTURE_UNITS, &units);
     if (const char* cap = std::getenv("NVEMU_MAX_TEXTURE_UNITS")) {
         int value = std::atoi(cap);
         if (value > 0 && value < units)
@@ -179,10 +171,10 @@ void InitialiseContext(Context& context) {
     }
     context.textureUnits = units;
     GLint depth = 16;
-    gHostGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
     context.core.maxAttribDepth = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
     depth = 16;
-    gHostGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
     context.core.maxClientAttribDepth =
         depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
     context.core.listRebase.enabled = ListRebaseWanted();

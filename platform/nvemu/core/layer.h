@@ -10,18 +10,6 @@
 
 namespace nvemu {
 
-// The host's entry point `name`, resolved once into `slot` (a stop with a message, never null,
-// when the host has none).
-// Threads may resolve it at once: each stores the same pointer, atomically.
-template <typename F> F HostFunction(F& slot, const char* name) {
-    F function = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
-    if (function == nullptr) {
-        function = reinterpret_cast<F>(HostProcOrTrap(name));
-        __atomic_store_n(&slot, function, __ATOMIC_RELEASE);
-    }
-    return function;
-}
-
 // Stores `count` integers into a glGet*v result array of `type`.
 void StoreIntegers(ValueType type, void* params, const GLint* values, int count);
 
