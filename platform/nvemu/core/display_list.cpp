@@ -70,10 +70,7 @@ constexpr int kMaxNesting = 64;
 thread_local int tNesting = 0;
 
 bool AnyModuleActive(const Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i])
-            return true;
-    return false;
+    return AnyActiveModule(context, [](const Module&) { return true; });
 }
 
 // Under StoreMutex.
@@ -123,9 +120,7 @@ void Install(Context& context, GLuint list, std::shared_ptr<const ListRecord> re
 }
 
 void InvalidateModules(Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i] && kModules[i]->invalidateHost != nullptr)
-            kModules[i]->invalidateHost(context);
+    EachActiveModule(context, &Module::invalidateHost);
 }
 
 // Runs a part of the list the host holds, validated with the state of this place in the list.

@@ -178,8 +178,7 @@ void InitialiseContext(Context& context) {
     context.core.maxClientAttribDepth =
         depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
     context.core.listRebase.enabled = ListRebaseWanted();
-    if (context.core.active[0])
-        VertexProgramInitialise(context);
+    EachActiveModule(context, &Module::initialise);
 }
 
 } // namespace
@@ -254,11 +253,9 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
 namespace {
 
 bool ValidateModules(Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i] && kModules[i]->validate != nullptr &&
-            !kModules[i]->validate(context))
-            return false;
-    return true;
+    return !AnyActiveModule(context, [&](const Module& module) {
+        return module.validate != nullptr && !module.validate(context);
+    });
 }
 
 } // namespace
@@ -369,10 +366,8 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
             StoreIntegers(type, params, &count, 1);
             return;
         }
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->get != nullptr &&
-                kModules[i]->get(*context, pname, type, params))
-                return;
+        if (ActiveModuleHandles(*context, &Module::get, pname, type, params))
+            return;
     }
     HostFunction(slot, name)(pname, params);
 }
@@ -383,10 +378,8 @@ void Enable(GLenum cap, bool enable) {
         !context->core.inBeginEnd)
         FragmentProgramApplicationEnable(*context, enable);
     if (context != nullptr && !context->core.inBeginEnd)
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->enable != nullptr &&
-                kModules[i]->enable(*context, cap, enable))
-                return;
+        if (ActiveModuleHandles(*context, &Module::enable, cap, enable))
+            return;
     if (enable)
         NVEMU_HOST(glEnable)(cap);
     else
@@ -397,28 +390,18 @@ bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params, boo
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context->core.active[i] && kModules[i]->texEnv != nullptr &&
-            kModules[i]->texEnv(*context, target, pname, type, params, scalar))
-            return true;
-    return false;
+    return ActiveModuleHandles(*context, &Module::texEnv, target, pname, type, params, scalar);
 }
 
 bool GetTexEnv(GLenum target, GLenum pname, ValueType type, void* params) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context->core.active[i] && kModules[i]->getTexEnv != nullptr &&
-            kModules[i]->getTexEnv(*context, target, pname, type, params))
-            return true;
-    return false;
+    return ActiveModuleHandles(*context, &Module::getTexEnv, target, pname, type, params);
 }
 
 void InvalidateHost(Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i] && kModules[i]->invalidateHost != nullptr)
-            kModules[i]->invalidateHost(context);
+    EachActiveModule(context, &Module::invalidateHost);
 }
 
 void MadeCurrent(GLXContext glx) {
@@ -506,28 +489,25 @@ GLboolean glIsEnabled(GLenum cap) {
     if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
         !context->core.inBeginEnd)
         return context->fragmentProgram.appEnabled ? GL_TRUE : GL_FALSE;
-    if (context != nullptr && !context->core.inBeginEnd)
-        for (int i = 0; i < kModuleCount; ++i) {
-            GLboolean result = GL_FALSE;
-            if (context->core.active[i] && kModules[i]->isEnabled != nullptr &&
-                kModules[i]->isEnabled(*context, cap, &result))
-                return result;
-        }
+    GLboolean result = GL_FALSE;
+    if (context != nullptr && !context->core.inBeginEnd &&
+        ActiveModuleHandles(*context, &Module::isEnabled, cap, &result))
+        return result;
     return NVEMU_HOST(glIsEnabled)(cap);
 }
 
 void glEnableClientState(GLenum array) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&
-        VertexProgramClientState(*context, array, true))
+    if (context != nullptr && !context->core.inBeginEnd &&
+        ActiveModuleHandles(*context, &Module::clientState, array, true))
         return;
     NVEMU_HOST(glEnableClientState)(array);
 }
 
 void glDisableClientState(GLenum array) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&
-        VertexProgramClientState(*context, array, false))
+    if (context != nullptr && !context->core.inBeginEnd &&
+        ActiveModuleHandles(*context, &Module::clientState, array, false))
         return;
     NVEMU_HOST(glDisableClientState)(array);
 }
@@ -593,9 +573,7 @@ void glPushAttrib(GLbitfield mask) {
         context->fragmentProgram.savedAppEnabled[context->core.attribDepth] =
             context->fragmentProgram.appEnabled;
         context->core.attribMasks[context->core.attribDepth++] = mask;
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->pushAttrib != nullptr)
-                kModules[i]->pushAttrib(*context, mask);
+        EachActiveModule(*context, &Module::pushAttrib, mask);
     }
     NVEMU_HOST(glPushAttrib)(mask);
 }
@@ -612,9 +590,7 @@ void glPopAttrib() {
         if (mask & GL_ENABLE_BIT)
             context->fragmentProgram.appEnabled =
                 context->fragmentProgram.savedAppEnabled[context->core.attribDepth];
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->popAttrib != nullptr)
-                kModules[i]->popAttrib(*context, mask);
+        EachActiveModule(*context, &Module::popAttrib, mask);
     }
     NVEMU_HOST(glPopAttrib)();
     if (mirrored)
@@ -626,8 +602,7 @@ void glPushClientAttrib(GLbitfield mask) {
     if (context != nullptr && !context->core.inBeginEnd &&
         context->core.clientAttribDepth < context->core.maxClientAttribDepth) {
         context->core.clientAttribMasks[context->core.clientAttribDepth++] = mask;
-        if (context->core.active[0])
-            VertexProgramPushClientAttrib(*context, mask);
+        EachActiveModule(*context, &Module::pushClientAttrib, mask);
     }
     NVEMU_HOST(glPushClientAttrib)(mask);
 }
@@ -638,8 +613,7 @@ void glPopClientAttrib() {
         context != nullptr && !context->core.inBeginEnd && context->core.clientAttribDepth > 0;
     if (mirrored) {
         GLbitfield mask = context->core.clientAttribMasks[--context->core.clientAttribDepth];
-        if (context->core.active[0])
-            VertexProgramPopClientAttrib(*context, mask);
+        EachActiveModule(*context, &Module::popClientAttrib, mask);
     }
     NVEMU_HOST(glPopClientAttrib)();
     if (mirrored)
@@ -760,7 +734,7 @@ void glListBase(GLuint base) {
 
 void glMatrixMode(GLenum mode) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[0])
+    if (context != nullptr && context->core.active[kVertexSlot])
         mode = VertexProgramMatrixMode(*context, mode);
     NVEMU_HOST(glMatrixMode)(mode);
 }
@@ -830,8 +804,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 #define NVEMU_RASTER(name, params, args)                                                           \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
-        if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&          \
-            context->core.listMode != GL_COMPILE)                                                  \
+        if (context != nullptr && context->core.active[nvemu::kVertexSlot] &&                      \
+            !context->core.inBeginEnd && context->core.listMode != GL_COMPILE)                     \
             nvemu::VertexProgramRasterPos(*context);                                               \
         NVEMU_HOST(name) args;                                                                     \
     }
