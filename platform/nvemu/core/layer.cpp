@@ -7,7 +7,6 @@
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
 #include "../texture_shader/image_hooks.h"
-#include "../vertex_program/module.h"
 
 #include <dlfcn.h>
 
@@ -734,8 +733,12 @@ void glListBase(GLuint base) {
 
 void glMatrixMode(GLenum mode) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[kVertexSlot])
-        mode = VertexProgramMatrixMode(*context, mode);
+    if (context != nullptr)
+        AnyActiveModule(*context, [&](const Module& module) {
+            if (module.matrixMode != nullptr)
+                mode = module.matrixMode(*context, mode);
+            return false;
+        });
     NVEMU_HOST(glMatrixMode)(mode);
 }
 
@@ -804,9 +807,9 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 #define NVEMU_RASTER(name, params, args)                                                           \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
-        if (context != nullptr && context->core.active[nvemu::kVertexSlot] &&                      \
-            !context->core.inBeginEnd && context->core.listMode != GL_COMPILE)                     \
-            nvemu::VertexProgramRasterPos(*context);                                               \
+        if (context != nullptr && !context->core.inBeginEnd &&                                     \
+            context->core.listMode != GL_COMPILE)                                                  \
+            nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
         NVEMU_HOST(name) args;                                                                     \
     }
 #include "entry_points.def"

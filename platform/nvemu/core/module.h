@@ -32,6 +32,7 @@ struct Module {
     using ValidateHook = bool (*)(Context& context);
     using ContextHook = void (*)(Context& context);
     using ClientStateHook = bool (*)(Context& context, GLenum array, bool enable);
+    using MatrixModeHook = GLenum (*)(Context& context, GLenum mode);
 
     // Extension string token, e.g. "GL_NV_register_combiners". The module is active in a context
     // only when the host lacks this extension and the test knobs do not hide it.
@@ -49,6 +50,10 @@ struct Module {
     GetTexEnvHook getTexEnv = nullptr;
     // glEnableClientState/glDisableClientState.
     ClientStateHook clientState = nullptr;
+    // glMatrixMode: the host matrix that stands for `mode` (the module may keep some itself).
+    MatrixModeHook matrixMode = nullptr;
+    // Before a glRasterPos* call is executed, outside Begin/End.
+    ContextHook rasterPos = nullptr;
 
     // glPushAttrib/glPopAttrib: save and restore the groups in `mask` that the module owns.
     // The core keeps the stack of masks; the module keeps its own stack of saved state.

@@ -1674,6 +1674,8 @@ const Module vertexProgramModule =
         .With(&Module::isEnabled, IsEnabledHook)
         .With(&Module::get, GetHook)
         .With(&Module::clientState, VertexProgramClientState)
+        .With(&Module::matrixMode, VertexProgramMatrixMode)
+        .With(&Module::rasterPos, VertexProgramRasterPos)
         .With(&Module::pushAttrib, PushAttribHook)
         .With(&Module::popAttrib, PopAttribHook)
         .With(&Module::pushClientAttrib, VertexProgramPushClientAttrib)
