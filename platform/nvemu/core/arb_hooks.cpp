@@ -17,7 +17,7 @@ namespace {
 // between Begin and End (where the host reports the error).
 Context* VertexContext() {
     Context* context = CurrentContext();
-    if (context == nullptr || !context->core.active[0] || context->core.inBeginEnd)
+    if (context == nullptr || !context->core.active[kVertexSlot] || context->core.inBeginEnd)
         return nullptr;
     return context;
 }

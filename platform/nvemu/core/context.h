@@ -9,6 +9,7 @@
 #include "../vertex_program/state.h"
 #include "../fragment_program/state.h"
 #include "core_state.h"
+#include "../linkage/host_lookup.h"
 
 #include <GL/gl.h>
 
@@ -35,15 +36,6 @@ Context* CurrentContext();
 
 // Records `error` for the current context unless one is already pending (GL's sticky first error).
 void SetError(GLenum error);
-
-// The host's own entry point of that name (through the host's glXGetProcAddressARB or the next
-// library in the search order), never one of the layer's. Null when the host has none.
-void (*HostProc(const char* name))();
-
-// Stores HostProc(name) into `slot`, as the slot's type.
-template <typename F> void LoadHostProc(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(HostProc(name));
-}
 
 // True while the emulated extension is active in the current context.
 bool ExtensionActive(const char* extension);

@@ -11,7 +11,8 @@
 
 namespace nvemu {
 
-constexpr int kModuleSlots = 3;
+// Each module's place in kModules and in CoreState::active, in validation order.
+enum ModuleSlot : int { kVertexSlot, kRegisterCombinersSlot, kTextureShaderSlot, kModuleSlots };
 constexpr int kCoreAttribStackDepth = 64;
 constexpr int kCoreCompanionSlots = 4;
 

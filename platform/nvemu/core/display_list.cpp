@@ -45,31 +45,6 @@ struct Compilation {
     bool suspended = false;
 };
 
-struct Host {
-    void (*newList)(GLuint, GLenum) = nullptr;
-    void (*endList)() = nullptr;
-    GLuint (*genLists)(GLsizei) = nullptr;
-    void (*deleteLists)(GLuint, GLsizei) = nullptr;
-    void (*callList)(GLuint) = nullptr;
-    void (*callLists)(GLsizei, GLenum, const GLvoid*) = nullptr;
-    void (*getIntegerv)(GLenum, GLint*) = nullptr;
-};
-
-const Host& H() {
-    static const Host host = [] {
-        Host h;
-        h.newList = HostFunction(h.newList, "glNewList");
-        h.endList = HostFunction(h.endList, "glEndList");
-        h.genLists = HostFunction(h.genLists, "glGenLists");
-        h.deleteLists = HostFunction(h.deleteLists, "glDeleteLists");
-        h.callList = HostFunction(h.callList, "glCallList");
-        h.callLists = HostFunction(h.callLists, "glCallLists");
-        h.getIntegerv = HostFunction(h.getIntegerv, "glGetIntegerv");
-        return h;
-    }();
-    return host;
-}
-
 // Never destroyed: other libraries' exit handlers may still call lists.
 std::mutex& StoreMutex() {
     static auto* mutex = new std::mutex;
@@ -95,10 +70,7 @@ constexpr int kMaxNesting = 64;
 thread_local int tNesting = 0;
 
 bool AnyModuleActive(const Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i])
-            return true;
-    return false;
+    return AnyActiveModule(context, [](const Module&) { return true; });
 }
 
 // Under StoreMutex.
@@ -122,7 +94,7 @@ std::shared_ptr<const ListRecord> FindRecord(const Context& context, GLuint list
 
 void DeleteOwnLists(const ListRecord& record) {
     for (GLuint list : record.ownLists)
-        H().deleteLists(list, 1);
+        NVEMU_HOST(glDeleteLists)(list, 1);
 }
 
 // Replaces (or, with a null record, removes) the record of `list`.
@@ -148,9 +120,7 @@ void Install(Context& context, GLuint list, std::shared_ptr<const ListRecord> re
 }
 
 void InvalidateModules(Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i] && kModules[i]->invalidateHost != nullptr)
-            kModules[i]->invalidateHost(context);
+    EachActiveModule(context, &Module::invalidateHost);
 }
 
 // Runs a part of the list the host holds, validated with the state of this place in the list.
@@ -158,7 +128,7 @@ void RunHostPart(Context& context, const ListItem& part) {
     // Between Begin and End the state was validated at the Begin and cannot change.
     if (part.draws && !context.core.inBeginEnd && !ValidateDraw(context))
         return;
-    H().callList(part.hostList);
+    NVEMU_HOST(glCallList)(part.hostList);
     ++context.core.matrixSerial;
     if (context.core.listsTouchHost)
         InvalidateModules(context);
@@ -231,7 +201,7 @@ GLuint ListBase(const Context& context) {
     if (context.core.inBeginEnd)
         return context.core.listBaseAtBegin;
     GLint base = 0;
-    H().getIntegerv(GL_LIST_BASE, &base);
+    NVEMU_HOST(glGetIntegerv)(GL_LIST_BASE, &base);
     return static_cast<GLuint>(base);
 }
 
@@ -250,15 +220,15 @@ Compilation* CompilationOf(Context& context) {
 void EndHostPart(Compilation& compilation) {
     if (!compilation.record)
         compilation.record = std::make_shared<ListRecord>();
-    H().endList();
+    NVEMU_HOST(glEndList)();
     compilation.record->items.push_back({compilation.hostList, compilation.draws, nullptr});
     compilation.draws = false;
 }
 
 void BeginHostPart(Compilation& compilation) {
-    compilation.hostList = H().genLists(1);
+    compilation.hostList = NVEMU_HOST(glGenLists)(1);
     compilation.record->ownLists.push_back(compilation.hostList);
-    H().newList(compilation.hostList, compilation.mode);
+    NVEMU_HOST(glNewList)(compilation.hostList, compilation.mode);
 }
 
 } // namespace
@@ -371,7 +341,7 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
         if (run.empty())
             return;
         if (context.core.inBeginEnd || ValidateDraw(context)) {
-            H().callLists(static_cast<GLsizei>(run.size()), GL_UNSIGNED_INT, run.data());
+            NVEMU_HOST(glCallLists)(static_cast<GLsizei>(run.size()), GL_UNSIGNED_INT, run.data());
             ++context.core.matrixSerial;
             if (context.core.listsTouchHost)
                 InvalidateModules(context);
@@ -412,7 +382,7 @@ void NoteListBaseAtBegin(Context& context) {
     if (gRecordCount.load(std::memory_order_relaxed) == 0)
         return;
     GLint base = 0;
-    H().getIntegerv(GL_LIST_BASE, &base);
+    NVEMU_HOST(glGetIntegerv)(GL_LIST_BASE, &base);
     context.core.listBaseAtBegin = static_cast<GLuint>(base);
 }
 

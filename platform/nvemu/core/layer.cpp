@@ -7,7 +7,6 @@
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
 #include "../texture_shader/image_hooks.h"
-#include "../vertex_program/module.h"
 
 #include <dlfcn.h>
 
@@ -104,17 +103,10 @@ bool HasToken(const char* list, const char* token) {
     return false;
 }
 
-using GetStringFn = const GLubyte* (*)(GLenum);
-using GetIntegervFn = void (*)(GLenum, GLint*);
-
-GetStringFn gHostGetString = nullptr;
-GetIntegervFn gHostGetIntegerv = nullptr;
-
 // A compatibility context, the only kind with the fixed-function state the NV extensions build
 // on. Asks only what the context's version allows, so that no query leaves an error behind.
 bool IsCompatibilityContext() {
-    const char* version =
-        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_VERSION));
+    const char* version = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_VERSION));
     if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) == 0)
         return false;
     int major = std::atoi(version);
@@ -122,7 +114,7 @@ bool IsCompatibilityContext() {
     int minor = dot != nullptr ? std::atoi(dot + 1) : 0;
     if (major < 3)
         return true;
-    GetIntegervFn getIntegerv = HostFunction(gHostGetIntegerv, "glGetIntegerv");
+    auto getIntegerv = NVEMU_HOST(glGetIntegerv);
     if (major == 3 && minor == 0) {
         GLint flags = 0;
         getIntegerv(GL_CONTEXT_FLAGS, &flags);
@@ -154,8 +146,7 @@ void InitialiseContext(Context& context) {
         context.core.maxClientAttribDepth = 0;
         return;
     }
-    const char* extensions =
-        reinterpret_cast<const char*>(HostFunction(gHostGetString, "glGetString")(GL_EXTENSIONS));
+    const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));
     // What each module is built on: without it the extension cannot be offered.
     static const char* const kRequires[kModuleSlots] = {
         "GL_ARB_vertex_program", "GL_ARB_fragment_program", "GL_ARB_fragment_program"};
@@ -171,7 +162,7 @@ void InitialiseContext(Context& context) {
             (companion.requires < 0 || context.core.companionActive[companion.requires]);
     }
     GLint units = 1;
-    HostFunction(gHostGetIntegerv, "glGetIntegerv")(GL_MAX_TEXTURE_UNITS, &units);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_TEXTURE_UNITS, &units);
     if (const char* cap = std::getenv("NVEMU_MAX_TEXTURE_UNITS")) {
         int value = std::atoi(cap);
         if (value > 0 && value < units)
@@ -179,15 +170,14 @@ void InitialiseContext(Context& context) {
     }
     context.textureUnits = units;
     GLint depth = 16;
-    gHostGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
     context.core.maxAttribDepth = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
     depth = 16;
-    gHostGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
     context.core.maxClientAttribDepth =
         depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
     context.core.listRebase.enabled = ListRebaseWanted();
-    if (context.core.active[0])
-        VertexProgramInitialise(context);
+    EachActiveModule(context, &Module::initialise);
 }
 
 } // namespace
@@ -262,11 +252,9 @@ void StoreIntegers(ValueType type, void* params, const GLint* values, int count)
 namespace {
 
 bool ValidateModules(Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i] && kModules[i]->validate != nullptr &&
-            !kModules[i]->validate(context))
-            return false;
-    return true;
+    return !AnyActiveModule(context, [&](const Module& module) {
+        return module.validate != nullptr && !module.validate(context);
+    });
 }
 
 } // namespace
@@ -377,10 +365,8 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
             StoreIntegers(type, params, &count, 1);
             return;
         }
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->get != nullptr &&
-                kModules[i]->get(*context, pname, type, params))
-                return;
+        if (ActiveModuleHandles(*context, &Module::get, pname, type, params))
+            return;
     }
     HostFunction(slot, name)(pname, params);
 }
@@ -391,10 +377,8 @@ void Enable(GLenum cap, bool enable) {
         !context->core.inBeginEnd)
         FragmentProgramApplicationEnable(*context, enable);
     if (context != nullptr && !context->core.inBeginEnd)
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->enable != nullptr &&
-                kModules[i]->enable(*context, cap, enable))
-                return;
+        if (ActiveModuleHandles(*context, &Module::enable, cap, enable))
+            return;
     if (enable)
         NVEMU_HOST(glEnable)(cap);
     else
@@ -405,28 +389,18 @@ bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params, boo
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context->core.active[i] && kModules[i]->texEnv != nullptr &&
-            kModules[i]->texEnv(*context, target, pname, type, params, scalar))
-            return true;
-    return false;
+    return ActiveModuleHandles(*context, &Module::texEnv, target, pname, type, params, scalar);
 }
 
 bool GetTexEnv(GLenum target, GLenum pname, ValueType type, void* params) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context->core.active[i] && kModules[i]->getTexEnv != nullptr &&
-            kModules[i]->getTexEnv(*context, target, pname, type, params))
-            return true;
-    return false;
+    return ActiveModuleHandles(*context, &Module::getTexEnv, target, pname, type, params);
 }
 
 void InvalidateHost(Context& context) {
-    for (int i = 0; i < kModuleCount; ++i)
-        if (context.core.active[i] && kModules[i]->invalidateHost != nullptr)
-            kModules[i]->invalidateHost(context);
+    EachActiveModule(context, &Module::invalidateHost);
 }
 
 void MadeCurrent(GLXContext glx) {
@@ -514,28 +488,25 @@ GLboolean glIsEnabled(GLenum cap) {
     if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
         !context->core.inBeginEnd)
         return context->fragmentProgram.appEnabled ? GL_TRUE : GL_FALSE;
-    if (context != nullptr && !context->core.inBeginEnd)
-        for (int i = 0; i < kModuleCount; ++i) {
-            GLboolean result = GL_FALSE;
-            if (context->core.active[i] && kModules[i]->isEnabled != nullptr &&
-                kModules[i]->isEnabled(*context, cap, &result))
-                return result;
-        }
+    GLboolean result = GL_FALSE;
+    if (context != nullptr && !context->core.inBeginEnd &&
+        ActiveModuleHandles(*context, &Module::isEnabled, cap, &result))
+        return result;
     return NVEMU_HOST(glIsEnabled)(cap);
 }
 
 void glEnableClientState(GLenum array) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&
-        VertexProgramClientState(*context, array, true))
+    if (context != nullptr && !context->core.inBeginEnd &&
+        ActiveModuleHandles(*context, &Module::clientState, array, true))
         return;
     NVEMU_HOST(glEnableClientState)(array);
 }
 
 void glDisableClientState(GLenum array) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&
-        VertexProgramClientState(*context, array, false))
+    if (context != nullptr && !context->core.inBeginEnd &&
+        ActiveModuleHandles(*context, &Module::clientState, array, false))
         return;
     NVEMU_HOST(glDisableClientState)(array);
 }
@@ -601,9 +572,7 @@ void glPushAttrib(GLbitfield mask) {
         context->fragmentProgram.savedAppEnabled[context->core.attribDepth] =
             context->fragmentProgram.appEnabled;
         context->core.attribMasks[context->core.attribDepth++] = mask;
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->pushAttrib != nullptr)
-                kModules[i]->pushAttrib(*context, mask);
+        EachActiveModule(*context, &Module::pushAttrib, mask);
     }
     NVEMU_HOST(glPushAttrib)(mask);
 }
@@ -620,9 +589,7 @@ void glPopAttrib() {
         if (mask & GL_ENABLE_BIT)
             context->fragmentProgram.appEnabled =
                 context->fragmentProgram.savedAppEnabled[context->core.attribDepth];
-        for (int i = 0; i < kModuleCount; ++i)
-            if (context->core.active[i] && kModules[i]->popAttrib != nullptr)
-                kModules[i]->popAttrib(*context, mask);
+        EachActiveModule(*context, &Module::popAttrib, mask);
     }
     NVEMU_HOST(glPopAttrib)();
     if (mirrored)
@@ -634,8 +601,7 @@ void glPushClientAttrib(GLbitfield mask) {
     if (context != nullptr && !context->core.inBeginEnd &&
         context->core.clientAttribDepth < context->core.maxClientAttribDepth) {
         context->core.clientAttribMasks[context->core.clientAttribDepth++] = mask;
-        if (context->core.active[0])
-            VertexProgramPushClientAttrib(*context, mask);
+        EachActiveModule(*context, &Module::pushClientAttrib, mask);
     }
     NVEMU_HOST(glPushClientAttrib)(mask);
 }
@@ -646,8 +612,7 @@ void glPopClientAttrib() {
         context != nullptr && !context->core.inBeginEnd && context->core.clientAttribDepth > 0;
     if (mirrored) {
         GLbitfield mask = context->core.clientAttribMasks[--context->core.clientAttribDepth];
-        if (context->core.active[0])
-            VertexProgramPopClientAttrib(*context, mask);
+        EachActiveModule(*context, &Module::popClientAttrib, mask);
     }
     NVEMU_HOST(glPopClientAttrib)();
     if (mirrored)
@@ -768,8 +733,12 @@ void glListBase(GLuint base) {
 
 void glMatrixMode(GLenum mode) {
     Context* context = tCurrent;
-    if (context != nullptr && context->core.active[0])
-        mode = VertexProgramMatrixMode(*context, mode);
+    if (context != nullptr)
+        AnyActiveModule(*context, [&](const Module& module) {
+            if (module.matrixMode != nullptr)
+                mode = module.matrixMode(*context, mode);
+            return false;
+        });
     NVEMU_HOST(glMatrixMode)(mode);
 }
 
@@ -838,9 +807,9 @@ void glXDestroyContext(Display* display, GLXContext glx) {
 #define NVEMU_RASTER(name, params, args)                                                           \
     NVEMU_EXPORT void name params {                                                                \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
-        if (context != nullptr && context->core.active[0] && !context->core.inBeginEnd &&          \
+        if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE)                                                  \
-            nvemu::VertexProgramRasterPos(*context);                                               \
+            nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
         NVEMU_HOST(name) args;                                                                     \
     }
 #include "entry_points.def"

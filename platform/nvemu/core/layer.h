@@ -4,22 +4,40 @@
 
 #include "context.h"
 #include "module.h"
+#include "modules.h"
 #include "../linkage/host_lookup.h"
 
 #include <GL/glx.h>
 
 namespace nvemu {
 
-// The host's entry point `name`, resolved once into `slot` (a stop with a message, never null,
-// when the host has none).
-// Threads may resolve it at once: each stores the same pointer, atomically.
-template <typename F> F HostFunction(F& slot, const char* name) {
-    F function = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
-    if (function == nullptr) {
-        function = reinterpret_cast<F>(HostProcOrTrap(name));
-        __atomic_store_n(&slot, function, __ATOMIC_RELEASE);
-    }
-    return function;
+// Calls `visit` with each module active in the context, in order, until it returns true; true
+// when it did.
+template <typename Visit> bool AnyActiveModule(const Context& context, Visit visit) {
+    for (int i = 0; i < kModuleCount; ++i)
+        if (context.core.active[i] && visit(*kModules[i]))
+            return true;
+    return false;
+}
+
+// Offers the call to the `hook` of each active module that has one, in order, until one handles
+// it; true when one did.
+template <typename... Params, typename... Args>
+bool ActiveModuleHandles(Context& context, bool (*Module::*hook)(Context&, Params...),
+                         Args... args) {
+    return AnyActiveModule(context, [&](const Module& module) {
+        return module.*hook != nullptr && (module.*hook)(context, args...);
+    });
+}
+
+// Calls the `hook` of each active module that has one, in order.
+template <typename... Params, typename... Args>
+void EachActiveModule(Context& context, void (*Module::*hook)(Context&, Params...), Args... args) {
+    AnyActiveModule(context, [&](const Module& module) {
+        if (module.*hook != nullptr)
+            (module.*hook)(context, args...);
+        return false;
+    });
 }
 
 // Stores `count` integers into a glGet*v result array of `type`.
@@ -33,7 +51,7 @@ void NoteCreatedContext(GLXContext created, GLXContext share);
 
 // True when an emulated fragment stage is active in the context.
 inline bool FragmentActive(const Context& context) {
-    return context.core.active[1] || context.core.active[2];
+    return context.core.active[kRegisterCombinersSlot] || context.core.active[kTextureShaderSlot];
 }
 
 // The host's entry points of the table, resolved on first use, and the layer's hooks.

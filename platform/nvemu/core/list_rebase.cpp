@@ -15,10 +15,6 @@ namespace {
 
 std::atomic<unsigned long> gRebasedCalls{0};
 
-void (*gGetIntegerv)(GLenum, GLint*) = nullptr;
-void (*gListBase)(GLuint) = nullptr;
-void (*gCallLists)(GLsizei, GLenum, const GLvoid*) = nullptr;
-
 // Lists the layer itself records commands into are replayed by the layer and never re-expressed.
 bool HoldsLayerCommands(Context& context, const ListRange& range) {
     return RangeHoldsLayerRecords(context, range.first, range.count);
@@ -39,20 +35,20 @@ bool TryRebasedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid*
         context.core.listMode != 0)
         return false;
     GLint base = 0;
-    HostFunction(gGetIntegerv, "glGetIntegerv")(GL_LIST_BASE, &base);
+    NVEMU_HOST(glGetIntegerv)(GL_LIST_BASE, &base);
     ListRange* range = RangeForCall(state, static_cast<GLuint>(base), n, type, lists);
     if (range == nullptr || HoldsLayerCommands(context, *range))
         return false;
     state.busy = true;
     range->used = true;
-    HostFunction(gListBase, "glListBase")(range->first);
+    NVEMU_HOST(glListBase)(range->first);
     GLubyte ids[256];
     for (GLsizei from = 0; from < n; from += 256) {
         const GLsizei count = n - from < 256 ? n - from : 256;
         RebaseIds(*range, static_cast<GLuint>(base), type, lists, from, count, ids);
-        HostFunction(gCallLists, "glCallLists")(count, GL_UNSIGNED_BYTE, ids);
+        NVEMU_HOST(glCallLists)(count, GL_UNSIGNED_BYTE, ids);
     }
-    gListBase(static_cast<GLuint>(base));
+    NVEMU_HOST(glListBase)(static_cast<GLuint>(base));
     state.busy = false;
     ++gRebasedCalls;
     return true;

@@ -39,9 +39,6 @@ const HostGL& Host() {
         LoadHostProc(h.Enable, "glEnable");
         LoadHostProc(h.Disable, "glDisable");
         LoadHostProc(h.ActiveTexture, "glActiveTexture");
-        if (!h.ActiveTexture) {
-            LoadHostProc(h.ActiveTexture, "glActiveTextureARB");
-        }
         LoadHostProc(h.GetTexEnviv, "glGetTexEnviv");
         LoadHostProc(h.GetTexEnvfv, "glGetTexEnvfv");
         LoadHostProc(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");

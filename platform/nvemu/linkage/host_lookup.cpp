@@ -1,7 +1,5 @@
 #include "host_lookup.h"
 
-#include "../core/context.h"
-
 #include <dlfcn.h>
 
 #include <GL/glx.h>
@@ -58,9 +56,7 @@ void* HostSymbol(const char* name) {
     std::abort();
 }
 
-} // namespace
-
-void (*HostProc(const char* name))() {
+void (*ExactHostProc(const char* name))() {
     if (void* symbol = HostSymbol(name))
         return reinterpret_cast<void (*)()>(symbol);
     using GetProc = __GLXextFuncPtr (*)(const GLubyte*);
@@ -69,6 +65,24 @@ void (*HostProc(const char* name))() {
     if (hostGetProc == nullptr)
         return nullptr;
     return hostGetProc(reinterpret_cast<const GLubyte*>(name));
+}
+
+bool EndsWith(const char* name, const char* suffix) {
+    std::size_t n = std::strlen(name), m = std::strlen(suffix);
+    return n >= m && std::strcmp(name + n - m, suffix) == 0;
+}
+
+} // namespace
+
+void (*HostProc(const char* name))() {
+    if (void (*function)() = ExactHostProc(name))
+        return function;
+    if (EndsWith(name, "ARB") || EndsWith(name, "EXT"))
+        return nullptr;
+    for (const char* suffix : {"ARB", "EXT"})
+        if (void (*function)() = ExactHostProc((std::string(name) + suffix).c_str()))
+            return function;
+    return nullptr;
 }
 
 void (*HostProcOrTrap(const char* name))() {

@@ -273,16 +273,14 @@ const ProcEntry kRegisterCombiners2Procs[] = {
     {nullptr, nullptr},
 };
 
-const Module registerCombinersModule = {"GL_NV_register_combiners",
-                                        kProcs,
-                                        Enable,
-                                        IsEnabled,
-                                        Get,
-                                        TexEnv,
-                                        nullptr,
-                                        PushAttrib,
-                                        PopAttrib,
-                                        ValidateFragment,
-                                        InvalidateFragmentHost};
+const Module registerCombinersModule = Module("GL_NV_register_combiners", kProcs)
+                                           .With(&Module::enable, Enable)
+                                           .With(&Module::isEnabled, IsEnabled)
+                                           .With(&Module::get, Get)
+                                           .With(&Module::texEnv, TexEnv)
+                                           .With(&Module::pushAttrib, PushAttrib)
+                                           .With(&Module::popAttrib, PopAttrib)
+                                           .With(&Module::validate, ValidateFragment)
+                                           .With(&Module::invalidateHost, InvalidateFragmentHost);
 
 } // namespace nvemu

@@ -141,16 +141,15 @@ const ProcEntry kProcs[] = {{nullptr, nullptr}};
 
 } // namespace
 
-const Module textureShaderModule = {"GL_NV_texture_shader",
-                                    kProcs,
-                                    Enable,
-                                    IsEnabled,
-                                    Get,
-                                    TexEnv,
-                                    GetTexEnv,
-                                    PushAttrib,
-                                    PopAttrib,
-                                    Validate,
-                                    InvalidateFragmentHost};
+const Module textureShaderModule = Module("GL_NV_texture_shader", kProcs)
+                                       .With(&Module::enable, Enable)
+                                       .With(&Module::isEnabled, IsEnabled)
+                                       .With(&Module::get, Get)
+                                       .With(&Module::texEnv, TexEnv)
+                                       .With(&Module::getTexEnv, GetTexEnv)
+                                       .With(&Module::pushAttrib, PushAttrib)
+                                       .With(&Module::popAttrib, PopAttrib)
+                                       .With(&Module::validate, Validate)
+                                       .With(&Module::invalidateHost, InvalidateFragmentHost);
 
 } // namespace nvemu

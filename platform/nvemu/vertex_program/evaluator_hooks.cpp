@@ -28,7 +28,7 @@ int MapIndex(GLenum target, GLenum first) {
 // The attribute map `target` names in the current context (-1 when it is none, or the vertex
 // program extension is not the layer's there); `two` says which dimension.
 int AttribMapIndex(const Context* context, GLenum target, bool* two) {
-    if (context == nullptr || !context->core.active[0])
+    if (context == nullptr || !context->core.active[kVertexSlot])
         return -1;
     int index = MapIndex(target, GL_MAP1_VERTEX_ATTRIB0_4_NV);
     *two = index < 0;
@@ -168,8 +168,8 @@ template <typename T> bool GetMap(GLenum target, GLenum query, T* v) {
 
 // Whether evaluations now go through the attribute maps of that dimension.
 bool AttribMapsApply(const Context* context, bool two) {
-    return context != nullptr && context->core.active[0] && context->vertexProgram.enabled &&
-           context->core.listMode != GL_COMPILE &&
+    return context != nullptr && context->core.active[kVertexSlot] &&
+           context->vertexProgram.enabled && context->core.listMode != GL_COMPILE &&
            (two ? context->evaluators.enabled2 : context->evaluators.enabled1) != 0;
 }
 
@@ -314,8 +314,8 @@ bool AttribMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
 
 void NoteGrid(bool two, GLint un, double u1, double u2, GLint vn, double v1, double v2) {
     Context* context = CurrentContext();
-    if (context == nullptr || !context->core.active[0] || context->core.inBeginEnd || un <= 0 ||
-        (two && vn <= 0))
+    if (context == nullptr || !context->core.active[kVertexSlot] || context->core.inBeginEnd ||
+        un <= 0 || (two && vn <= 0))
         return;
     MapGrid& grid = two ? context->evaluators.grid2 : context->evaluators.grid1;
     grid = MapGrid{un, vn, float(u1), float(u2), float(v1), float(v2)};

@@ -95,7 +95,7 @@ std::uint32_t NextSerial() {
 // The current context with the emulation active, or null (the caller then does nothing).
 Context* Active() {
     Context* context = CurrentContext();
-    if (context == nullptr || !context->core.active[0])
+    if (context == nullptr || !context->core.active[kVertexSlot])
         return nullptr;
     return context;
 }
@@ -1668,8 +1668,20 @@ void VertexProgramBeforeVertexArray(Context& context) {
     RestoreArrays(S(context));
 }
 
-const Module vertexProgramModule = {
-    "GL_NV_vertex_program", kProcs,        EnableHook, IsEnabledHook, GetHook, nullptr, nullptr,
-    PushAttribHook,         PopAttribHook, Validate,   InvalidateHost};
+const Module vertexProgramModule =
+    Module("GL_NV_vertex_program", kProcs)
+        .With(&Module::enable, EnableHook)
+        .With(&Module::isEnabled, IsEnabledHook)
+        .With(&Module::get, GetHook)
+        .With(&Module::clientState, VertexProgramClientState)
+        .With(&Module::matrixMode, VertexProgramMatrixMode)
+        .With(&Module::rasterPos, VertexProgramRasterPos)
+        .With(&Module::pushAttrib, PushAttribHook)
+        .With(&Module::popAttrib, PopAttribHook)
+        .With(&Module::pushClientAttrib, VertexProgramPushClientAttrib)
+        .With(&Module::popClientAttrib, VertexProgramPopClientAttrib)
+        .With(&Module::initialise, VertexProgramInitialise)
+        .With(&Module::validate, Validate)
+        .With(&Module::invalidateHost, InvalidateHost);
 
 } // namespace nvemu
