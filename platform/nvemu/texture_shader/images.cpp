@@ -5,6 +5,7 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
+#include "../core/layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,72 +17,10 @@ namespace nvemu {
 
 namespace {
 
-struct HostImages {
-    void(APIENTRY* TexImage1D)(GLenum, GLint, GLint, GLsizei, GLint, GLenum, GLenum, const GLvoid*);
-    void(APIENTRY* TexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
-                               const GLvoid*);
-    void(APIENTRY* TexImage3D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLsizei, GLint, GLenum,
-                               GLenum, const GLvoid*);
-    void(APIENTRY* TexSubImage1D)(GLenum, GLint, GLint, GLsizei, GLenum, GLenum, const GLvoid*);
-    void(APIENTRY* TexSubImage2D)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum,
-                                  const GLvoid*);
-    void(APIENTRY* TexSubImage3D)(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei,
-                                  GLenum, GLenum, const GLvoid*);
-    void(APIENTRY* CopyTexImage1D)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLint);
-    void(APIENTRY* CopyTexImage2D)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint);
-    void(APIENTRY* CopyTexSubImage1D)(GLenum, GLint, GLint, GLint, GLint, GLsizei);
-    void(APIENTRY* CopyTexSubImage2D)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei);
-    void(APIENTRY* CopyTexSubImage3D)(GLenum, GLint, GLint, GLint, GLint, GLint, GLint, GLsizei,
-                                      GLsizei);
-    void(APIENTRY* GetTexImage)(GLenum, GLint, GLenum, GLenum, GLvoid*);
-    void(APIENTRY* GetTexLevelParameteriv)(GLenum, GLint, GLenum, GLint*);
-    void(APIENTRY* GetTexLevelParameterfv)(GLenum, GLint, GLenum, GLfloat*);
-    void(APIENTRY* TexParameteri)(GLenum, GLenum, GLint);
-    void(APIENTRY* TexParameterf)(GLenum, GLenum, GLfloat);
-    void(APIENTRY* TexParameteriv)(GLenum, GLenum, const GLint*);
-    void(APIENTRY* TexParameterfv)(GLenum, GLenum, const GLfloat*);
-    void(APIENTRY* GetTexParameteriv)(GLenum, GLenum, GLint*);
-    void(APIENTRY* GetTexParameterfv)(GLenum, GLenum, GLfloat*);
-    void(APIENTRY* DeleteTextures)(GLsizei, const GLuint*);
-    void(APIENTRY* PixelTransferf)(GLenum, GLfloat);
-    void(APIENTRY* PixelTransferi)(GLenum, GLint);
-    void(APIENTRY* PixelStorei)(GLenum, GLint);
-    void(APIENTRY* GetIntegerv)(GLenum, GLint*);
-    void(APIENTRY* GetFloatv)(GLenum, GLfloat*);
-};
-
-const HostImages& Host() {
-    static const HostImages host = [] {
-        HostImages h{};
-        LoadHostProc(h.TexImage1D, "glTexImage1D");
-        LoadHostProc(h.TexImage2D, "glTexImage2D");
-        LoadHostProc(h.TexImage3D, "glTexImage3D");
-        LoadHostProc(h.TexSubImage1D, "glTexSubImage1D");
-        LoadHostProc(h.TexSubImage2D, "glTexSubImage2D");
-        LoadHostProc(h.TexSubImage3D, "glTexSubImage3D");
-        LoadHostProc(h.CopyTexImage1D, "glCopyTexImage1D");
-        LoadHostProc(h.CopyTexImage2D, "glCopyTexImage2D");
-        LoadHostProc(h.CopyTexSubImage1D, "glCopyTexSubImage1D");
-        LoadHostProc(h.CopyTexSubImage2D, "glCopyTexSubImage2D");
-        LoadHostProc(h.CopyTexSubImage3D, "glCopyTexSubImage3D");
-        LoadHostProc(h.GetTexImage, "glGetTexImage");
-        LoadHostProc(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
-        LoadHostProc(h.GetTexLevelParameterfv, "glGetTexLevelParameterfv");
-        LoadHostProc(h.TexParameteri, "glTexParameteri");
-        LoadHostProc(h.TexParameterf, "glTexParameterf");
-        LoadHostProc(h.TexParameteriv, "glTexParameteriv");
-        LoadHostProc(h.TexParameterfv, "glTexParameterfv");
-        LoadHostProc(h.GetTexParameteriv, "glGetTexParameteriv");
-        LoadHostProc(h.GetTexParameterfv, "glGetTexParameterfv");
-        LoadHostProc(h.DeleteTextures, "glDeleteTextures");
-        LoadHostProc(h.PixelTransferf, "glPixelTransferf");
-        LoadHostProc(h.PixelTransferi, "glPixelTransferi");
-        LoadHostProc(h.PixelStorei, "glPixelStorei");
-        LoadHostProc(h.GetIntegerv, "glGetIntegerv");
-        LoadHostProc(h.GetFloatv, "glGetFloatv");
-        return h;
-    }();
-    return host;
+// glPixelStorei is the one host function here that the layer does not intercept.
+void APIENTRY HostPixelStorei(GLenum pname, GLint value) {
+    static void(APIENTRY * slot)(GLenum, GLint) = nullptr;
+    HostFunction(slot, "glPixelStorei")(pname, value);
 }
 
 // The context whose texture shader emulation handles the call, or null (then the host does).
@@ -125,7 +64,7 @@ TextureImageKey KeyFor(GLenum target, GLint level) {
     GLint name = 0;
     const GLenum binding = BindingOf(target);
     if (binding != GL_NONE) {
-        Host().GetIntegerv(binding, &name);
+        NVEMU_HOST(glGetIntegerv)(binding, &name);
     }
     return {static_cast<GLuint>(name), target, level};
 }
@@ -149,7 +88,7 @@ void Record(Context& context, GLenum target, GLint level, const NvFormat* nv) {
     const TextureImageKey key = KeyFor(target, level);
     GLint internal = 0;
     if (nv != nullptr) {
-        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+        NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
     }
     if (nv != nullptr && static_cast<GLenum>(internal) == nv->host) {
         images[key] = nv;
@@ -186,18 +125,17 @@ template <typename F> void WithNvTransfer(Context& context, GLenum external, F c
     }
     static const GLenum kScale[4] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE};
     static const GLenum kBias[4] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
-    const HostImages& gl = Host();
     float savedScale[4], savedBias[4];
     for (int i = 0; i < count; ++i) {
-        gl.GetFloatv(kScale[i], &savedScale[i]);
-        gl.GetFloatv(kBias[i], &savedBias[i]);
-        gl.PixelTransferf(kScale[i], scale[i]);
-        gl.PixelTransferf(kBias[i], bias[i]);
+        NVEMU_HOST(glGetFloatv)(kScale[i], &savedScale[i]);
+        NVEMU_HOST(glGetFloatv)(kBias[i], &savedBias[i]);
+        NVEMU_HOST(glPixelTransferf)(kScale[i], scale[i]);
+        NVEMU_HOST(glPixelTransferf)(kBias[i], bias[i]);
     }
     call();
     for (int i = 0; i < count; ++i) {
-        gl.PixelTransferf(kScale[i], savedScale[i]);
-        gl.PixelTransferf(kBias[i], savedBias[i]);
+        NVEMU_HOST(glPixelTransferf)(kScale[i], savedScale[i]);
+        NVEMU_HOST(glPixelTransferf)(kBias[i], savedBias[i]);
     }
 }
 
@@ -212,14 +150,13 @@ struct WordLayout {
 };
 
 WordLayout Layout(bool pack, GLsizei width, GLsizei height) {
-    const HostImages& gl = Host();
     GLint rowLength = 0, skipPixels = 0, skipRows = 0, imageHeight = 0, skipImages = 0, swap = 0;
-    gl.GetIntegerv(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, &rowLength);
-    gl.GetIntegerv(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, &skipPixels);
-    gl.GetIntegerv(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, &skipRows);
-    gl.GetIntegerv(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT, &imageHeight);
-    gl.GetIntegerv(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES, &skipImages);
-    gl.GetIntegerv(pack ? GL_PACK_SWAP_BYTES : GL_UNPACK_SWAP_BYTES, &swap);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, &rowLength);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, &skipRows);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT, &imageHeight);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES, &skipImages);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SWAP_BYTES : GL_UNPACK_SWAP_BYTES, &swap);
     WordLayout layout;
     layout.row = static_cast<std::size_t>(rowLength > 0 ? rowLength : width);
     layout.image = layout.row * static_cast<std::size_t>(imageHeight > 0 ? imageHeight : height);
@@ -245,7 +182,7 @@ class PixelMemory {
     PixelMemory(GLenum binding, GLenum target, GLenum access, const GLvoid* pixels)
         : target_(target) {
         GLint buffer = 0;
-        Host().GetIntegerv(binding, &buffer);
+        NVEMU_HOST(glGetIntegerv)(binding, &buffer);
         if (buffer == 0) {
             base_ = const_cast<GLvoid*>(pixels);
             return;
@@ -330,7 +267,7 @@ void PackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
 // Runs `call` with no pixel buffer bound to `target` (the layer's own float data is in memory).
 template <typename F> void WithoutBuffer(GLenum binding, GLenum target, F call) {
     GLint buffer = 0;
-    Host().GetIntegerv(binding, &buffer);
+    NVEMU_HOST(glGetIntegerv)(binding, &buffer);
     using Bind = void(APIENTRY*)(GLenum, GLuint);
     static const Bind bind = reinterpret_cast<Bind>(HostProc("glBindBuffer"));
     if (buffer != 0 && bind) {
@@ -344,7 +281,6 @@ template <typename F> void WithoutBuffer(GLenum binding, GLenum target, F call) 
 
 // Runs `call` with the host's unpack (or pack) state as tightly packed floats need it.
 template <typename F> void WithPlainStore(bool pack, F call) {
-    const HostImages& gl = Host();
     static const GLenum kUnpack[] = {
         GL_UNPACK_ROW_LENGTH,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS, GL_UNPACK_IMAGE_HEIGHT,
         GL_UNPACK_SKIP_IMAGES, GL_UNPACK_SWAP_BYTES,  GL_UNPACK_ALIGNMENT, GL_UNPACK_LSB_FIRST};
@@ -355,12 +291,12 @@ template <typename F> void WithPlainStore(bool pack, F call) {
     static const GLint kPlain[] = {0, 0, 0, 0, 0, 0, 4, 0};
     GLint saved[8];
     for (int i = 0; i < 8; ++i) {
-        gl.GetIntegerv(names[i], &saved[i]);
-        gl.PixelStorei(names[i], kPlain[i]);
+        NVEMU_HOST(glGetIntegerv)(names[i], &saved[i]);
+        HostPixelStorei(names[i], kPlain[i]);
     }
     call();
     for (int i = 0; i < 8; ++i) {
-        gl.PixelStorei(names[i], saved[i]);
+        HostPixelStorei(names[i], saved[i]);
     }
 }
 
@@ -464,7 +400,7 @@ void glTexImage1D(GLenum target, GLint level, GLint internal, GLsizei width, GLi
     TexImage(
         target, level, internal, width, 1, 1, format, type, pixels,
         [&](GLint i, GLenum f, GLenum t, const GLvoid* p) {
-            Host().TexImage1D(target, level, i, width, border, f, t, p);
+            NVEMU_HOST(glTexImage1D)(target, level, i, width, border, f, t, p);
         },
         false);
 }
@@ -474,7 +410,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLs
     TexImage(
         target, level, internal, width, height, 1, format, type, pixels,
         [&](GLint i, GLenum f, GLenum t, const GLvoid* p) {
-            Host().TexImage2D(target, level, i, width, height, border, f, t, p);
+            NVEMU_HOST(glTexImage2D)(target, level, i, width, height, border, f, t, p);
         },
         false);
 }
@@ -485,7 +421,7 @@ void glTexImage3D(GLenum target, GLint level, GLint internal, GLsizei width, GLs
     TexImage(
         target, level, internal, width, height, depth, format, type, pixels,
         [&](GLint i, GLenum f, GLenum t, const GLvoid* p) {
-            Host().TexImage3D(target, level, i, width, height, depth, border, f, t, p);
+            NVEMU_HOST(glTexImage3D)(target, level, i, width, height, depth, border, f, t, p);
         },
         !TextureShader3DAllowed(CurrentContext()));
 }
@@ -494,7 +430,7 @@ void glTexSubImage1D(GLenum target, GLint level, GLint x, GLsizei width, GLenum 
                      const GLvoid* pixels) {
     TexSubImage(target, level, width, 1, 1, format, type, pixels,
                 [&](GLenum f, GLenum t, const GLvoid* p) {
-                    Host().TexSubImage1D(target, level, x, width, f, t, p);
+                    NVEMU_HOST(glTexSubImage1D)(target, level, x, width, f, t, p);
                 });
 }
 
@@ -502,7 +438,7 @@ void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width
                      GLenum format, GLenum type, const GLvoid* pixels) {
     TexSubImage(target, level, width, height, 1, format, type, pixels,
                 [&](GLenum f, GLenum t, const GLvoid* p) {
-                    Host().TexSubImage2D(target, level, x, y, width, height, f, t, p);
+                    NVEMU_HOST(glTexSubImage2D)(target, level, x, y, width, height, f, t, p);
                 });
 }
 
@@ -511,7 +447,8 @@ void glTexSubImage3D(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsi
                      const GLvoid* pixels) {
     TexSubImage(target, level, width, height, depth, format, type, pixels,
                 [&](GLenum f, GLenum t, const GLvoid* p) {
-                    Host().TexSubImage3D(target, level, x, y, z, width, height, depth, f, t, p);
+                    NVEMU_HOST(glTexSubImage3D)
+                    (target, level, x, y, z, width, height, depth, f, t, p);
                 });
 }
 
@@ -523,7 +460,7 @@ void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLin
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    Host().CopyTexImage1D(target, level, nv ? nv->host : internal, x, y, width, border);
+    NVEMU_HOST(glCopyTexImage1D)(target, level, nv ? nv->host : internal, x, y, width, border);
     if (context != nullptr) {
         Noted(*context, target, level, nv);
     }
@@ -537,7 +474,8 @@ void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLin
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    Host().CopyTexImage2D(target, level, nv ? nv->host : internal, x, y, width, height, border);
+    NVEMU_HOST(glCopyTexImage2D)
+    (target, level, nv ? nv->host : internal, x, y, width, height, border);
     if (context != nullptr) {
         Noted(*context, target, level, nv);
     }
@@ -550,7 +488,7 @@ void glCopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, GLi
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    Host().CopyTexSubImage1D(target, level, xoffset, x, y, width);
+    NVEMU_HOST(glCopyTexSubImage1D)(target, level, xoffset, x, y, width);
 }
 
 void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
@@ -560,7 +498,7 @@ void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffse
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    Host().CopyTexSubImage2D(target, level, xoffset, yoffset, x, y, width, height);
+    NVEMU_HOST(glCopyTexSubImage2D)(target, level, xoffset, yoffset, x, y, width, height);
 }
 
 void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
@@ -570,13 +508,13 @@ void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffse
         SetError(GL_INVALID_OPERATION);
         return;
     }
-    Host().CopyTexSubImage3D(target, level, xoffset, yoffset, zoffset, x, y, width, height);
+    NVEMU_HOST(glCopyTexSubImage3D)(target, level, xoffset, yoffset, zoffset, x, y, width, height);
 }
 
 void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels) {
     Context* context = Emulating();
     if (context == nullptr) {
-        Host().GetTexImage(target, level, format, type, pixels);
+        NVEMU_HOST(glGetTexImage)(target, level, format, type, pixels);
         return;
     }
     const NvFormat* nv = Recorded(*context, target, level);
@@ -593,22 +531,23 @@ void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoi
     if (IsNvPackedType(type)) {
         // The host has no such type: read floats, pack them here.
         GLint size[3] = {0, 0, 0};
-        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &size[0]);
-        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &size[1]);
-        Host().GetTexLevelParameteriv(target, level, GL_TEXTURE_DEPTH, &size[2]);
+        NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_WIDTH, &size[0]);
+        NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_HEIGHT, &size[1]);
+        NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_DEPTH, &size[2]);
         std::vector<float> texels(static_cast<std::size_t>(size[0]) * size[1] * size[2] * 4);
         WithNvTransfer(*context, format, [&] {
             WithPlainStore(true, [&] {
                 WithoutBuffer(GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER, [&] {
-                    Host().GetTexImage(target, level, hostFormat, GL_FLOAT, texels.data());
+                    NVEMU_HOST(glGetTexImage)(target, level, hostFormat, GL_FLOAT, texels.data());
                 });
             });
         });
         PackNvPacked(type, size[0], size[1], size[2], texels, pixels);
         return;
     }
-    WithNvTransfer(*context, format,
-                   [&] { Host().GetTexImage(target, level, hostFormat, type, pixels); });
+    WithNvTransfer(*context, format, [&] {
+        NVEMU_HOST(glGetTexImage)(target, level, hostFormat, type, pixels);
+    });
 }
 
 template <typename T>
@@ -634,11 +573,11 @@ void GetTexLevelParameter(GLenum target, GLint level, GLenum pname, T* params,
 }
 
 void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) {
-    GetTexLevelParameter(target, level, pname, params, Host().GetTexLevelParameteriv);
+    GetTexLevelParameter(target, level, pname, params, NVEMU_HOST(glGetTexLevelParameteriv));
 }
 
 void glGetTexLevelParameterfv(GLenum target, GLint level, GLenum pname, GLfloat* params) {
-    GetTexLevelParameter(target, level, pname, params, Host().GetTexLevelParameterfv);
+    GetTexLevelParameter(target, level, pname, params, NVEMU_HOST(glGetTexLevelParameterfv));
 }
 
 // The border values are the host's border colour, which the layer sets unclamped through
@@ -649,7 +588,7 @@ void SetBorder(Context& context, GLenum target, GLenum pname, const float* value
         border[i] =
             pname == GL_TEXTURE_BORDER_COLOR ? std::clamp(values[i], 0.0f, 1.0f) : values[i];
     }
-    Host().TexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border.data());
+    NVEMU_HOST(glTexParameterfv)(target, GL_TEXTURE_BORDER_COLOR, border.data());
     WhenRun(context,
             [target, border](Context& c) { Images(c).borders[KeyFor(target, -1)] = border; });
 }
@@ -682,7 +621,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
         SetError(GL_INVALID_ENUM);
         return;
     }
-    Host().TexParameteri(target, pname, param);
+    NVEMU_HOST(glTexParameteri)(target, pname, param);
 }
 
 void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
@@ -690,7 +629,7 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
         SetError(GL_INVALID_ENUM);
         return;
     }
-    Host().TexParameterf(target, pname, param);
+    NVEMU_HOST(glTexParameterf)(target, pname, param);
 }
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
@@ -703,7 +642,7 @@ void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
         SetBorder(*context, target, pname, values);
         return;
     }
-    Host().TexParameteriv(target, pname, params);
+    NVEMU_HOST(glTexParameteriv)(target, pname, params);
 }
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
@@ -712,7 +651,7 @@ void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
         SetBorder(*context, target, pname, params);
         return;
     }
-    Host().TexParameterfv(target, pname, params);
+    NVEMU_HOST(glTexParameterfv)(target, pname, params);
 }
 
 // Both border names read the values as set; integers as signed normalised values.
@@ -728,7 +667,8 @@ void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
         return;
     }
     const bool values = pname == GL_TEXTURE_BORDER_VALUES_NV && context != nullptr;
-    Host().GetTexParameteriv(target, values ? GLenum(GL_TEXTURE_BORDER_COLOR) : pname, params);
+    NVEMU_HOST(glGetTexParameteriv)
+    (target, values ? GLenum(GL_TEXTURE_BORDER_COLOR) : pname, params);
 }
 
 void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
@@ -740,7 +680,8 @@ void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
         return;
     }
     const bool values = pname == GL_TEXTURE_BORDER_VALUES_NV && context != nullptr;
-    Host().GetTexParameterfv(target, values ? GLenum(GL_TEXTURE_BORDER_COLOR) : pname, params);
+    NVEMU_HOST(glGetTexParameterfv)
+    (target, values ? GLenum(GL_TEXTURE_BORDER_COLOR) : pname, params);
 }
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
@@ -759,7 +700,7 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
         forget(Images(*context).nvImages);
         forget(Images(*context).borders);
     }
-    Host().DeleteTextures(n, textures);
+    NVEMU_HOST(glDeleteTextures)(n, textures);
 }
 
 void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
@@ -784,7 +725,7 @@ void glPixelTransferf(GLenum pname, GLfloat param) {
     const int index = NvPixelTransferIndex(pname);
     Context* context = Emulating();
     if (context == nullptr || index < 0) {
-        Host().PixelTransferf(pname, param);
+        NVEMU_HOST(glPixelTransferf)(pname, param);
         return;
     }
     // Pixel transfer state is compiled into lists.
@@ -799,7 +740,7 @@ void glPixelTransferi(GLenum pname, GLint param) {
         glPixelTransferf(pname, static_cast<GLfloat>(param));
         return;
     }
-    Host().PixelTransferi(pname, param);
+    NVEMU_HOST(glPixelTransferi)(pname, param);
 }
 
 } // namespace hooks
