@@ -1,4 +1,5 @@
 #include "instruction_cases.h"
+#include "program_text.h"
 
 #include "vertex_program/interpreter.h"
 #include "vertex_program/program.h"
@@ -17,8 +18,7 @@ using nvemu_test::InstructionCase;
 vp::Program StateProgram(const InstructionCase& c) {
     std::string text = std::string("!!VSP1.0\nMOV R1, c[1];\nMOV R2, c[2];\nMOV R3, c[3];\n") +
                        c.instruction + "\nMOV c[0], R0;\nEND";
-    vp::ParseResult result = vp::Parse(reinterpret_cast<const unsigned char*>(text.data()),
-                                       text.size(), vp::Kind::State);
+    vp::ParseResult result = nvemu_test::ParseExact(text, vp::Kind::State);
     EXPECT_TRUE(result.ok) << c.name << " at " << result.errorPosition;
     return result.program;
 }
