@@ -709,60 +709,15 @@ int CountClamps(const std::string& text) {
 // them (the 3D one keeps the previous general stage, unread).
 struct DemoSetUp {
     const char* what;
-    std::function<void(CombinerSettings&)> set;
+    void (*set)(nvemu_test::CombinerCalls&);
     bool passThrough; // unit 1 passes its coordinates through a texture shader
 };
 
-void DemoFinalDecal(CombinerSettings& s, GLenum factor, GLenum mapping) {
-    Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
-    Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
-    Fin(s, GL_VARIABLE_A_NV, factor, mapping);
-    Fin(s, GL_VARIABLE_B_NV, GL_E_TIMES_F_NV);
-    Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
-    Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
-}
-
 const DemoSetUp kDemoSetUps[4] = {
-    {"texture",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
-         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
-         Fin(s, GL_VARIABLE_A_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
-         Fin(s, GL_VARIABLE_C_NV, GL_E_TIMES_F_NV);
-         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
-     },
-     false},
-    {"pass-through",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_NONE, GL_NONE, true);
-         DemoFinalDecal(s, GL_SPARE0_NV, GL_UNSIGNED_INVERT_NV);
-     },
-     true},
-    {"3D texture",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         DemoFinalDecal(s, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV);
-     },
-     false},
-    {"gaussian",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV);
-         DemoFinalDecal(s, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV);
-     },
-     false},
+    {"texture", nvemu_test::TextureAttenuation, false},
+    {"pass-through", nvemu_test::PassThroughAttenuation, true},
+    {"3D texture", nvemu_test::Texture3DAttenuation, false},
+    {"gaussian", nvemu_test::GaussianAttenuation, false},
 };
 
 // The program of one demo set-up, checked against the combiner equations on samples that
@@ -828,19 +783,21 @@ std::string CheckDemoSetUp(const CombinerSettings& s, const DemoSetUp& setUp) {
 }
 
 TEST(GeneratedCombiners, DemoSetUpsComputeTheirEquations) {
-    CombinerSettings s;
+    nvemu_test::CombinerMirror mirror(kUnits);
     for (const DemoSetUp& setUp : kDemoSetUps) {
-        setUp.set(s);
-        CheckDemoSetUp(s, setUp);
+        setUp.set(mirror);
+        ASSERT_EQ(mirror.firstError, GLenum(GL_NO_ERROR)) << setUp.what;
+        CheckDemoSetUp(mirror.settings, setUp);
     }
 }
 
 TEST(GeneratedCombiners, ValuesKnownToBeInRangeAreNotClamped) {
-    CombinerSettings s;
+    nvemu_test::CombinerMirror mirror(kUnits);
     std::string texts[4];
     for (int i = 0; i < 4; ++i) {
-        kDemoSetUps[i].set(s);
-        texts[i] = CheckDemoSetUp(s, kDemoSetUps[i]);
+        kDemoSetUps[i].set(mirror);
+        ASSERT_EQ(mirror.firstError, GLenum(GL_NO_ERROR)) << kDemoSetUps[i].what;
+        texts[i] = CheckDemoSetUp(mirror.settings, kDemoSetUps[i]);
     }
     // Texture fetches, the primary colour and constants are in [0, 1]: an unsigned mapping of
     // them and a product of them need no clamp.
