@@ -43,6 +43,13 @@ inline std::string CaseName(const std::string& name) {
     return out;
 }
 
+// The name generator for suites whose cases have a `name`, by CaseName.
+struct NamedByCaseName {
+    template <class ParamInfo> std::string operator()(const ParamInfo& info) const {
+        return CaseName(info.param.name);
+    }
+};
+
 inline void PrintTo(const InstructionCase& c, std::ostream* out) {
     *out << c.name;
 }

@@ -39,12 +39,9 @@ TEST_P(Interpreter, FollowsTheFormula) {
             << expected.v[i];
 }
 
-std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
-    return nvemu_test::CaseName(info.param.name);
-}
-
 INSTANTIATE_TEST_SUITE_P(Instructions, Interpreter,
-                         ::testing::ValuesIn(nvemu_test::InstructionCases()), Name);
+                         ::testing::ValuesIn(nvemu_test::InstructionCases()),
+                         nvemu_test::NamedByCaseName());
 
 TEST(InterpreterAddressing, RelativeReadsOutsideTheParametersReadZero) {
     // c[A0.x + 2] for A0.x from ARL of c[10].x.

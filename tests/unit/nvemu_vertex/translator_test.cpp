@@ -131,10 +131,7 @@ void PrintTo(const TranslationCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string Name(const ::testing::TestParamInfo<TranslationCase>& info) {
-    return nvemu_test::CaseName(info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Translator, Translation, ::testing::ValuesIn(kCases), Name);
+INSTANTIATE_TEST_SUITE_P(Translator, Translation, ::testing::ValuesIn(kCases),
+                         nvemu_test::NamedByCaseName());
 
 } // namespace

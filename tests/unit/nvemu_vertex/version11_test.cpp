@@ -83,11 +83,8 @@ TEST_P(Version11Interpreter, FollowsTheFormula) {
             << expected.v[i];
 }
 
-std::string InstructionName(const ::testing::TestParamInfo<InstructionCase>& info) {
-    return nvemu_test::CaseName(info.param.name);
-}
-
 INSTANTIATE_TEST_SUITE_P(Instructions, Version11Interpreter,
-                         ::testing::ValuesIn(nvemu_test::Instruction11Cases()), InstructionName);
+                         ::testing::ValuesIn(nvemu_test::Instruction11Cases()),
+                         nvemu_test::NamedByCaseName());
 
 } // namespace
