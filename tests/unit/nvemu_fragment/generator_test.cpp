@@ -63,6 +63,22 @@ nvemu::FragmentKey CombinerKey(const CombinerSettings& s, const nvemu::Conventio
     return nvemu::BuildFragmentKey(s, true, shader, false, consistent, conv, kUnits);
 }
 
+// The program's colour for one sample against the combiner equations on the same fragment, as
+// the framebuffer keeps them: in [0, 1].
+void ExpectEquations(const std::string& text, const nvemu_test::ProgramInputs& program,
+                     const CombinerSettings& s, const nvemu_test::FragmentInputs& in,
+                     const char* what, int sample) {
+    const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
+    ASSERT_TRUE(result.ok) << what << ": " << result.error << "\n" << text;
+    const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
+    for (int k = 0; k < 4; ++k) {
+        const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
+        EXPECT_NEAR(result.color[k], want, 1e-5)
+            << what << " sample " << sample << " component " << k << "\n"
+            << text;
+    }
+}
+
 TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
     for (int index = 0; index < nvemu_test::kCombinerCaseCount; ++index) {
         const nvemu_test::CombinerCase& c = nvemu_test::kCombinerCases[index];
@@ -86,17 +102,8 @@ TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
                 in.texture[1] = {1, 0, 1, 0};
                 in.primary = {0, 1, 0.5f, 1};
             }
-            const nvemu_test::ProgramInputs program = nvemu_test::CombinerProgramInputs(in, s);
-            const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
-            ASSERT_TRUE(result.ok) << c.what << ": " << result.error << "\n" << text;
-            const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
-            for (int k = 0; k < 4; ++k) {
-                // The framebuffer keeps [0, 1].
-                const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
-                EXPECT_NEAR(result.color[k], want, 1e-5)
-                    << c.what << " sample " << sample << " component " << k << "\n"
-                    << text;
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectEquations(text, nvemu_test::CombinerProgramInputs(in, s),
+                                                    s, in, c.what, sample));
         }
     }
 }
@@ -769,15 +776,7 @@ std::string CheckDemoSetUp(const CombinerSettings& s, const DemoSetUp& setUp) {
         program.sample = [&](int unit, const std::string&, const Color&) {
             return in.texture[unit];
         };
-        const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
-        EXPECT_TRUE(result.ok) << setUp.what << ": " << result.error << "\n" << text;
-        const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
-        for (int k = 0; k < 4; ++k) {
-            const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
-            EXPECT_NEAR(result.color[k], want, 1e-5)
-                << setUp.what << " sample " << sample << " component " << k << "\n"
-                << text;
-        }
+        ExpectEquations(text, program, s, in, setUp.what, sample);
     }
     return text;
 }
