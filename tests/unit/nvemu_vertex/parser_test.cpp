@@ -19,6 +19,7 @@ using nvemu::vp::ParseResult;
 using nvemu_test::kHpos;
 using nvemu_test::kInvariant;
 using nvemu_test::ParseExact;
+using nvemu_test::Repeated;
 
 struct InvalidCase {
     const char* name;
@@ -47,13 +48,6 @@ TEST_P(InvalidProgram, IsRejectedAtTheOffendingByte) {
     EXPECT_EQ(result.errorPosition, static_cast<int>(Expected(c)));
     EXPECT_EQ(result.errorReason, c.reason);
     EXPECT_TRUE(result.program.instructions.empty());
-}
-
-std::string Many(int count) {
-    std::string text = "!!VP1.0\n";
-    for (int i = 0; i < count; ++i)
-        text += kHpos;
-    return text + "END";
 }
 
 const InvalidCase kInvalid[] = {
@@ -176,13 +170,13 @@ void PrintTo(const InvalidCase& c, std::ostream* out) {
 INSTANTIATE_TEST_SUITE_P(Parser, InvalidProgram, ::testing::ValuesIn(kInvalid), NamedAsPrinted());
 
 TEST(Parser, TooManyInstructionsFailsAtTheFirstOneOver) {
-    std::string text = Many(129);
+    std::string text = Repeated("!!VP1.0\n", kHpos, 129);
     ParseResult result = ParseExact(text);
     ASSERT_FALSE(result.ok);
     std::size_t header = std::strlen("!!VP1.0\n");
     EXPECT_EQ(result.errorPosition, static_cast<int>(header + 128 * kHpos.size()));
     EXPECT_EQ(result.errorReason, "too many instructions");
-    EXPECT_TRUE(ParseExact(Many(128)).ok);
+    EXPECT_TRUE(ParseExact(Repeated("!!VP1.0\n", kHpos, 128)).ok);
 }
 
 TEST(Parser, AcceptsAndReportsMinusOne) {

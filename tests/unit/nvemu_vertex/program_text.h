@@ -1,6 +1,7 @@
 #pragma once
 
-// Parsing a case's program text the way the tests of the vertex program parser need it.
+// Vertex program text for the tests: the pieces they build programs from, and a parse that
+// shows any read past the text.
 
 #include "vertex_program/program.h"
 
@@ -24,5 +25,13 @@ inline const std::string kHpos = "MOV o[HPOS], v[OPOS];\n";
 
 // The start of a version 1.1 program with a position-invariant option.
 inline const std::string kInvariant = "!!VP1.1\nOPTION NV_position_invariant;\n";
+
+// A program of `header`, then `line` `count` times, then END: for the instruction limits.
+inline std::string Repeated(const std::string& header, const std::string& line, int count) {
+    std::string text = header;
+    for (int i = 0; i < count; ++i)
+        text += line;
+    return text + "END";
+}
 
 } // namespace nvemu_test

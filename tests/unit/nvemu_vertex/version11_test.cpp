@@ -19,13 +19,7 @@ using nvemu_test::InstructionCase;
 using nvemu_test::kHpos;
 using nvemu_test::kInvariant;
 using nvemu_test::ParseExact;
-
-std::string Repeat(const std::string& header, const std::string& line, int count) {
-    std::string text = header;
-    for (int i = 0; i < count; ++i)
-        text += line;
-    return text + "END";
-}
+using nvemu_test::Repeated;
 
 TEST(Version11Parser, ReadsHeaderOptionsAndThePlusSign) {
     vp::ParseResult plain = ParseExact("!!VP1.1\nMOV o[HPOS], +v[OPOS];\nEND");
@@ -46,10 +40,10 @@ TEST(Version11Parser, ReadsHeaderOptionsAndThePlusSign) {
 
 TEST(Version11Parser, InstructionLimitsDependOnTheOption) {
     const std::string color = "MOV o[COL0], v[3];\n";
-    EXPECT_TRUE(ParseExact(Repeat("!!VP1.1\n", kHpos, 128)).ok);
-    EXPECT_FALSE(ParseExact(Repeat("!!VP1.1\n", kHpos, 129)).ok);
-    EXPECT_TRUE(ParseExact(Repeat(kInvariant, color, 124)).ok);
-    vp::ParseResult over = ParseExact(Repeat(kInvariant, color, 125));
+    EXPECT_TRUE(ParseExact(Repeated("!!VP1.1\n", kHpos, 128)).ok);
+    EXPECT_FALSE(ParseExact(Repeated("!!VP1.1\n", kHpos, 129)).ok);
+    EXPECT_TRUE(ParseExact(Repeated(kInvariant, color, 124)).ok);
+    vp::ParseResult over = ParseExact(Repeated(kInvariant, color, 125));
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.errorPosition, static_cast<int>(kInvariant.size() + 124 * color.size()));
 }
