@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -385,18 +386,68 @@ void Enable(GLenum cap, bool enable) {
         NVEMU_HOST(glDisable)(cap);
 }
 
-bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params, bool scalar) {
+bool ClientState(GLenum array, bool enable) {
+    Context* context = tCurrent;
+    return context != nullptr && !context->core.inBeginEnd &&
+           ActiveModuleHandles(*context, &Module::clientState, array, enable);
+}
+bool EnableClientState(GLenum array) {
+    return ClientState(array, true);
+}
+bool DisableClientState(GLenum array) {
+    return ClientState(array, false);
+}
+
+// The texture environment's values are GLfloat or GLint.
+template <typename T>
+constexpr ValueType kTexEnvType =
+    std::is_same<T, GLfloat>::value ? ValueType::Float : ValueType::Integer;
+
+bool ModulesTexEnv(GLenum target, GLenum pname, ValueType type, const void* params, bool scalar) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
     return ActiveModuleHandles(*context, &Module::texEnv, target, pname, type, params, scalar);
 }
 
-bool GetTexEnv(GLenum target, GLenum pname, ValueType type, void* params) {
+// A glTexEnv call offered to the modules (true when one handled it), with one value or an array.
+template <typename T> bool TexEnvHandled(GLenum target, GLenum pname, T param) {
+    return ModulesTexEnv(target, pname, kTexEnvType<T>, &param, true);
+}
+template <typename T> bool TexEnvHandled(GLenum target, GLenum pname, const T* params) {
+    return ModulesTexEnv(target, pname, kTexEnvType<T>, params, false);
+}
+
+// A glTexEnv call as a list keeps it, calling the layer's `exported` entry point when the list
+// runs: an array is copied now, as the application may change it before then.
+template <typename T>
+std::function<void()> Listed(void (*exported)(GLenum, GLenum, T), GLenum target, GLenum pname,
+                             T param) {
+    return [=] { exported(target, pname, param); };
+}
+template <typename T>
+std::function<void()> Listed(void (*exported)(GLenum, GLenum, const T*), GLenum target,
+                             GLenum pname, const T* params) {
+    return [=, values = TexEnvValues(pname, params)] { exported(target, pname, values.data()); };
+}
+
+// Every glTexEnv form: taken into the list being compiled, else offered to the modules, else the
+// host's.
+template <typename Param>
+void TexEnv(GLenum target, GLenum pname, Param param, void (*exported)(GLenum, GLenum, Param),
+            void (*&slot)(GLenum, GLenum, Param), const char* name) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, Listed(exported, target, pname, param)))
+        return;
+    if (!TexEnvHandled(target, pname, param))
+        HostFunction(slot, name)(target, pname, param);
+}
+
+template <typename T> bool GetTexEnv(GLenum target, GLenum pname, T* params) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
-    return ActiveModuleHandles(*context, &Module::getTexEnv, target, pname, type, params);
+    return ActiveModuleHandles(*context, &Module::getTexEnv, target, pname, kTexEnvType<T>,
+                               static_cast<void*>(params));
 }
 
 void InvalidateHost(Context& context) {
@@ -495,59 +546,17 @@ GLboolean glIsEnabled(GLenum cap) {
     return NVEMU_HOST(glIsEnabled)(cap);
 }
 
-void glEnableClientState(GLenum array) {
-    Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd &&
-        ActiveModuleHandles(*context, &Module::clientState, array, true))
-        return;
-    NVEMU_HOST(glEnableClientState)(array);
-}
-
-void glDisableClientState(GLenum array) {
-    Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd &&
-        ActiveModuleHandles(*context, &Module::clientState, array, false))
-        return;
-    NVEMU_HOST(glDisableClientState)(array);
-}
-
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
-    if (ListCompiling(tCurrent) &&
-        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Float, &param, true))
-        NVEMU_HOST(glTexEnvf)(target, pname, param);
+    TexEnv(target, pname, param, ::glTexEnvf, host::glTexEnvf, "glTexEnvf");
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
-            ::glTexEnvfv(target, pname, v.data());
-        }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Float, params, false))
-        NVEMU_HOST(glTexEnvfv)(target, pname, params);
+    TexEnv(target, pname, params, ::glTexEnvfv, host::glTexEnvfv, "glTexEnvfv");
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
-    if (ListCompiling(tCurrent) &&
-        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Integer, &param, true))
-        NVEMU_HOST(glTexEnvi)(target, pname, param);
+    TexEnv(target, pname, param, ::glTexEnvi, host::glTexEnvi, "glTexEnvi");
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
-            ::glTexEnviv(target, pname, v.data());
-        }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Integer, params, false))
-        NVEMU_HOST(glTexEnviv)(target, pname, params);
-}
-void glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
-    if (!GetTexEnv(target, pname, ValueType::Float, params))
-        NVEMU_HOST(glGetTexEnvfv)(target, pname, params);
-}
-void glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
-    if (!GetTexEnv(target, pname, ValueType::Integer, params))
-        NVEMU_HOST(glGetTexEnviv)(target, pname, params);
+    TexEnv(target, pname, params, ::glTexEnviv, host::glTexEnviv, "glTexEnviv");
 }
 
 GLenum glGetError() {
@@ -811,6 +820,16 @@ void glXDestroyContext(Display* display, GLXContext glx) {
             context->core.listMode != GL_COMPILE)                                                  \
             nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
         NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::hooks::BeforeBoundProgramCall(target);                                              \
+        NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_UNLESS_HANDLED(name, params, args, handler)                                          \
+    NVEMU_EXPORT void name params {                                                                \
+        if (!nvemu::hooks::handler args)                                                           \
+            NVEMU_HOST(name) args;                                                                 \
     }
 #include "entry_points.def"
 
