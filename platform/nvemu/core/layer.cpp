@@ -20,7 +20,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <type_traits>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -399,9 +398,8 @@ bool DisableClientState(GLenum array) {
 }
 
 // The texture environment's values are GLfloat or GLint.
-template <typename T>
-constexpr ValueType kTexEnvType =
-    std::is_same<T, GLfloat>::value ? ValueType::Float : ValueType::Integer;
+template <typename T> constexpr ValueType kTexEnvType = ValueType::Integer;
+template <> constexpr ValueType kTexEnvType<GLfloat> = ValueType::Float;
 
 bool ModulesTexEnv(GLenum target, GLenum pname, ValueType type, const void* params, bool scalar) {
     Context* context = tCurrent;
