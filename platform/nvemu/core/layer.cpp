@@ -138,12 +138,19 @@ bool IsCompatibilityContext() {
     return (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
 }
 
+// The host's depth of the stack `pname` names, as far as the mirror holds.
+void LimitToHost(MirroredStack& stack, GLenum pname) {
+    GLint depth = 16;
+    NVEMU_HOST(glGetIntegerv)(pname, &depth);
+    stack.limit = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+}
+
 void InitialiseContext(Context& context) {
     context.core.compatibility = IsCompatibilityContext();
     if (!context.core.compatibility) {
         // Nothing to emulate, nothing to mirror: glPushAttrib does not exist here.
-        context.core.maxAttribDepth = 0;
-        context.core.maxClientAttribDepth = 0;
+        context.core.attribs.limit = 0;
+        context.core.clientAttribs.limit = 0;
         return;
     }
     const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));
@@ -169,13 +176,8 @@ void InitialiseContext(Context& context) {
             units = value;
     }
     context.textureUnits = units;
-    GLint depth = 16;
-    NVEMU_HOST(glGetIntegerv)(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
-    context.core.maxAttribDepth = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
-    depth = 16;
-    NVEMU_HOST(glGetIntegerv)(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
-    context.core.maxClientAttribDepth =
-        depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+    LimitToHost(context.core.attribs, GL_MAX_ATTRIB_STACK_DEPTH);
+    LimitToHost(context.core.clientAttribs, GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     context.core.listRebase.enabled = ListRebaseWanted();
     EachActiveModule(context, &Module::initialise);
 }
@@ -452,6 +454,33 @@ void InvalidateHost(Context& context) {
     EachActiveModule(context, &Module::invalidateHost);
 }
 
+// A push of one of the host's attribute stacks, mirrored while the mirror has room (an overflow
+// is the host's to report): `save` keeps the core's own part at the entry's index, then the
+// modules save theirs of the `mask` state.
+template <typename Save>
+void MirrorPush(Context& context, MirroredStack& stack, GLbitfield mask,
+                void (*Module::*push)(Context&, GLbitfield), Save save) {
+    if (stack.depth >= stack.limit)
+        return;
+    save(stack.depth);
+    stack.masks[stack.depth++] = mask;
+    EachActiveModule(context, push, mask);
+}
+
+// The matching pop, when the mirror has an entry: `restore` gets the core's part back from the
+// popped mask and index, then the modules restore theirs. True when an entry was popped (the
+// host's state is then no longer the one the layer set).
+template <typename Restore>
+bool MirrorPop(Context& context, MirroredStack& stack, void (*Module::*pop)(Context&, GLbitfield),
+               Restore restore) {
+    if (stack.depth == 0)
+        return false;
+    GLbitfield mask = stack.masks[--stack.depth];
+    restore(mask, stack.depth);
+    EachActiveModule(context, pop, mask);
+    return true;
+}
+
 void MadeCurrent(GLXContext glx) {
     Context* previous = tCurrent;
     Context* next = nullptr;
@@ -574,13 +603,10 @@ void glPushAttrib(GLbitfield mask) {
         return;
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
-    if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
-        context->core.attribDepth < context->core.maxAttribDepth) {
-        context->fragmentProgram.savedAppEnabled[context->core.attribDepth] =
-            context->fragmentProgram.appEnabled;
-        context->core.attribMasks[context->core.attribDepth++] = mask;
-        EachActiveModule(*context, &Module::pushAttrib, mask);
-    }
+    if (Drawable(context))
+        MirrorPush(*context, context->core.attribs, mask, &Module::pushAttrib, [context](int at) {
+            context->fragmentProgram.savedAppEnabled[at] = context->fragmentProgram.appEnabled;
+        });
     NVEMU_HOST(glPushAttrib)(mask);
 }
 
@@ -589,15 +615,12 @@ void glPopAttrib() {
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
         return;
-    bool mirrored = context != nullptr && !context->core.inBeginEnd &&
-                    context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
-    if (mirrored) {
-        GLbitfield mask = context->core.attribMasks[--context->core.attribDepth];
+    auto restoreAppEnabled = [context](GLbitfield mask, int at) {
         if (mask & GL_ENABLE_BIT)
-            context->fragmentProgram.appEnabled =
-                context->fragmentProgram.savedAppEnabled[context->core.attribDepth];
-        EachActiveModule(*context, &Module::popAttrib, mask);
-    }
+            context->fragmentProgram.appEnabled = context->fragmentProgram.savedAppEnabled[at];
+    };
+    bool mirrored = Drawable(context) && MirrorPop(*context, context->core.attribs,
+                                                   &Module::popAttrib, restoreAppEnabled);
     NVEMU_HOST(glPopAttrib)();
     if (mirrored)
         InvalidateHost(*context);
@@ -605,22 +628,17 @@ void glPopAttrib() {
 
 void glPushClientAttrib(GLbitfield mask) {
     Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd &&
-        context->core.clientAttribDepth < context->core.maxClientAttribDepth) {
-        context->core.clientAttribMasks[context->core.clientAttribDepth++] = mask;
-        EachActiveModule(*context, &Module::pushClientAttrib, mask);
-    }
+    if (context != nullptr && !context->core.inBeginEnd)
+        MirrorPush(*context, context->core.clientAttribs, mask, &Module::pushClientAttrib,
+                   [](int) {});
     NVEMU_HOST(glPushClientAttrib)(mask);
 }
 
 void glPopClientAttrib() {
     Context* context = tCurrent;
-    bool mirrored =
-        context != nullptr && !context->core.inBeginEnd && context->core.clientAttribDepth > 0;
-    if (mirrored) {
-        GLbitfield mask = context->core.clientAttribMasks[--context->core.clientAttribDepth];
-        EachActiveModule(*context, &Module::popClientAttrib, mask);
-    }
+    bool mirrored = context != nullptr && !context->core.inBeginEnd &&
+                    MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib,
+                              [](GLbitfield, int) {});
     NVEMU_HOST(glPopClientAttrib)();
     if (mirrored)
         InvalidateHost(*context);

@@ -275,6 +275,25 @@ TEST_F(Core, AttributeStackOverflowLeavesTheEmulatedStateInStep) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
 }
 
+TEST_F(Core, ClientAttributeStackOverflowLeavesTheEmulatedArraysInStep) {
+    MakeCurrent();
+    GLint depth = 0;
+    glGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    for (GLint i = 0; i < depth; ++i)
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glEnableClientState(GL_VERTEX_ATTRIB_ARRAY6_NV);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_OVERFLOW));
+    glPopClientAttrib();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ATTRIB_ARRAY6_NV)) << "restored from the last real push";
+    for (GLint i = 1; i < depth; ++i)
+        glPopClientAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glPopClientAttrib();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
+}
+
 TEST_F(Core, BitmapTextListsDrawThroughTheLayer) {
     MakeCurrent();
     GLuint framebuffer = 0, colour = 0;
