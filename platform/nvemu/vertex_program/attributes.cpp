@@ -1,0 +1,367 @@
+// Vertex attributes: the current values, the attribute arrays, their NV calls and the client
+// attribute stack.
+
+#include "emulation.h"
+
+#include <cstring>
+
+namespace nvemu {
+
+// ---------------------------------------------------------------------------------------------
+// Current attributes
+
+void SetAttribute(Context& context, GLuint index, float x, float y, float z, float w) {
+    const Host& h = H();
+    int units = S(context).textureCoordinates;
+    switch (index) {
+    case 0:
+        h.vertex4f(x, y, z, w);
+        return;
+    case 2:
+        h.normal3f(x, y, z);
+        return;
+    case 3:
+        h.color4f(x, y, z, w);
+        return;
+    case 4:
+        h.secondaryColor3f(x, y, z);
+        return;
+    case 5:
+        h.fogCoordf(x);
+        return;
+    default:
+        if (index >= 8 && static_cast<int>(index - 8) < units) {
+            h.multiTexCoord4f(GL_TEXTURE0 + (index - 8), x, y, z, w);
+            return;
+        }
+        h.vertexAttrib4f(index, x, y, z, w);
+    }
+}
+
+void CurrentAttribute(Context& context, GLuint index, float* out) {
+    const Host& h = H();
+    int units = S(context).textureCoordinates;
+    out[0] = out[1] = out[2] = 0.0f;
+    out[3] = 1.0f;
+    switch (index) {
+    case 2:
+        h.getFloatv(GL_CURRENT_NORMAL, out);
+        out[3] = 1.0f;
+        return;
+    case 3:
+        h.getFloatv(GL_CURRENT_COLOR, out);
+        return;
+    case 4:
+        h.getFloatv(GL_CURRENT_SECONDARY_COLOR, out);
+        out[3] = 1.0f;
+        return;
+    case 5:
+        h.getFloatv(GL_CURRENT_FOG_COORD, out);
+        return;
+    default:
+        if (index >= 8 && static_cast<int>(index - 8) < units) {
+            GLint active = GL_TEXTURE0;
+            GLenum unit = GL_TEXTURE0 + (index - 8);
+            h.getIntegerv(GL_ACTIVE_TEXTURE, &active);
+            h.activeTexture(unit);
+            h.getFloatv(GL_CURRENT_TEXTURE_COORDS, out);
+            h.activeTexture(static_cast<GLenum>(active));
+            return;
+        }
+        h.getVertexAttribfv(index, GL_CURRENT_VERTEX_ATTRIB_ARB, out);
+    }
+}
+
+template <typename T> float Convert(T value) {
+    return static_cast<float>(value);
+}
+template <> float Convert<GLubyte>(GLubyte value) {
+    return value / 255.0f;
+}
+
+template <int N, typename T> void Attrib(GLuint index, const T* v) {
+    Context* context = Active();
+    if (context == nullptr)
+        return;
+    if (index >= vp::kAttributes) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    float c[4] = {0, 0, 0, 1};
+    for (int i = 0; i < N; ++i)
+        c[i] = Convert<T>(v[i]);
+    SetAttribute(*context, index, c[0], c[1], c[2], c[3]);
+}
+
+template <int N, typename T> void Attribs(GLuint index, GLsizei n, const T* v) {
+    Context* context = Active();
+    if (context == nullptr)
+        return;
+    if (n < 0 || index >= vp::kAttributes) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    GLuint last = index + static_cast<GLuint>(n);
+    if (last > static_cast<GLuint>(vp::kAttributes)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    for (GLsizei i = n - 1; i >= 0; --i)
+        Attrib<N, T>(index + static_cast<GLuint>(i), v + i * N);
+}
+
+template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    VertexProgramState& s = S(*context);
+    if (pname != GL_ATTRIB_ARRAY_SIZE_NV && pname != GL_ATTRIB_ARRAY_STRIDE_NV &&
+        pname != GL_ATTRIB_ARRAY_TYPE_NV && pname != GL_CURRENT_ATTRIB_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (index >= static_cast<GLuint>(vp::kAttributes) ||
+        (index == 0 && pname == GL_CURRENT_ATTRIB_NV)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    (void)s;
+    if (pname != GL_CURRENT_ATTRIB_NV) {
+        // The arrays' layout is the host's, shared with the ARB calls (same names).
+        GLint value = 0;
+        H().getVertexAttribiv(index, pname, &value);
+        params[0] = static_cast<T>(value);
+    } else {
+        float v[4];
+        CurrentAttribute(*context, index, v);
+        for (int c = 0; c < 4; ++c)
+            params[c] = static_cast<T>(v[c]);
+    }
+}
+
+void APIENTRY GetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
+    GetAttrib(index, pname, params);
+}
+void APIENTRY GetVertexAttribfvNV(GLuint index, GLenum pname, GLfloat* params) {
+    GetAttrib(index, pname, params);
+}
+void APIENTRY GetVertexAttribivNV(GLuint index, GLenum pname, GLint* params) {
+    GetAttrib(index, pname, params);
+}
+
+void APIENTRY GetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** pointer) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    if (pname != GL_ATTRIB_ARRAY_POINTER_NV) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (index >= static_cast<GLuint>(vp::kAttributes)) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    H().getVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, pointer);
+}
+
+void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsizei stride,
+                                    const GLvoid* pointer) {
+    Context* context = OutsideBeginEnd();
+    if (context == nullptr)
+        return;
+    if (index >= static_cast<GLuint>(vp::kAttributes) || size < 1 || size > 4 || stride < 0) {
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
+    if (type != GL_SHORT && type != GL_FLOAT && type != GL_DOUBLE && type != GL_UNSIGNED_BYTE) {
+        SetError(GL_INVALID_ENUM);
+        return;
+    }
+    if (type == GL_UNSIGNED_BYTE && size != 4) {
+        SetError(GL_INVALID_OPERATION);
+        return;
+    }
+    VertexAttribArray& a = S(*context).arrays[index];
+    a.size = size;
+    a.type = type;
+    a.stride = stride;
+    a.pointer = pointer;
+    // Set now, so that the array buffer bound at this call is the one used.
+    H().vertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
+                            stride, pointer);
+}
+
+// The immediate attribute calls.
+void APIENTRY VertexAttrib1sNV(GLuint index, GLshort x) {
+    Attrib<1, GLshort>(index, &x);
+}
+void APIENTRY VertexAttrib1fNV(GLuint index, GLfloat x) {
+    Attrib<1, GLfloat>(index, &x);
+}
+void APIENTRY VertexAttrib1dNV(GLuint index, GLdouble x) {
+    Attrib<1, GLdouble>(index, &x);
+}
+void APIENTRY VertexAttrib2sNV(GLuint index, GLshort x, GLshort y) {
+    const GLshort v[] = {x, y};
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2fNV(GLuint index, GLfloat x, GLfloat y) {
+    const GLfloat v[] = {x, y};
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2dNV(GLuint index, GLdouble x, GLdouble y) {
+    const GLdouble v[] = {x, y};
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib3sNV(GLuint index, GLshort x, GLshort y, GLshort z) {
+    const GLshort v[] = {x, y, z};
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3fNV(GLuint index, GLfloat x, GLfloat y, GLfloat z) {
+    const GLfloat v[] = {x, y, z};
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3dNV(GLuint index, GLdouble x, GLdouble y, GLdouble z) {
+    const GLdouble v[] = {x, y, z};
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib4sNV(GLuint index, GLshort x, GLshort y, GLshort z, GLshort w) {
+    const GLshort v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4fNV(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    const GLfloat v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4dNV(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w) {
+    const GLdouble v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4ubNV(GLuint index, GLubyte x, GLubyte y, GLubyte z, GLubyte w) {
+    const GLubyte v[] = {x, y, z, w};
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib1svNV(GLuint index, const GLshort* v) {
+    Attrib<1>(index, v);
+}
+void APIENTRY VertexAttrib1fvNV(GLuint index, const GLfloat* v) {
+    Attrib<1>(index, v);
+}
+void APIENTRY VertexAttrib1dvNV(GLuint index, const GLdouble* v) {
+    Attrib<1>(index, v);
+}
+void APIENTRY VertexAttrib2svNV(GLuint index, const GLshort* v) {
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2fvNV(GLuint index, const GLfloat* v) {
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib2dvNV(GLuint index, const GLdouble* v) {
+    Attrib<2>(index, v);
+}
+void APIENTRY VertexAttrib3svNV(GLuint index, const GLshort* v) {
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3fvNV(GLuint index, const GLfloat* v) {
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib3dvNV(GLuint index, const GLdouble* v) {
+    Attrib<3>(index, v);
+}
+void APIENTRY VertexAttrib4svNV(GLuint index, const GLshort* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4fvNV(GLuint index, const GLfloat* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4dvNV(GLuint index, const GLdouble* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttrib4ubvNV(GLuint index, const GLubyte* v) {
+    Attrib<4>(index, v);
+}
+void APIENTRY VertexAttribs1svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<1>(index, n, v);
+}
+void APIENTRY VertexAttribs1fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<1>(index, n, v);
+}
+void APIENTRY VertexAttribs1dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<1>(index, n, v);
+}
+void APIENTRY VertexAttribs2svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<2>(index, n, v);
+}
+void APIENTRY VertexAttribs2fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<2>(index, n, v);
+}
+void APIENTRY VertexAttribs2dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<2>(index, n, v);
+}
+void APIENTRY VertexAttribs3svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<3>(index, n, v);
+}
+void APIENTRY VertexAttribs3fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<3>(index, n, v);
+}
+void APIENTRY VertexAttribs3dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<3>(index, n, v);
+}
+void APIENTRY VertexAttribs4svNV(GLuint index, GLsizei n, const GLshort* v) {
+    Attribs<4>(index, n, v);
+}
+void APIENTRY VertexAttribs4fvNV(GLuint index, GLsizei n, const GLfloat* v) {
+    Attribs<4>(index, n, v);
+}
+void APIENTRY VertexAttribs4dvNV(GLuint index, GLsizei n, const GLdouble* v) {
+    Attribs<4>(index, n, v);
+}
+void APIENTRY VertexAttribs4ubvNV(GLuint index, GLsizei n, const GLubyte* v) {
+    Attribs<4>(index, n, v);
+}
+
+bool VertexProgramClientState(Context& context, GLenum array, bool enable) {
+    if (array < GL_VERTEX_ATTRIB_ARRAY0_NV || array > GL_VERTEX_ATTRIB_ARRAY15_NV)
+        return false;
+    VertexProgramState& s = S(context);
+    int index = static_cast<int>(array - GL_VERTEX_ATTRIB_ARRAY0_NV);
+    s.arrays[index].enabled = enable;
+    if (enable)
+        s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled | (1u << index));
+    else
+        s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled & ~(1u << index));
+    return true;
+}
+
+void VertexProgramPushClientAttrib(Context& context, GLbitfield mask) {
+    VertexProgramState& s = S(context);
+    if (s.clientDepth < kVertexAttribStackDepth) {
+        std::memcpy(s.savedArrays[s.clientDepth], s.arrays, sizeof s.arrays);
+        s.savedClientMask[s.clientDepth] = mask;
+        s.savedArraysOverridden[s.clientDepth] = s.arraysOverridden;
+        s.savedAppGeneric[s.clientDepth] = s.appGeneric;
+        s.savedHostGeneric[s.clientDepth] = s.hostGeneric;
+    }
+    ++s.clientDepth;
+}
+
+void VertexProgramPopClientAttrib(Context& context, GLbitfield mask) {
+    VertexProgramState& s = S(context);
+    if (s.clientDepth == 0)
+        return;
+    --s.clientDepth;
+    if (!(mask & GL_CLIENT_VERTEX_ARRAY_BIT) || s.clientDepth >= kVertexAttribStackDepth)
+        return;
+    std::memcpy(s.arrays, s.savedArrays[s.clientDepth], sizeof s.arrays);
+    // The host's generic enables are back to what they were at the push, the layer's or the
+    // application's.
+    s.arraysOverridden = s.savedArraysOverridden[s.clientDepth];
+    s.appGeneric = s.savedAppGeneric[s.clientDepth];
+    s.hostGeneric = s.savedHostGeneric[s.clientDepth];
+    s.arraysEnabled = 0;
+    for (int i = 0; i < vp::kAttributes; ++i)
+        if (s.arrays[i].enabled)
+            s.arraysEnabled = static_cast<std::uint16_t>(s.arraysEnabled | (1u << i));
+}
+
+} // namespace nvemu
