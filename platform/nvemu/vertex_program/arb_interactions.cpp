@@ -52,7 +52,7 @@ void VertexProgramStringLoaded(Context& context, GLenum target) {
     if (target != GL_VERTEX_PROGRAM_ARB || s.bound == 0)
         return;
     GLint position = 0;
-    H().getIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position != -1)
         return;
     // An ARB program replaces the NV one of that name.

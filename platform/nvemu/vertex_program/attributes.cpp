@@ -11,64 +11,62 @@ namespace nvemu {
 // Current attributes
 
 void SetAttribute(Context& context, GLuint index, float x, float y, float z, float w) {
-    const Host& h = H();
     int units = S(context).textureCoordinates;
     switch (index) {
     case 0:
-        h.vertex4f(x, y, z, w);
+        NVEMU_HOST(glVertex4f)(x, y, z, w);
         return;
     case 2:
-        h.normal3f(x, y, z);
+        NVEMU_HOST(glNormal3f)(x, y, z);
         return;
     case 3:
-        h.color4f(x, y, z, w);
+        NVEMU_HOST(glColor4f)(x, y, z, w);
         return;
     case 4:
-        h.secondaryColor3f(x, y, z);
+        NVEMU_HOST(glSecondaryColor3f)(x, y, z);
         return;
     case 5:
-        h.fogCoordf(x);
+        NVEMU_HOST(glFogCoordf)(x);
         return;
     default:
         if (index >= 8 && static_cast<int>(index - 8) < units) {
-            h.multiTexCoord4f(GL_TEXTURE0 + (index - 8), x, y, z, w);
+            NVEMU_HOST(glMultiTexCoord4f)(GL_TEXTURE0 + (index - 8), x, y, z, w);
             return;
         }
-        h.vertexAttrib4f(index, x, y, z, w);
+        NVEMU_HOST(glVertexAttrib4fARB)(index, x, y, z, w);
     }
 }
 
 void CurrentAttribute(Context& context, GLuint index, float* out) {
-    const Host& h = H();
     int units = S(context).textureCoordinates;
     out[0] = out[1] = out[2] = 0.0f;
     out[3] = 1.0f;
     switch (index) {
     case 2:
-        h.getFloatv(GL_CURRENT_NORMAL, out);
+        NVEMU_HOST(glGetFloatv)(GL_CURRENT_NORMAL, out);
         out[3] = 1.0f;
         return;
     case 3:
-        h.getFloatv(GL_CURRENT_COLOR, out);
+        NVEMU_HOST(glGetFloatv)(GL_CURRENT_COLOR, out);
         return;
     case 4:
-        h.getFloatv(GL_CURRENT_SECONDARY_COLOR, out);
+        NVEMU_HOST(glGetFloatv)(GL_CURRENT_SECONDARY_COLOR, out);
         out[3] = 1.0f;
         return;
     case 5:
-        h.getFloatv(GL_CURRENT_FOG_COORD, out);
+        NVEMU_HOST(glGetFloatv)(GL_CURRENT_FOG_COORD, out);
         return;
     default:
         if (index >= 8 && static_cast<int>(index - 8) < units) {
             GLint active = GL_TEXTURE0;
             GLenum unit = GL_TEXTURE0 + (index - 8);
-            h.getIntegerv(GL_ACTIVE_TEXTURE, &active);
-            h.activeTexture(unit);
-            h.getFloatv(GL_CURRENT_TEXTURE_COORDS, out);
-            h.activeTexture(static_cast<GLenum>(active));
+            NVEMU_HOST(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
+            NVEMU_HOST(glActiveTexture)(unit);
+            NVEMU_HOST(glGetFloatv)(GL_CURRENT_TEXTURE_COORDS, out);
+            NVEMU_HOST(glActiveTexture)(static_cast<GLenum>(active));
             return;
         }
-        h.getVertexAttribfv(index, GL_CURRENT_VERTEX_ATTRIB_ARB, out);
+        NVEMU_HOST(glGetVertexAttribfvARB)(index, GL_CURRENT_VERTEX_ATTRIB_ARB, out);
     }
 }
 
@@ -129,7 +127,7 @@ template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
     if (pname != GL_CURRENT_ATTRIB_NV) {
         // The arrays' layout is the host's, shared with the ARB calls (same names).
         GLint value = 0;
-        H().getVertexAttribiv(index, pname, &value);
+        NVEMU_HOST(glGetVertexAttribivARB)(index, pname, &value);
         params[0] = static_cast<T>(value);
     } else {
         float v[4];
@@ -161,7 +159,7 @@ void APIENTRY GetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** poi
         SetError(GL_INVALID_VALUE);
         return;
     }
-    H().getVertexAttribPointerv(index, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, pointer);
+    NVEMU_HOST(glGetVertexAttribPointervARB)(index, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, pointer);
 }
 
 void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsizei stride,
@@ -187,8 +185,8 @@ void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsiz
     a.stride = stride;
     a.pointer = pointer;
     // Set now, so that the array buffer bound at this call is the one used.
-    H().vertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
-                            stride, pointer);
+    NVEMU_HOST(glVertexAttribPointerARB)
+    (index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride, pointer);
 }
 
 // The immediate attribute calls.

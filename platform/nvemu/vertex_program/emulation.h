@@ -13,40 +13,6 @@
 
 namespace nvemu {
 
-// The host functions the emulation drives, resolved once per process.
-struct Host {
-    PFNGLGENPROGRAMSARBPROC genPrograms = nullptr;
-    PFNGLDELETEPROGRAMSARBPROC deletePrograms = nullptr;
-    PFNGLBINDPROGRAMARBPROC bindProgram = nullptr;
-    PFNGLPROGRAMSTRINGARBPROC programString = nullptr;
-    PFNGLPROGRAMENVPARAMETER4FVARBPROC envParameter = nullptr;
-    PFNGLVERTEXATTRIB4FARBPROC vertexAttrib4f = nullptr;
-    PFNGLGETVERTEXATTRIBFVARBPROC getVertexAttribfv = nullptr;
-    PFNGLVERTEXATTRIBPOINTERARBPROC vertexAttribPointer = nullptr;
-    PFNGLENABLEVERTEXATTRIBARRAYARBPROC enableArray = nullptr;
-    PFNGLDISABLEVERTEXATTRIBARRAYARBPROC disableArray = nullptr;
-    PFNGLGETVERTEXATTRIBIVARBPROC getVertexAttribiv = nullptr;
-    PFNGLGETVERTEXATTRIBPOINTERVARBPROC getVertexAttribPointerv = nullptr;
-    PFNGLGETPROGRAMIVARBPROC getProgramiv = nullptr;
-    PFNGLGETPROGRAMSTRINGARBPROC getProgramString = nullptr;
-    PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
-    PFNGLMULTITEXCOORD4FARBPROC multiTexCoord4f = nullptr;
-    PFNGLSECONDARYCOLOR3FPROC secondaryColor3f = nullptr;
-    PFNGLFOGCOORDFPROC fogCoordf = nullptr;
-    void (*enable)(GLenum) = nullptr;
-    void (*disable)(GLenum) = nullptr;
-    void (*getIntegerv)(GLenum, GLint*) = nullptr;
-    void (*getFloatv)(GLenum, GLfloat*) = nullptr;
-    const GLubyte* (*getString)(GLenum) = nullptr;
-    GLenum (*getError)() = nullptr;
-    GLboolean (*isEnabled)(GLenum) = nullptr;
-    void (*matrixMode)(GLenum) = nullptr;
-    void (*vertex4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
-    void (*normal3f)(GLfloat, GLfloat, GLfloat) = nullptr;
-    void (*color4f)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
-};
-const Host& H();
-
 // The current context with the emulation active, or null (the caller then does nothing).
 Context* Active();
 // The current context for a call that is not allowed between Begin and End.

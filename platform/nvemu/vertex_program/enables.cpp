@@ -99,7 +99,7 @@ bool GetHook(Context& context, GLenum pname, ValueType type, void* params) {
         value = s.errorPosition;
         break;
     case GL_MATRIX_MODE:
-        H().getIntegerv(GL_MATRIX_MODE, &value);
+        NVEMU_HOST(glGetIntegerv)(GL_MATRIX_MODE, &value);
         if (s.matrixModeNv && value >= static_cast<GLint>(GL_MATRIX0_ARB) &&
             value <= static_cast<GLint>(GL_MATRIX7_ARB))
             value = static_cast<GLint>(GL_MATRIX0_NV + (value - GL_MATRIX0_ARB));

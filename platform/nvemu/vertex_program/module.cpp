@@ -84,12 +84,12 @@ const ProcEntry kProcs[] = {NVEMU_PROC(AreProgramsResidentNV),
 void VertexProgramInitialise(Context& context) {
     VertexProgramState& s = S(context);
     GLint coords = 8;
-    H().getIntegerv(GL_MAX_TEXTURE_COORDS, &coords);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_TEXTURE_COORDS, &coords);
     s.textureCoordinates = coords < 8 ? coords : 8;
     GLint planes = 6;
-    H().getIntegerv(GL_MAX_CLIP_PLANES, &planes);
+    NVEMU_HOST(glGetIntegerv)(GL_MAX_CLIP_PLANES, &planes);
     s.clipPlanes = planes < 8 ? planes : 8;
-    const char* extensions = reinterpret_cast<const char*>(H().getString(GL_EXTENSIONS));
+    const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));
     s.colorMatrix = extensions != nullptr && std::strstr(extensions, "GL_ARB_imaging ") != nullptr;
 }
 
@@ -106,8 +106,8 @@ void VertexProgramRasterPos(Context& context) {
     if (s.cullProgram == 0)
         s.cullProgram = Compile("!!ARBvp1.0\nMOV result.position, {2, 2, 2, 1};\nEND\n");
     else
-        H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.cullProgram);
-    H().enable(GL_VERTEX_PROGRAM_ARB);
+        NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.cullProgram);
+    NVEMU_HOST(glEnable)(GL_VERTEX_PROGRAM_ARB);
     s.hostValid = false;
 }
 

@@ -22,32 +22,31 @@ bool Tracked(const VertexProgramState& s, int index) {
 // Tracked matrices
 
 void ReadHostMatrix(Context& context, GLenum matrix, float* out) {
-    const Host& h = H();
     if (matrix == GL_MODELVIEW) {
-        h.getFloatv(GL_MODELVIEW_MATRIX, out);
+        NVEMU_HOST(glGetFloatv)(GL_MODELVIEW_MATRIX, out);
     } else if (matrix == GL_PROJECTION) {
-        h.getFloatv(GL_PROJECTION_MATRIX, out);
+        NVEMU_HOST(glGetFloatv)(GL_PROJECTION_MATRIX, out);
     } else if (matrix == GL_MODELVIEW_PROJECTION_NV) {
         float mv[16], p[16];
-        h.getFloatv(GL_MODELVIEW_MATRIX, mv);
-        h.getFloatv(GL_PROJECTION_MATRIX, p);
+        NVEMU_HOST(glGetFloatv)(GL_MODELVIEW_MATRIX, mv);
+        NVEMU_HOST(glGetFloatv)(GL_PROJECTION_MATRIX, p);
         vp::MultiplyMatrix(p, mv, out);
     } else if (matrix == GL_COLOR) {
-        h.getFloatv(GL_COLOR_MATRIX, out);
+        NVEMU_HOST(glGetFloatv)(GL_COLOR_MATRIX, out);
     } else if (matrix >= GL_TEXTURE0 && matrix < GL_TEXTURE0 + 32u) {
         GLint active = GL_TEXTURE0;
-        h.getIntegerv(GL_ACTIVE_TEXTURE, &active);
+        NVEMU_HOST(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
         if (static_cast<GLenum>(active) != matrix)
-            h.activeTexture(matrix);
-        h.getFloatv(GL_TEXTURE_MATRIX, out);
+            NVEMU_HOST(glActiveTexture)(matrix);
+        NVEMU_HOST(glGetFloatv)(GL_TEXTURE_MATRIX, out);
         if (static_cast<GLenum>(active) != matrix)
-            h.activeTexture(static_cast<GLenum>(active));
+            NVEMU_HOST(glActiveTexture)(static_cast<GLenum>(active));
     } else if (matrix >= GL_MATRIX0_NV && matrix <= GL_MATRIX7_NV) {
         GLint mode = GL_MODELVIEW;
-        h.getIntegerv(GL_MATRIX_MODE, &mode);
-        h.matrixMode(GL_MATRIX0_ARB + (matrix - GL_MATRIX0_NV));
-        h.getFloatv(GL_CURRENT_MATRIX_ARB, out);
-        h.matrixMode(static_cast<GLenum>(mode));
+        NVEMU_HOST(glGetIntegerv)(GL_MATRIX_MODE, &mode);
+        NVEMU_HOST(glMatrixMode)(GL_MATRIX0_ARB + (matrix - GL_MATRIX0_NV));
+        NVEMU_HOST(glGetFloatv)(GL_CURRENT_MATRIX_ARB, out);
+        NVEMU_HOST(glMatrixMode)(static_cast<GLenum>(mode));
     }
     (void)context;
 }
@@ -86,8 +85,8 @@ void UploadParameters(VertexProgramState& s) {
             bits &= bits - 1;
             int index = word * 64 + bit;
             if (index < vp::kParameters)
-                H().envParameter(GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index),
-                                 s.parameters[index]);
+                NVEMU_HOST(glProgramEnvParameter4fvARB)
+                (GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index), s.parameters[index]);
         }
         s.parametersDirty[word] = 0;
     }
@@ -254,7 +253,7 @@ void APIENTRY TrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GLenum
     if (matrix == GL_TEXTURE) {
         // The unit active now, not at draw time.
         GLint active = GL_TEXTURE0;
-        H().getIntegerv(GL_ACTIVE_TEXTURE, &active);
+        NVEMU_HOST(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
         matrix = static_cast<GLenum>(active);
     }
     // Untracked registers keep the values last tracked into them.

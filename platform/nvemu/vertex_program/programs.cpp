@@ -72,7 +72,7 @@ void BindOnHost(Context& context, GLuint id) {
         s.bindingOverridden = true;
         return;
     }
-    H().bindProgram(GL_VERTEX_PROGRAM_ARB, id);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, id);
     s.bindingOverridden = false;
     s.hostValid = false;
 }
@@ -107,7 +107,7 @@ void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
         if (key.serial != serial)
             return false;
         if (program != 0)
-            H().deletePrograms(1, &program);
+            NVEMU_HOST(glDeleteProgramsARB)(1, &program);
         return true;
     });
     if (s.hostKey.serial == serial)
@@ -146,12 +146,12 @@ void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
         return;
     ForgetPrograms(*context, n, ids);
     // One name space: the host's objects of these names go too.
-    H().deletePrograms(n, ids);
+    NVEMU_HOST(glDeleteProgramsARB)(n, ids);
 }
 
 void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
     if (OutsideBeginEndWithCount(n) != nullptr)
-        H().genPrograms(n, ids);
+        NVEMU_HOST(glGenProgramsARB)(n, ids);
 }
 
 // An NV program or an ARB vertex program of the application's.
@@ -222,10 +222,10 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
     // The name becomes a program object of the host's name space, so that the host never hands
     // it out; and the program is compiled now for the present attribute arrays, so that a first
     // draw inside a display list being built does not record the host's program text.
-    H().bindProgram(GL_VERTEX_PROGRAM_ARB, id);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, id);
     if (target == GL_VERTEX_PROGRAM_NV)
         CompileFor(s, *object, KeyFor(s, *object));
-    H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.bound);
     s.bindingOverridden = false;
     s.hostValid = false;
 }
@@ -250,14 +250,13 @@ GLboolean APIENTRY IsProgramNV(GLuint id) {
 
 // The text of the application's ARB program `id`, read from the host.
 std::string ArbProgramText(VertexProgramState& s, GLuint id) {
-    const Host& h = H();
-    h.bindProgram(GL_VERTEX_PROGRAM_ARB, id);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, id);
     GLint length = 0;
-    h.getProgramiv(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_LENGTH_ARB, &length);
+    NVEMU_HOST(glGetProgramivARB)(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_LENGTH_ARB, &length);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
-        h.getProgramString(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_STRING_ARB, &text[0]);
-    h.bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+        NVEMU_HOST(glGetProgramStringARB)(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_STRING_ARB, &text[0]);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.bound);
     s.bindingOverridden = false;
     s.hostValid = false;
     return text;

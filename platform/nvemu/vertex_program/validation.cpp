@@ -15,22 +15,22 @@ namespace nvemu {
 // Draw-time validation
 
 GLuint Compile(const std::string& text) {
-    const Host& h = H();
     GLuint name = 0;
-    h.genPrograms(1, &name);
-    h.bindProgram(GL_VERTEX_PROGRAM_ARB, name);
-    h.programString(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                    static_cast<GLsizei>(text.size()), text.data());
+    NVEMU_HOST(glGenProgramsARB)(1, &name);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, name);
+    NVEMU_HOST(glProgramStringARB)
+    (GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
+     text.data());
     CountCompilation();
     GLint position = -1;
-    h.getIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position != -1) {
         // A failure here is the layer's own fault: say so once, and keep the host's error out
         // of the application's way.
         std::fprintf(stderr, "nvemu: the host rejected a translated vertex program at %d: %s\n",
-                     position, h.getString(GL_PROGRAM_ERROR_STRING_ARB));
-        h.getError();
-        h.deletePrograms(1, &name);
+                     position, NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB));
+        NVEMU_HOST(glGetError)();
+        NVEMU_HOST(glDeleteProgramsARB)(1, &name);
         return 0;
     }
     return name;
@@ -56,14 +56,13 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
 }
 
 void SetHostArrays(VertexProgramState& s, std::uint16_t wanted) {
-    const Host& h = H();
     for (int i = 0; i < vp::kAttributes; ++i) {
         std::uint16_t bit = static_cast<std::uint16_t>(1u << i);
         if ((s.hostGeneric ^ wanted) & bit) {
             if (wanted & bit)
-                h.enableArray(static_cast<GLuint>(i));
+                NVEMU_HOST(glEnableVertexAttribArrayARB)(static_cast<GLuint>(i));
             else
-                h.disableArray(static_cast<GLuint>(i));
+                NVEMU_HOST(glDisableVertexAttribArrayARB)(static_cast<GLuint>(i));
         }
     }
     s.hostGeneric = wanted;
@@ -74,7 +73,8 @@ std::uint16_t HostArrayEnables() {
     std::uint16_t enables = 0;
     for (int i = 0; i < vp::kAttributes; ++i) {
         GLint on = 0;
-        H().getVertexAttribiv(static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
+        NVEMU_HOST(glGetVertexAttribivARB)
+        (static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
         if (on)
             enables = static_cast<std::uint16_t>(enables | (1u << i));
     }
@@ -92,9 +92,9 @@ inline void SyncColorSum(VertexProgramState& s, bool wanted) {
     if (s.hostColorSumKnown && s.hostColorSum == wanted)
         return;
     if (wanted)
-        H().enable(GL_COLOR_SUM);
+        NVEMU_HOST(glEnable)(GL_COLOR_SUM);
     else
-        H().disable(GL_COLOR_SUM);
+        NVEMU_HOST(glDisable)(GL_COLOR_SUM);
     s.hostColorSum = wanted;
     s.hostColorSumKnown = true;
 }
@@ -106,9 +106,9 @@ inline void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
     for (int i = 0; i < s.clipPlanes; ++i)
         if (change & (1u << i)) {
             if (wanted & (1u << i))
-                H().enable(GL_CLIP_PLANE0 + i);
+                NVEMU_HOST(glEnable)(GL_CLIP_PLANE0 + i);
             else
-                H().disable(GL_CLIP_PLANE0 + i);
+                NVEMU_HOST(glDisable)(GL_CLIP_PLANE0 + i);
         }
     s.hostClipPlanes = wanted;
     s.hostClipPlanesKnown = true;
@@ -123,7 +123,7 @@ bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
 void RestoreApplicationState(Context& context) {
     VertexProgramState& s = S(context);
     if (s.bindingOverridden) {
-        H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+        NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.bound);
         s.bindingOverridden = false;
         s.hostValid = false;
     }
@@ -138,7 +138,7 @@ void RestoreApplicationState(Context& context) {
 // Before an ARB call that acts on the bound program: the host's binding is the application's.
 void EnsureApplicationBinding(VertexProgramState& s) {
     if (s.bindingOverridden) {
-        H().bindProgram(GL_VERTEX_PROGRAM_ARB, s.bound);
+        NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.bound);
         s.bindingOverridden = false;
         s.hostValid = false;
     }
@@ -148,9 +148,9 @@ bool Validate(Context& context) {
     VertexProgramState& s = S(context);
     if (s.enableDiffers) {
         if (s.enabled)
-            H().enable(GL_VERTEX_PROGRAM_ARB);
+            NVEMU_HOST(glEnable)(GL_VERTEX_PROGRAM_ARB);
         else
-            H().disable(GL_VERTEX_PROGRAM_ARB);
+            NVEMU_HOST(glDisable)(GL_VERTEX_PROGRAM_ARB);
         s.enableDiffers = false;
     }
     if (!s.enabled) {
@@ -165,7 +165,7 @@ bool Validate(Context& context) {
         if (!BoundArbProgram(s)) {
             // A GLSL program in use runs in place of any vertex program: the host's to draw.
             GLint glsl = 0;
-            H().getIntegerv(GL_CURRENT_PROGRAM, &glsl);
+            NVEMU_HOST(glGetIntegerv)(GL_CURRENT_PROGRAM, &glsl);
             if (glsl != 0)
                 return true;
             SetError(GL_INVALID_OPERATION);
@@ -175,13 +175,12 @@ bool Validate(Context& context) {
         return true;
     }
     const VertexProgramObject& object = *found;
-    const Host& h = H();
     if (!s.enablesOverridden) {
         // Taken over from the host as the application left it, whatever way it got there.
-        s.appColorSum = h.isEnabled(GL_COLOR_SUM) != GL_FALSE;
+        s.appColorSum = NVEMU_HOST(glIsEnabled)(GL_COLOR_SUM) != GL_FALSE;
         s.appClipPlanes = 0;
         for (int i = 0; i < s.clipPlanes; ++i)
-            if (h.isEnabled(GL_CLIP_PLANE0 + i))
+            if (NVEMU_HOST(glIsEnabled)(GL_CLIP_PLANE0 + i))
                 s.appClipPlanes = static_cast<std::uint8_t>(s.appClipPlanes | (1u << i));
         s.hostColorSum = s.appColorSum;
         s.hostClipPlanes = s.appClipPlanes;
@@ -208,7 +207,7 @@ bool Validate(Context& context) {
         if (entry != nullptr) {
             name = entry->program;
             if (name != 0)
-                h.bindProgram(GL_VERTEX_PROGRAM_ARB, name);
+                NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, name);
         } else {
             name = CompileFor(s, object, key);
         }
