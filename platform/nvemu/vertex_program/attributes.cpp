@@ -137,17 +137,17 @@ template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
     }
 }
 
-void APIENTRY GetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
+void APIENTRY entry::glGetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
     GetAttrib(index, pname, params);
 }
-void APIENTRY GetVertexAttribfvNV(GLuint index, GLenum pname, GLfloat* params) {
+void APIENTRY entry::glGetVertexAttribfvNV(GLuint index, GLenum pname, GLfloat* params) {
     GetAttrib(index, pname, params);
 }
-void APIENTRY GetVertexAttribivNV(GLuint index, GLenum pname, GLint* params) {
+void APIENTRY entry::glGetVertexAttribivNV(GLuint index, GLenum pname, GLint* params) {
     GetAttrib(index, pname, params);
 }
 
-void APIENTRY GetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** pointer) {
+void APIENTRY entry::glGetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** pointer) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -162,8 +162,8 @@ void APIENTRY GetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** poi
     NVEMU_HOST(glGetVertexAttribPointervARB)(index, GL_VERTEX_ATTRIB_ARRAY_POINTER_ARB, pointer);
 }
 
-void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsizei stride,
-                                    const GLvoid* pointer) {
+void APIENTRY entry::glVertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsizei stride,
+                                             const GLvoid* pointer) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -189,134 +189,37 @@ void APIENTRY VertexAttribPointerNV(GLuint index, GLint size, GLenum type, GLsiz
     (index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride, pointer);
 }
 
-// The immediate attribute calls.
-void APIENTRY VertexAttrib1sNV(GLuint index, GLshort x) {
-    Attrib<1, GLshort>(index, &x);
+// The attribute calls differ only in the count and type of their components, which a template
+// takes from each table row: its arguments, or the count in its name.
+constexpr int ComponentsInName(const char* name) {
+    while (*name < '1' || *name > '4')
+        ++name;
+    return *name - '0';
 }
-void APIENTRY VertexAttrib1fNV(GLuint index, GLfloat x) {
-    Attrib<1, GLfloat>(index, &x);
+
+template <typename T, typename... Rest> void AttribComponents(GLuint index, T x, Rest... rest) {
+    const T v[] = {x, rest...};
+    Attrib<1 + sizeof...(Rest)>(index, v);
 }
-void APIENTRY VertexAttrib1dNV(GLuint index, GLdouble x) {
-    Attrib<1, GLdouble>(index, &x);
-}
-void APIENTRY VertexAttrib2sNV(GLuint index, GLshort x, GLshort y) {
-    const GLshort v[] = {x, y};
-    Attrib<2>(index, v);
-}
-void APIENTRY VertexAttrib2fNV(GLuint index, GLfloat x, GLfloat y) {
-    const GLfloat v[] = {x, y};
-    Attrib<2>(index, v);
-}
-void APIENTRY VertexAttrib2dNV(GLuint index, GLdouble x, GLdouble y) {
-    const GLdouble v[] = {x, y};
-    Attrib<2>(index, v);
-}
-void APIENTRY VertexAttrib3sNV(GLuint index, GLshort x, GLshort y, GLshort z) {
-    const GLshort v[] = {x, y, z};
-    Attrib<3>(index, v);
-}
-void APIENTRY VertexAttrib3fNV(GLuint index, GLfloat x, GLfloat y, GLfloat z) {
-    const GLfloat v[] = {x, y, z};
-    Attrib<3>(index, v);
-}
-void APIENTRY VertexAttrib3dNV(GLuint index, GLdouble x, GLdouble y, GLdouble z) {
-    const GLdouble v[] = {x, y, z};
-    Attrib<3>(index, v);
-}
-void APIENTRY VertexAttrib4sNV(GLuint index, GLshort x, GLshort y, GLshort z, GLshort w) {
-    const GLshort v[] = {x, y, z, w};
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib4fNV(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
-    const GLfloat v[] = {x, y, z, w};
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib4dNV(GLuint index, GLdouble x, GLdouble y, GLdouble z, GLdouble w) {
-    const GLdouble v[] = {x, y, z, w};
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib4ubNV(GLuint index, GLubyte x, GLubyte y, GLubyte z, GLubyte w) {
-    const GLubyte v[] = {x, y, z, w};
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib1svNV(GLuint index, const GLshort* v) {
-    Attrib<1>(index, v);
-}
-void APIENTRY VertexAttrib1fvNV(GLuint index, const GLfloat* v) {
-    Attrib<1>(index, v);
-}
-void APIENTRY VertexAttrib1dvNV(GLuint index, const GLdouble* v) {
-    Attrib<1>(index, v);
-}
-void APIENTRY VertexAttrib2svNV(GLuint index, const GLshort* v) {
-    Attrib<2>(index, v);
-}
-void APIENTRY VertexAttrib2fvNV(GLuint index, const GLfloat* v) {
-    Attrib<2>(index, v);
-}
-void APIENTRY VertexAttrib2dvNV(GLuint index, const GLdouble* v) {
-    Attrib<2>(index, v);
-}
-void APIENTRY VertexAttrib3svNV(GLuint index, const GLshort* v) {
-    Attrib<3>(index, v);
-}
-void APIENTRY VertexAttrib3fvNV(GLuint index, const GLfloat* v) {
-    Attrib<3>(index, v);
-}
-void APIENTRY VertexAttrib3dvNV(GLuint index, const GLdouble* v) {
-    Attrib<3>(index, v);
-}
-void APIENTRY VertexAttrib4svNV(GLuint index, const GLshort* v) {
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib4fvNV(GLuint index, const GLfloat* v) {
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib4dvNV(GLuint index, const GLdouble* v) {
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttrib4ubvNV(GLuint index, const GLubyte* v) {
-    Attrib<4>(index, v);
-}
-void APIENTRY VertexAttribs1svNV(GLuint index, GLsizei n, const GLshort* v) {
-    Attribs<1>(index, n, v);
-}
-void APIENTRY VertexAttribs1fvNV(GLuint index, GLsizei n, const GLfloat* v) {
-    Attribs<1>(index, n, v);
-}
-void APIENTRY VertexAttribs1dvNV(GLuint index, GLsizei n, const GLdouble* v) {
-    Attribs<1>(index, n, v);
-}
-void APIENTRY VertexAttribs2svNV(GLuint index, GLsizei n, const GLshort* v) {
-    Attribs<2>(index, n, v);
-}
-void APIENTRY VertexAttribs2fvNV(GLuint index, GLsizei n, const GLfloat* v) {
-    Attribs<2>(index, n, v);
-}
-void APIENTRY VertexAttribs2dvNV(GLuint index, GLsizei n, const GLdouble* v) {
-    Attribs<2>(index, n, v);
-}
-void APIENTRY VertexAttribs3svNV(GLuint index, GLsizei n, const GLshort* v) {
-    Attribs<3>(index, n, v);
-}
-void APIENTRY VertexAttribs3fvNV(GLuint index, GLsizei n, const GLfloat* v) {
-    Attribs<3>(index, n, v);
-}
-void APIENTRY VertexAttribs3dvNV(GLuint index, GLsizei n, const GLdouble* v) {
-    Attribs<3>(index, n, v);
-}
-void APIENTRY VertexAttribs4svNV(GLuint index, GLsizei n, const GLshort* v) {
-    Attribs<4>(index, n, v);
-}
-void APIENTRY VertexAttribs4fvNV(GLuint index, GLsizei n, const GLfloat* v) {
-    Attribs<4>(index, n, v);
-}
-void APIENTRY VertexAttribs4dvNV(GLuint index, GLsizei n, const GLdouble* v) {
-    Attribs<4>(index, n, v);
-}
-void APIENTRY VertexAttribs4ubvNV(GLuint index, GLsizei n, const GLubyte* v) {
-    Attribs<4>(index, n, v);
-}
+
+#define NVEMU_ATTRIB(list, ret, name, type, params, args)                                          \
+    ret APIENTRY entry::name params {                                                              \
+        AttribComponents args;                                                                     \
+    }
+#define NVEMU_ATTRIB_VECTOR(list, ret, name, type, params, args)                                   \
+    ret APIENTRY entry::name params {                                                              \
+        Attrib<ComponentsInName(#name)> args;                                                      \
+    }
+#define NVEMU_ATTRIB_RUN(list, ret, name, type, params, args)                                      \
+    ret APIENTRY entry::name params {                                                              \
+        Attribs<ComponentsInName(#name)> args;                                                     \
+    }
+NV_VERTEX_PROGRAM_ATTRIBUTES_TABLE(NV_WHOLE_ROW, NVEMU_ATTRIB)
+NV_VERTEX_PROGRAM_ATTRIBUTE_VECTORS_TABLE(NV_WHOLE_ROW, NVEMU_ATTRIB_VECTOR)
+NV_VERTEX_PROGRAM_ATTRIBUTE_RUNS_TABLE(NV_WHOLE_ROW, NVEMU_ATTRIB_RUN)
+#undef NVEMU_ATTRIB
+#undef NVEMU_ATTRIB_VECTOR
+#undef NVEMU_ATTRIB_RUN
 
 bool VertexProgramClientState(Context& context, GLenum array, bool enable) {
     if (array < GL_VERTEX_ATTRIB_ARRAY0_NV || array > GL_VERTEX_ATTRIB_ARRAY15_NV)

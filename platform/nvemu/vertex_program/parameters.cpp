@@ -86,7 +86,7 @@ void UploadParameters(VertexProgramState& s) {
             int index = word * 64 + bit;
             if (index < vp::kParameters)
                 NVEMU_HOST(glProgramEnvParameter4fvARB)
-                (GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index), s.parameters[index]);
+            (GL_VERTEX_PROGRAM_ARB, static_cast<GLuint>(index), s.parameters[index]);
         }
         s.parametersDirty[word] = 0;
     }
@@ -99,7 +99,7 @@ void UploadChangedParameters(Context& context) {
         UploadParameters(s);
 }
 
-void APIENTRY ExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
+void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -157,26 +157,28 @@ template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei nu
     }
 }
 
-void APIENTRY ProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z,
-                                   GLfloat w) {
+void APIENTRY entry::glProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y,
+                                            GLfloat z, GLfloat w) {
     const GLfloat v[4] = {x, y, z, w};
     SetParameters(target, index, 1, v);
 }
-void APIENTRY ProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z,
-                                   GLdouble w) {
+void APIENTRY entry::glProgramParameter4dNV(GLenum target, GLuint index, GLdouble x, GLdouble y,
+                                            GLdouble z, GLdouble w) {
     const GLdouble v[4] = {x, y, z, w};
     SetParameters(target, index, 1, v);
 }
-void APIENTRY ProgramParameter4fvNV(GLenum target, GLuint index, const GLfloat* v) {
+void APIENTRY entry::glProgramParameter4fvNV(GLenum target, GLuint index, const GLfloat* v) {
     SetParameters(target, index, 1, v);
 }
-void APIENTRY ProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble* v) {
+void APIENTRY entry::glProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble* v) {
     SetParameters(target, index, 1, v);
 }
-void APIENTRY ProgramParameters4fvNV(GLenum target, GLuint index, GLsizei num, const GLfloat* v) {
+void APIENTRY entry::glProgramParameters4fvNV(GLenum target, GLuint index, GLsizei num,
+                                              const GLfloat* v) {
     SetParameters(target, index, num, v);
 }
-void APIENTRY ProgramParameters4dvNV(GLenum target, GLuint index, GLsizei num, const GLdouble* v) {
+void APIENTRY entry::glProgramParameters4dvNV(GLenum target, GLuint index, GLsizei num,
+                                              const GLdouble* v) {
     SetParameters(target, index, num, v);
 }
 
@@ -198,10 +200,12 @@ template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pnam
         params[c] = static_cast<T>(s.parameters[index][c]);
 }
 
-void APIENTRY GetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname, GLfloat* params) {
+void APIENTRY entry::glGetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname,
+                                               GLfloat* params) {
     GetParameter(target, index, pname, params);
 }
-void APIENTRY GetProgramParameterdvNV(GLenum target, GLuint index, GLenum pname, GLdouble* params) {
+void APIENTRY entry::glGetProgramParameterdvNV(GLenum target, GLuint index, GLenum pname,
+                                               GLdouble* params) {
     GetParameter(target, index, pname, params);
 }
 
@@ -237,7 +241,8 @@ bool ValidTrackRegister(GLenum target, GLuint address) {
     return true;
 }
 
-void APIENTRY TrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GLenum transform) {
+void APIENTRY entry::glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix,
+                                     GLenum transform) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -268,7 +273,8 @@ void APIENTRY TrackMatrixNV(GLenum target, GLuint address, GLenum matrix, GLenum
     s.trackedSerial = 0;
 }
 
-void APIENTRY GetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname, GLint* params) {
+void APIENTRY entry::glGetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname,
+                                          GLint* params) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;

@@ -90,7 +90,7 @@ bool BindVertexProgram(Context& context, GLuint id) {
     return true;
 }
 
-void APIENTRY BindProgramNV(GLenum target, GLuint id) {
+void APIENTRY entry::glBindProgramNV(GLenum target, GLuint id) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -140,7 +140,7 @@ void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
     }
 }
 
-void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
+void APIENTRY entry::glDeleteProgramsNV(GLsizei n, const GLuint* ids) {
     Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return;
@@ -149,7 +149,7 @@ void APIENTRY DeleteProgramsNV(GLsizei n, const GLuint* ids) {
     NVEMU_HOST(glDeleteProgramsARB)(n, ids);
 }
 
-void APIENTRY GenProgramsNV(GLsizei n, GLuint* ids) {
+void APIENTRY entry::glGenProgramsNV(GLsizei n, GLuint* ids) {
     if (OutsideBeginEndWithCount(n) != nullptr)
         NVEMU_HOST(glGenProgramsARB)(n, ids);
 }
@@ -159,7 +159,8 @@ bool IsVertexProgram(VertexProgramState& s, GLuint id) {
     return id != 0 && (FindProgram(s, id) != nullptr || Named(s, &ProgramObjects::arbVertex, id));
 }
 
-GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean* residences) {
+GLboolean APIENTRY entry::glAreProgramsResidentNV(GLsizei n, const GLuint* ids,
+                                                  GLboolean* residences) {
     Context* context = OutsideBeginEndWithCount(n);
     if (context == nullptr)
         return GL_FALSE;
@@ -174,7 +175,7 @@ GLboolean APIENTRY AreProgramsResidentNV(GLsizei n, const GLuint* ids, GLboolean
     return GL_TRUE;
 }
 
-void APIENTRY RequestResidentProgramsNV(GLsizei n, const GLuint* ids) {
+void APIENTRY entry::glRequestResidentProgramsNV(GLsizei n, const GLuint* ids) {
     // Every program is resident: only the errors are checked.
     OutsideBeginEndWithCount(n);
     (void)ids;
@@ -230,7 +231,8 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
     s.hostValid = false;
 }
 
-void APIENTRY LoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte* program) {
+void APIENTRY entry::glLoadProgramNV(GLenum target, GLuint id, GLsizei len,
+                                     const GLubyte* program) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -241,7 +243,7 @@ void APIENTRY LoadProgramNV(GLenum target, GLuint id, GLsizei len, const GLubyte
     LoadProgram(*context, target, id, len, program);
 }
 
-GLboolean APIENTRY IsProgramNV(GLuint id) {
+GLboolean APIENTRY entry::glIsProgramNV(GLuint id) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return GL_FALSE;
@@ -262,7 +264,7 @@ std::string ArbProgramText(VertexProgramState& s, GLuint id) {
     return text;
 }
 
-void APIENTRY GetProgramivNV(GLuint id, GLenum pname, GLint* params) {
+void APIENTRY entry::glGetProgramivNV(GLuint id, GLenum pname, GLint* params) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
@@ -285,7 +287,7 @@ void APIENTRY GetProgramivNV(GLuint id, GLenum pname, GLint* params) {
         *params = GL_TRUE;
 }
 
-void APIENTRY GetProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
+void APIENTRY entry::glGetProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
     Context* context = OutsideBeginEnd();
     if (context == nullptr)
         return;
