@@ -123,11 +123,10 @@ bool IsCompatibilityContext() {
         return (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) == 0;
     }
     if (major == 3 && minor == 1) {
-        using GetStringiFn = const GLubyte* (*)(GLenum, GLuint);
-        auto getStringi = reinterpret_cast<GetStringiFn>(HostProc("glGetStringi"));
+        auto getStringi = NVEMU_HOST(glGetStringi);
         GLint count = 0;
         getIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; getStringi != nullptr && i < count; ++i) {
+        for (GLint i = 0; i < count; ++i) {
             const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
             if (name != nullptr &&
                 std::strcmp(reinterpret_cast<const char*>(name), "GL_ARB_compatibility") == 0)
@@ -282,15 +281,7 @@ bool ValidateDraw(Context& context, bool fromArrays) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Host pointers and the intercepted entry points, generated from entry_points.def.
-
-namespace host {
-#define NVEMU_HOOK(ret, name, params, args) ret(*name) params = nullptr;
-#define NVEMU_DRAW(name, params, args) void(*name) params = nullptr;
-#define NVEMU_MATRIX(name, params, args) void(*name) params = nullptr;
-#define NVEMU_RASTER(name, params, args) void(*name) params = nullptr;
-#include "entry_points.def"
-} // namespace host
+// The intercepted entry points, generated from entry_points.def.
 
 namespace hooks {
 

@@ -1,35 +1,12 @@
 #include "plain_fetches.h"
 
 #include "../core/context.h"
-#include "../linkage/host_lookup.h"
+#include "../linkage/host_table.h"
 #include "../vertex_program/texture_q.h"
 
 namespace nvemu {
 
 namespace {
-
-struct HostGL {
-    GLboolean(APIENTRY* IsEnabled)(GLenum);
-    void(APIENTRY* GetIntegerv)(GLenum, GLint*);
-    void(APIENTRY* GetFloatv)(GLenum, GLfloat*);
-    PFNGLACTIVETEXTUREPROC ActiveTexture;
-    void(APIENTRY* ClientActiveTexture)(GLenum);
-    PFNGLGETVERTEXATTRIBIVARBPROC GetVertexAttribiv;
-};
-
-const HostGL& Host() {
-    static const HostGL host = [] {
-        HostGL h{};
-        LoadHostProc(h.IsEnabled, "glIsEnabled");
-        LoadHostProc(h.GetIntegerv, "glGetIntegerv");
-        LoadHostProc(h.GetFloatv, "glGetFloatv");
-        LoadHostProc(h.ActiveTexture, "glActiveTexture");
-        LoadHostProc(h.ClientActiveTexture, "glClientActiveTexture");
-        LoadHostProc(h.GetVertexAttribiv, "glGetVertexAttribivARB");
-        return h;
-    }();
-    return host;
-}
 
 // An array of `size` components gives the rest as (0, 0, 0, 1) at every vertex.
 void FromArray(vp::QInputs& inputs, int attribute, GLint size) {
@@ -42,26 +19,24 @@ void FromArray(vp::QInputs& inputs, int attribute, GLint size) {
 // The host's units, put back as they were after asking about others.
 class Units {
   public:
-    explicit Units(const HostGL& gl) : gl_(gl) {}
     ~Units() {
         if (client_ >= 0)
-            gl_.ClientActiveTexture(static_cast<GLenum>(client_));
+            NVEMU_HOST(glClientActiveTexture)(static_cast<GLenum>(client_));
         if (server_ >= 0)
-            gl_.ActiveTexture(static_cast<GLenum>(server_));
+            NVEMU_HOST(glActiveTexture)(static_cast<GLenum>(server_));
     }
     void Client(int unit) {
         if (client_ < 0)
-            gl_.GetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &client_);
-        gl_.ClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            NVEMU_HOST(glGetIntegerv)(GL_CLIENT_ACTIVE_TEXTURE, &client_);
+        NVEMU_HOST(glClientActiveTexture)(GL_TEXTURE0 + static_cast<GLenum>(unit));
     }
     void Server(int unit) {
         if (server_ < 0)
-            gl_.GetIntegerv(GL_ACTIVE_TEXTURE, &server_);
-        gl_.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            NVEMU_HOST(glGetIntegerv)(GL_ACTIVE_TEXTURE, &server_);
+        NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + static_cast<GLenum>(unit));
     }
 
   private:
-    const HostGL& gl_;
     GLint client_ = -1;
     GLint server_ = -1;
 };
@@ -70,17 +45,16 @@ class Units {
 // the NV array (which the layer made the host's generic one), else the conventional array or,
 // with that off, the current value.
 void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QInputs& inputs) {
-    const HostGL& gl = Host();
     GLint size = 4;
     if (s.arraysEnabled & (1u << attribute)) {
-        gl.GetVertexAttribiv(static_cast<GLuint>(attribute), GL_VERTEX_ATTRIB_ARRAY_SIZE_ARB,
-                             &size);
+        NVEMU_HOST(glGetVertexAttribivARB)
+        (static_cast<GLuint>(attribute), GL_VERTEX_ATTRIB_ARRAY_SIZE_ARB, &size);
         FromArray(inputs, attribute, size);
         return;
     }
     if (attribute == 0) {
-        if (gl.IsEnabled(GL_VERTEX_ARRAY)) {
-            gl.GetIntegerv(GL_VERTEX_ARRAY_SIZE, &size);
+        if (NVEMU_HOST(glIsEnabled)(GL_VERTEX_ARRAY)) {
+            NVEMU_HOST(glGetIntegerv)(GL_VERTEX_ARRAY_SIZE, &size);
             FromArray(inputs, attribute, size);
         }
         return;
@@ -89,13 +63,13 @@ void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QIn
     if (unit < 0 || unit >= s.textureCoordinates)
         return;
     units.Client(unit);
-    if (gl.IsEnabled(GL_TEXTURE_COORD_ARRAY)) {
-        gl.GetIntegerv(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
+    if (NVEMU_HOST(glIsEnabled)(GL_TEXTURE_COORD_ARRAY)) {
+        NVEMU_HOST(glGetIntegerv)(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
         FromArray(inputs, attribute, size);
         return;
     }
     units.Server(unit);
-    gl.GetFloatv(GL_CURRENT_TEXTURE_COORDS, inputs.attribute[attribute]);
+    NVEMU_HOST(glGetFloatv)(GL_CURRENT_TEXTURE_COORDS, inputs.attribute[attribute]);
     inputs.attributeKnown[attribute] = 0xF;
 }
 
@@ -120,7 +94,7 @@ std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units) {
     vp::QInputs inputs;
     inputs.parameters = s.parameters;
     {
-        Units hostUnits(Host());
+        Units hostUnits;
         for (int k = 0; k < vp::kAttributes; ++k)
             if (attributes & (1u << k))
                 Attribute(s, k, hostUnits, inputs);
