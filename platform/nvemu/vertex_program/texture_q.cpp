@@ -181,41 +181,27 @@ class Builder {
         return Add(node);
     }
 
+    // The one leaf node of a register component, made at its first read.
+    std::uint16_t Leaf(std::uint16_t& slot, QOp op, int index, int component) {
+        if (slot == kUnknownNode) {
+            QNode leaf;
+            leaf.op = op;
+            leaf.index = static_cast<std::uint8_t>(index);
+            leaf.component = static_cast<std::uint8_t>(component);
+            slot = Add(leaf);
+        }
+        return slot;
+    }
+
     std::uint16_t Read(const Source& source, int position) {
-        const int component = source.swizzle[position];
+        const int c = source.swizzle[position];
         std::uint16_t node = kUnknownNode;
-        switch (source.file) {
-        case File::Attribute: {
-            std::uint16_t& slot = attributes_[source.index][component];
-            if (slot == kUnknownNode) {
-                QNode leaf;
-                leaf.op = QOp::Attribute;
-                leaf.index = source.index;
-                leaf.component = static_cast<std::uint8_t>(component);
-                slot = Add(leaf);
-            }
-            node = slot;
-            break;
-        }
-        case File::Parameter:
-            if (!source.relative && source.index < kParameters) {
-                std::uint16_t& slot = parameters_[source.index][component];
-                if (slot == kUnknownNode) {
-                    QNode leaf;
-                    leaf.op = QOp::Parameter;
-                    leaf.index = source.index;
-                    leaf.component = static_cast<std::uint8_t>(component);
-                    slot = Add(leaf);
-                }
-                node = slot;
-            }
-            break;
-        case File::Temporary:
-            node = temporaries_[source.index][component];
-            break;
-        default:
-            break;
-        }
+        if (source.file == File::Attribute)
+            node = Leaf(attributes_[source.index][c], QOp::Attribute, source.index, c);
+        else if (source.file == File::Parameter && !source.relative && source.index < kParameters)
+            node = Leaf(parameters_[source.index][c], QOp::Parameter, source.index, c);
+        else if (source.file == File::Temporary)
+            node = temporaries_[source.index][c];
         return source.negate ? Make(QOp::Negate, {node}) : node;
     }
 
