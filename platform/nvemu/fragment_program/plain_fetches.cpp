@@ -43,10 +43,10 @@ class Units {
 
 // What every vertex of an array draw has in `attribute`, as the translated program reads it:
 // the NV array (which the layer made the host's generic one), else the conventional array or,
-// with that off, the current value.
+// with that off, the current value. Fixed function reads no NV array.
 void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QInputs& inputs) {
     GLint size = 4;
-    if (s.arraysEnabled & (1u << attribute)) {
+    if (s.enabled && (s.arraysEnabled & (1u << attribute))) {
         NVEMU_HOST(glGetVertexAttribivARB)
         (static_cast<GLuint>(attribute), GL_VERTEX_ATTRIB_ARRAY_SIZE_ARB, &size);
         FromArray(inputs, attribute, size);
@@ -73,13 +73,43 @@ void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QIn
     inputs.attributeKnown[attribute] = 0xF;
 }
 
+// Fixed function: a unit's q is the texture matrix's last row times its coordinates, so their
+// own q where that row is (0, 0, 0, 1) and texgen does not make q.
+std::uint8_t FixedFunctionUnitQ(const VertexProgramState& s, std::uint8_t units) {
+    GLint shaders = 0;
+    NVEMU_HOST(glGetIntegerv)(GL_CURRENT_PROGRAM, &shaders);
+    if (shaders != 0)
+        return 0;
+    std::uint8_t one = 0;
+    Units hostUnits;
+    for (int unit = 0; unit < s.textureCoordinates && unit < vp::kTextureResults; ++unit) {
+        if (!(units & (1u << unit)))
+            continue;
+        hostUnits.Server(unit);
+        float m[16];
+        NVEMU_HOST(glGetFloatv)(GL_TEXTURE_MATRIX, m);
+        if (NVEMU_HOST(glIsEnabled)(GL_TEXTURE_GEN_Q) || m[3] != 0 || m[7] != 0 || m[11] != 0 ||
+            m[15] != 1)
+            continue;
+        const int attribute = vp::kFirstTextureAttribute + unit;
+        vp::QInputs inputs;
+        Attribute(s, attribute, hostUnits, inputs);
+        if ((inputs.attributeKnown[attribute] & 8) && inputs.attribute[attribute][3] == 1)
+            one = static_cast<std::uint8_t>(one | (1u << unit));
+    }
+    return one;
+}
+
 } // namespace
 
 std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units) {
     const VertexProgramState& s = context.vertexProgram;
+    if (units == 0 || !context.core.drawFromArrays || !context.core.active[kVertexSlot])
+        return 0;
+    if (!s.enabled)
+        return FixedFunctionUnitQ(s, units);
     // The vertex stage validated this draw first: what it looked up is the program that runs.
-    if (units == 0 || !context.core.drawFromArrays || !context.core.active[kVertexSlot] ||
-        !s.enabled || !s.hostValid || s.lookedUp != s.bound || s.lookedUpNv == nullptr)
+    if (!s.hostValid || s.lookedUp != s.bound || s.lookedUpNv == nullptr)
         return 0;
     const vp::TextureQ& q = s.lookedUpNv->textureQ;
     std::uint8_t wanted = 0;

@@ -1,6 +1,6 @@
-// A vertex program's q decides whether the generated fragment program divides by it: plain
-// fetches where q is 1 at every vertex of the draw, projective ones elsewhere, drawing what the
-// host's own ARB programs with TXP draw.
+// A vertex program's q, or fixed function's, decides whether the generated fragment program
+// divides by it: plain fetches where q is 1 at every vertex of the draw, projective ones
+// elsewhere, drawing what the host's own programs with TXP draw.
 
 #include "gl_fixture.h"
 
@@ -23,14 +23,22 @@ enum class Vertices {
     List,         // glDrawArrays compiled into a display list, then called
 };
 
+// Fixed-function state that shapes q, in both the emulated and the reference draw.
+enum class Texturing {
+    Plain,
+    ProjectiveMatrix, // the texture matrix's last row is (0.5, 0, 0, 1)
+    TexGenQ,          // q generated in object space from w, so 1
+};
+
 struct QDrawCase {
     const char* name;
-    const char* nvBody;  // after o[HPOS] = v[OPOS]
+    const char* nvBody;  // after o[HPOS] = v[OPOS]; null: fixed function
     const char* arbBody; // the same, for the host's reference program
     float parameter;     // c[0].x, program.env[0].x
     Vertices vertices;
-    int size;     // components of the texture coordinate array
-    float q[4];   // per vertex
+    int size;       // components of the texture coordinate array
+    const float* q; // per vertex
+    Texturing texturing;
     bool divides; // the generated program divides by q
 };
 
@@ -40,49 +48,34 @@ const char* const kFromParameterNv = "MOV o[TEX0], v[TEX0];\nMOV o[TEX0].w, c[0]
 const char* const kFromParameterArb =
     "MOV result.texcoord[0], vertex.texcoord[0];\nMOV result.texcoord[0].w, program.env[0].x;\n";
 
+const float kOnes[4] = {1, 1, 1, 1};
+const float kTwos[4] = {2, 2, 2, 2};
+const float kVarying[4] = {1, 2, 4, 2};
+
+constexpr Texturing kPlain = Texturing::Plain;
+
+// clang-format off
 const QDrawCase kCases[] = {
-    {"two component array", kPassNv, kPassArb, 0, Vertices::Arrays, 2, {1, 1, 1, 1}, false},
-    {"three component array", kPassNv, kPassArb, 0, Vertices::Arrays, 3, {1, 1, 1, 1}, false},
-    {"four component array of varying q",
-     kPassNv,
-     kPassArb,
-     0,
-     Vertices::Arrays,
-     4,
-     {1, 2, 4, 2},
-     true},
-    {"four component array of q 1", kPassNv, kPassArb, 0, Vertices::Arrays, 4, {1, 1, 1, 1}, true},
-    {"two component NV array", kPassNv, kPassArb, 0, Vertices::NvArray, 2, {1, 1, 1, 1}, false},
-    {"four component NV array of varying q",
-     kPassNv,
-     kPassArb,
-     0,
-     Vertices::NvArray,
-     4,
-     {1, 2, 4, 2},
-     true},
-    {"current value of q 1", kPassNv, kPassArb, 0, Vertices::CurrentValue, 4, {1, 1, 1, 1}, false},
-    {"current value of q 2", kPassNv, kPassArb, 0, Vertices::CurrentValue, 4, {2, 2, 2, 2}, true},
-    {"parameter of 1",
-     kFromParameterNv,
-     kFromParameterArb,
-     1,
-     Vertices::Arrays,
-     2,
-     {1, 1, 1, 1},
-     false},
-    {"parameter of 2",
-     kFromParameterNv,
-     kFromParameterArb,
-     2,
-     Vertices::Arrays,
-     2,
-     {1, 1, 1, 1},
-     true},
-    {"glBegin of q 1", kPassNv, kPassArb, 0, Vertices::Begin, 4, {1, 1, 1, 1}, true},
-    {"glBegin of varying q", kPassNv, kPassArb, 0, Vertices::Begin, 4, {1, 2, 4, 2}, true},
-    {"list of a two component array", kPassNv, kPassArb, 0, Vertices::List, 2, {1, 1, 1, 1}, true},
+    {"two component array", kPassNv, kPassArb, 0, Vertices::Arrays, 2, kOnes, kPlain, false},
+    {"three component array", kPassNv, kPassArb, 0, Vertices::Arrays, 3, kOnes, kPlain, false},
+    {"four component array of varying q", kPassNv, kPassArb, 0, Vertices::Arrays, 4, kVarying, kPlain, true},
+    {"four component array of q 1", kPassNv, kPassArb, 0, Vertices::Arrays, 4, kOnes, kPlain, true},
+    {"two component NV array", kPassNv, kPassArb, 0, Vertices::NvArray, 2, kOnes, kPlain, false},
+    {"four component NV array of varying q", kPassNv, kPassArb, 0, Vertices::NvArray, 4, kVarying, kPlain, true},
+    {"current value of q 1", kPassNv, kPassArb, 0, Vertices::CurrentValue, 4, kOnes, kPlain, false},
+    {"current value of q 2", kPassNv, kPassArb, 0, Vertices::CurrentValue, 4, kTwos, kPlain, true},
+    {"parameter of 1", kFromParameterNv, kFromParameterArb, 1, Vertices::Arrays, 2, kOnes, kPlain, false},
+    {"parameter of 2", kFromParameterNv, kFromParameterArb, 2, Vertices::Arrays, 2, kOnes, kPlain, true},
+    {"glBegin of q 1", kPassNv, kPassArb, 0, Vertices::Begin, 4, kOnes, kPlain, true},
+    {"glBegin of varying q", kPassNv, kPassArb, 0, Vertices::Begin, 4, kVarying, kPlain, true},
+    {"list of a two component array", kPassNv, kPassArb, 0, Vertices::List, 2, kOnes, kPlain, true},
+    {"fixed function two component array", nullptr, nullptr, 0, Vertices::Arrays, 2, kOnes, kPlain, false},
+    {"fixed function four component array of varying q", nullptr, nullptr, 0, Vertices::Arrays, 4, kVarying, kPlain, true},
+    {"fixed function current value of q 1", nullptr, nullptr, 0, Vertices::CurrentValue, 4, kOnes, kPlain, false},
+    {"fixed function projective texture matrix", nullptr, nullptr, 0, Vertices::Arrays, 2, kOnes, Texturing::ProjectiveMatrix, true},
+    {"fixed function q from texgen", nullptr, nullptr, 0, Vertices::Arrays, 2, kOnes, Texturing::TexGenQ, true},
 };
+// clang-format on
 
 void PrintTo(const QDrawCase& c, std::ostream* out) {
     *out << c.name;
@@ -114,26 +107,39 @@ class ProjectiveFetch : public GlFixture, public ::testing::WithParamInterface<Q
         const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int v = 0; v < 4; ++v)
             texcoords_[v] = {corner[v][0] * c.q[v], corner[v][1] * c.q[v], 0, c.q[v]};
+        if (c.texturing == Texturing::ProjectiveMatrix) {
+            const float matrix[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            glMatrixMode(GL_TEXTURE);
+            glLoadMatrixf(matrix);
+            glMatrixMode(GL_MODELVIEW);
+        } else if (c.texturing == Texturing::TexGenQ) {
+            const float w[4] = {0, 0, 0, 1};
+            glTexGeni(GL_Q, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+            glTexGenfv(GL_Q, GL_OBJECT_PLANE, w);
+            glEnable(GL_TEXTURE_GEN_Q);
+        }
     }
 
     // The quad through the host's own ARB programs, fetching with `fetch` (TXP or TEX).
     Picture Reference(const char* fetch) {
         const QDrawCase& c = GetParam();
         const std::string vertex =
-            std::string("!!ARBvp1.0\nMOV result.position, vertex.position;\n") + c.arbBody +
-            "END\n";
+            std::string("!!ARBvp1.0\nMOV result.position, vertex.position;\n") +
+            (c.arbBody != nullptr ? c.arbBody : "") + "END\n";
         const std::string fragment = std::string("!!ARBfp1.0\n") + fetch +
                                      " result.color, fragment.texcoord[0], texture[0], 2D;\nEND\n";
         GLuint programs[2];
         arb.GenProgramsARB(2, programs);
         arb.BindProgramARB(GL_VERTEX_PROGRAM_ARB, programs[0]);
-        arb.ProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                             static_cast<GLsizei>(vertex.size()), vertex.data());
+        if (c.arbBody != nullptr)
+            arb.ProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                                 static_cast<GLsizei>(vertex.size()), vertex.data());
         arb.BindProgramARB(GL_FRAGMENT_PROGRAM_ARB, programs[1]);
         arb.ProgramStringARB(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
                              static_cast<GLsizei>(fragment.size()), fragment.data());
         arb.ProgramEnvParameter4fARB(GL_VERTEX_PROGRAM_ARB, 0, c.parameter, 0, 0, 0);
-        glEnable(GL_VERTEX_PROGRAM_ARB);
+        if (c.arbBody != nullptr)
+            glEnable(GL_VERTEX_PROGRAM_ARB);
         glEnable(GL_FRAGMENT_PROGRAM_ARB);
         Draw(c.vertices == Vertices::NvArray ? Vertices::Arrays : c.vertices, c.size);
         glDisable(GL_VERTEX_PROGRAM_ARB);
@@ -148,18 +154,20 @@ class ProjectiveFetch : public GlFixture, public ::testing::WithParamInterface<Q
     // gives unit 0's texel.
     Picture Emulated(unsigned long* projectiveUnits) {
         const QDrawCase& c = GetParam();
-        const GLuint program =
-            LoadProgram(std::string("!!VP1.0\nMOV o[HPOS], v[OPOS];\n") + c.nvBody + "END");
-        EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
-        nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, program);
-        nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 0, c.parameter, 0, 0, 0);
+        if (c.nvBody != nullptr) {
+            const GLuint program =
+                LoadProgram(std::string("!!VP1.0\nMOV o[HPOS], v[OPOS];\n") + c.nvBody + "END");
+            EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
+            nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, program);
+            nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 0, c.parameter, 0, 0, 0);
+            glEnable(GL_VERTEX_PROGRAM_NV);
+        }
         auto input = GlProc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
         for (GLenum variable : {GL_VARIABLE_A_NV, GL_VARIABLE_B_NV, GL_VARIABLE_C_NV})
             input(variable, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
         input(GL_VARIABLE_D_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
         input(GL_VARIABLE_G_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
         glEnable(GL_TEXTURE_2D);
-        glEnable(GL_VERTEX_PROGRAM_NV);
         glEnable(GL_REGISTER_COMBINERS_NV);
         Draw(c.vertices, c.size);
         *projectiveUnits = nvemu_stats("projective units");
@@ -253,7 +261,8 @@ TEST_P(ProjectiveFetch, DividesOnlyWhereQMayDifferFromOneAndDrawsAsTheHost) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(emulated == divided) << "the host's picture with TXP";
     const bool qIsOne = c.q[0] == 1 && c.q[1] == 1 && c.q[2] == 1 && c.q[3] == 1 &&
-                        (c.parameter == 0 || c.parameter == 1);
+                        (c.parameter == 0 || c.parameter == 1) &&
+                        c.texturing != Texturing::ProjectiveMatrix;
     // Where q is not 1 the division shows in the picture.
     EXPECT_EQ(Reference("TEX") == divided, qIsOne);
 }
