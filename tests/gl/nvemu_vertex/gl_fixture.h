@@ -11,6 +11,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "../../support/colour_framebuffer.h"
 #include "../../support/gl_proc.h"
 
 #include <string>
@@ -94,23 +95,7 @@ class GlFixture : public ::testing::Test {
         ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
         Load();
         // Render into an offscreen colour buffer so that readback never depends on the window.
-        auto genFramebuffers = GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-        auto bindFramebuffer = GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-        auto genRenderbuffers = GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
-        auto bindRenderbuffer = GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
-        auto storage = GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
-        auto attach = GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
-        genFramebuffers(1, &framebuffer_);
-        bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        GLuint buffers[2];
-        genRenderbuffers(2, buffers);
-        bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        storage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kSize, kSize);
-        attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        glViewport(0, 0, kSize, kSize);
+        BindColourFramebuffer(kSize, kSize, GL_DEPTH_COMPONENT16);
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -223,7 +208,6 @@ class GlFixture : public ::testing::Test {
     Display* display_ = nullptr;
     Window window_ = 0;
     GLXContext context_ = nullptr;
-    GLuint framebuffer_ = 0;
     Nv nv{};
     GLenum error = GL_NO_ERROR;
     GLint position = 0;
