@@ -1,5 +1,7 @@
 #include "gl_fixture.h"
 
+#include "../../support/test_names.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -365,14 +367,7 @@ void PrintTo(const ErrorCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string Name(const ::testing::TestParamInfo<ErrorCase>& info) {
-    std::string out;
-    for (char ch : std::string(info.param.name))
-        out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(VertexProgram, Errors, ::testing::ValuesIn(kErrorCases), Name);
+INSTANTIATE_TEST_SUITE_P(VertexProgram, Errors, ::testing::ValuesIn(kErrorCases), NamedAsPrinted());
 
 TEST_F(Api, DrawingWithoutAValidProgramRaisesAnErrorAndDrawsNothing) {
     const struct {
