@@ -19,7 +19,12 @@ template <int Size> class FreshPbufferContext : public ::testing::Test {
         ASSERT_NE(display_, nullptr) << "no X display";
         ASSERT_TRUE(MakeCurrentPbufferContext(display_, 0, Size, Size, &pbuffer_, &context_));
         BindColourFramebuffer(Size, Size);
+        Prepare();
     }
+
+    // What a suite sets up on each fresh context, once the fixture's own set-up has passed.
+    virtual void Prepare() {}
+
     void TearDown() override {
         if (display_ == nullptr)
             return;

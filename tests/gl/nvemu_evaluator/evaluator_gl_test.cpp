@@ -18,10 +18,7 @@ const char kProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[3];\nEND
 
 class AttribMaps : public FreshPbufferContext<kSize> {
   protected:
-    void SetUp() override {
-        FreshPbufferContext::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         auto gen = GlProc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");

@@ -35,10 +35,7 @@ struct Arb {
 
 class ArbFixture : public GlFixture {
   public:
-    void SetUp() override {
-        GlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
 #define NVEMU_LOAD(name) arb.name = GlProc<decltype(arb.name)>("gl" #name)
         NVEMU_LOAD(GenProgramsARB);
         NVEMU_LOAD(BindProgramARB);

@@ -16,10 +16,7 @@ const std::string kStateProgram = "!!VSP1.0\nMOV c[20], v[0];\nEND";
 
 class Api : public GlFixture {
   public:
-    void SetUp() override {
-        GlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
         vertex_ = LoadProgram(kPassThrough);
         ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
         state_ = LoadProgram(kStateProgram, GL_VERTEX_STATE_PROGRAM_NV);

@@ -98,7 +98,11 @@ class GlFixture : public ::testing::Test {
         BindColourFramebuffer(kSize, kSize, GL_DEPTH_COMPONENT16);
         while (glGetError() != GL_NO_ERROR) {
         }
+        Prepare();
     }
+
+    // What a suite sets up on each fresh context, once the fixture's own set-up has passed.
+    virtual void Prepare() {}
 
     void TearDown() override {
         if (display_ != nullptr && context_ != nullptr) {
