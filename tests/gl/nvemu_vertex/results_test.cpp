@@ -1,5 +1,7 @@
 #include "gl_fixture.h"
 
+#include "../../support/bound_program.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -72,14 +74,7 @@ class Results : public GlFixture {
     }
 
     GLuint FragmentProgram(const std::string& text) {
-        auto gen = GlProc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
-        auto bind = GlProc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
-        auto string = GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
-        GLuint id = 0;
-        gen(1, &id);
-        bind(GL_FRAGMENT_PROGRAM_ARB, id);
-        string(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-               static_cast<GLsizei>(text.size()), text.data());
+        GLuint id = BindArbProgram(GL_FRAGMENT_PROGRAM_ARB, text);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << text;
         return id;
     }
