@@ -28,11 +28,7 @@ template <int Size> class FreshPbufferContext : public ::testing::Test {
     void TearDown() override {
         if (display_ == nullptr)
             return;
-        glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_)
-            glXDestroyContext(display_, context_);
-        if (pbuffer_)
-            glXDestroyPbuffer(display_, pbuffer_);
+        ReleasePbufferContext(display_, pbuffer_, context_);
     }
 
     // A second context of the same config sharing this one's lists, made current on the
