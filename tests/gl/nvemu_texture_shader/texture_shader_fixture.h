@@ -50,10 +50,23 @@ class TextureShaderOnDriver : public fragment_gl::FragmentOnDriver {
         }
     }
 
-    void Operation(int unit, GLenum op) {
+    // One texture shader parameter of `unit`; unit 0 is left active.
+    void ShaderParameter(int unit, GLenum pname, GLint value) {
         procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, op);
+        glTexEnvi(GL_TEXTURE_SHADER_NV, pname, value);
         procs().ActiveTextureARB(GL_TEXTURE0);
+    }
+
+    void Operation(int unit, GLenum op) {
+        ShaderParameter(unit, GL_SHADER_OPERATION_NV, static_cast<GLint>(op));
+    }
+
+    // On `unit`, the where-read texture, read by the unit's operation at what unit 0 gives.
+    void WhereReadAfterUnitZero(int unit) {
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        WhereReadTexture();
+        procs().ActiveTextureARB(GL_TEXTURE0);
+        ShaderParameter(unit, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
     }
 
     Color Draw(const Color& primary, const Color* texcoords, int units) {
