@@ -74,7 +74,7 @@ struct SceneRequest {
     const char* other = nullptr;
 };
 
-// Each loader program's own part, called by the main that every loader program shares (which
+// What each loader program does itself, called by the main that every loader program shares (which
 // reads the arguments and compares two pictures itself): makes a context its own way, takes the
 // functions its own way and calls RunScene. The program's exit status.
 int DrawScene(const SceneRequest& request);
