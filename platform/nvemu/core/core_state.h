@@ -39,6 +39,8 @@ struct CoreState {
     MirroredStack attribs;
     MirroredStack clientAttribs;
     bool inBeginEnd = false;
+    // The draw being validated takes its vertices from the arrays (glDrawArrays and the like).
+    bool drawFromArrays = false;
     // GL_LIST_BASE at the last glBegin, noted only while lists hold layer commands.
     GLuint listBaseAtBegin = 0;
     bool beginSkipped = false;
