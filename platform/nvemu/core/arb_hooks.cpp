@@ -43,6 +43,7 @@ bool AttribArray(GLuint index, bool enable) {
 
 } // namespace
 
+// Before a call that acts on the bound program of `target`.
 void BeforeBoundProgramCall(GLenum target) {
     if (target == GL_VERTEX_PROGRAM_ARB) {
         if (Context* context = VertexContext())
