@@ -6,6 +6,7 @@
 #include "modules.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
+#include "../fragment_program/plain_fetches.h"
 #include "../texture_shader/image_hooks.h"
 
 #include <dlfcn.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -121,11 +123,10 @@ bool IsCompatibilityContext() {
         return (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) == 0;
     }
     if (major == 3 && minor == 1) {
-        using GetStringiFn = const GLubyte* (*)(GLenum, GLuint);
-        auto getStringi = reinterpret_cast<GetStringiFn>(HostProc("glGetStringi"));
+        auto getStringi = NVEMU_HOST(glGetStringi);
         GLint count = 0;
         getIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; getStringi != nullptr && i < count; ++i) {
+        for (GLint i = 0; i < count; ++i) {
             const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
             if (name != nullptr &&
                 std::strcmp(reinterpret_cast<const char*>(name), "GL_ARB_compatibility") == 0)
@@ -259,7 +260,13 @@ bool ValidateModules(Context& context) {
 
 } // namespace
 
-bool ValidateDraw(Context& context) {
+// Which NVEMU_DRAW entry points take their vertices from the arrays.
+constexpr bool DrawsFromArrays(std::string_view name) {
+    return name.substr(0, 6) != "glRect";
+}
+
+bool ValidateDraw(Context& context, bool fromArrays) {
+    context.core.drawFromArrays = fromArrays;
     // A draw in a list compiled and executed: the host's list is closed while the layer sets
     // the host's state, so that none of it is compiled into the list.
     if (context.core.listMode == GL_COMPILE_AND_EXECUTE && !context.core.inBeginEnd) {
@@ -274,15 +281,7 @@ bool ValidateDraw(Context& context) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Host pointers and the intercepted entry points, generated from entry_points.def.
-
-namespace host {
-#define NVEMU_HOOK(ret, name, params, args) ret(*name) params = nullptr;
-#define NVEMU_DRAW(name, params, args) void(*name) params = nullptr;
-#define NVEMU_MATRIX(name, params, args) void(*name) params = nullptr;
-#define NVEMU_RASTER(name, params, args) void(*name) params = nullptr;
-#include "entry_points.def"
-} // namespace host
+// The intercepted entry points, generated from entry_points.def.
 
 namespace hooks {
 
@@ -794,7 +793,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
         if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
             nvemu::ListDrawCompiled(*context);                                                     \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
-            context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
+            context->core.listMode != GL_COMPILE &&                                                \
+            !nvemu::ValidateDraw(*context, nvemu::DrawsFromArrays(#name)))                         \
             return;                                                                                \
         NVEMU_HOST(name) args;                                                                     \
     }
@@ -871,5 +871,7 @@ NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
         return nvemu::gCompilations.load();
     if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
         return nvemu::RebasedCalls();
+    if (counter != nullptr && std::strcmp(counter, "projective units") == 0)
+        return nvemu::CurrentProjectiveUnits();
     return 0;
 }
