@@ -787,8 +787,9 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
     return ok;
 }
 
-void glXDestroyContext(Display* display, GLXContext glx) {
-    NVEMU_HOST(glXDestroyContext)(display, glx);
+namespace {
+
+void ForgetContext(GLXContext glx) {
     ListsContextDestroyed(glx);
     std::lock_guard<std::mutex> lock(ContextsMutex());
     ShareGroups().erase(glx);
@@ -801,6 +802,15 @@ void glXDestroyContext(Display* display, GLXContext glx) {
         context->core.destroyed = true;
     else
         delete context;
+}
+
+} // namespace
+
+void glXDestroyContext(Display* display, GLXContext glx) {
+    // Our records go first: once the host has freed the context, another thread may be handed its
+    // address for a new one, whose records must not be the ones erased here.
+    ForgetContext(glx);
+    NVEMU_HOST(glXDestroyContext)(display, glx);
 }
 
 } // namespace hooks
