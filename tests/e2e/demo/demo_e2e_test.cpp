@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,8 +105,11 @@ class Demo {
     }
 
     // Escape, then the exit code (-1 when it did not end by itself).
+    // A failed ending says what the program wrote to its standard error (a sanitizer's report).
     int Quit() {
         std::optional<int> code = program->HoldUntilExit(XK_Escape, 15000);
+        if (code != 0)
+            std::cerr << "the demo's standard error:\n" << program->Stderr();
         return code ? *code : -1;
     }
 
