@@ -2,7 +2,7 @@
 
 #include "generator.h"
 #include "values.h"
-#include "../texture_shader/api.h"
+#include "../texture_shader/stage_rules.h"
 #include "../texture_shader/formats.h"
 #include "../texture_shader/image_hooks.h"
 #include "../linkage/host_table.h"

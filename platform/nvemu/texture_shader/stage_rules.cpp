@@ -1,4 +1,4 @@
-#include "api.h"
+#include "stage_rules.h"
 
 #include "formats.h"
 #include "operations.h"
