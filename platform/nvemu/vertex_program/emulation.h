@@ -4,6 +4,7 @@
 
 #include "module.h"
 
+#include "../core/host_program.h"
 #include "../core/layer.h"
 #include "../linkage/layer_entry_points.h"
 
@@ -40,7 +41,6 @@ void RefreshTracked(Context& context);
 void UploadChangedParameters(Context& context);
 
 // Draw-time validation (validation.cpp).
-GLuint Compile(const std::string& text);
 VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object);
 GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
                   const VertexProgramKey& key);

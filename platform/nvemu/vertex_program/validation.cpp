@@ -5,7 +5,6 @@
 
 #include "translator.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -13,28 +12,6 @@ namespace nvemu {
 
 // ---------------------------------------------------------------------------------------------
 // Draw-time validation
-
-GLuint Compile(const std::string& text) {
-    GLuint name = 0;
-    NVEMU_HOST(glGenProgramsARB)(1, &name);
-    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, name);
-    NVEMU_HOST(glProgramStringARB)
-    (GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
-     text.data());
-    CountCompilation();
-    GLint position = -1;
-    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    if (position != -1) {
-        // A failure here is the layer's own fault: say so once, and keep the host's error out
-        // of the application's way.
-        std::fprintf(stderr, "nvemu: the host rejected a translated vertex program at %d: %s\n",
-                     position, NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB));
-        NVEMU_HOST(glGetError)();
-        NVEMU_HOST(glDeleteProgramsARB)(1, &name);
-        return 0;
-    }
-    return name;
-}
 
 VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object) {
     VertexProgramKey key{};
@@ -52,7 +29,8 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
     vp::TranslateOptions options;
     options.textureCoordinates = s.textureCoordinates;
     options.genericAttributes = key.genericAttributes;
-    return s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
+    return s.cache.Insert(key, CompileHostProgram(GL_VERTEX_PROGRAM_ARB,
+                                                  vp::TranslateToArb(object.program, options)));
 }
 
 void SetHostArrays(VertexProgramState& s, std::uint16_t wanted) {
