@@ -17,8 +17,8 @@ VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& 
     VertexProgramKey key{};
     key.serial = object.serial;
     // Only attributes whose name differs between the two readings shape the text.
-    key.genericAttributes =
-        static_cast<std::uint16_t>(s.arraysEnabled & object.program.attributesRead & 0xFF3C);
+    key.genericAttributes = static_cast<std::uint16_t>(
+        s.arraysEnabled & object.program.attributesRead & vp::kConventionallyNamedAttributes);
     key.textureCoordinates = static_cast<std::uint8_t>(s.textureCoordinates);
     return key;
 }
