@@ -109,15 +109,12 @@ template <int N, typename T> void Attribs(GLuint index, GLsizei n, const T* v) {
 }
 
 template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(
+        pname == GL_ATTRIB_ARRAY_SIZE_NV || pname == GL_ATTRIB_ARRAY_STRIDE_NV ||
+        pname == GL_ATTRIB_ARRAY_TYPE_NV || pname == GL_CURRENT_ATTRIB_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (pname != GL_ATTRIB_ARRAY_SIZE_NV && pname != GL_ATTRIB_ARRAY_STRIDE_NV &&
-        pname != GL_ATTRIB_ARRAY_TYPE_NV && pname != GL_CURRENT_ATTRIB_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (index >= static_cast<GLuint>(vp::kAttributes) ||
         (index == 0 && pname == GL_CURRENT_ATTRIB_NV)) {
         SetError(GL_INVALID_VALUE);
@@ -148,13 +145,9 @@ void APIENTRY entry::glGetVertexAttribivNV(GLuint index, GLenum pname, GLint* pa
 }
 
 void APIENTRY entry::glGetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** pointer) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(pname == GL_ATTRIB_ARRAY_POINTER_NV);
     if (context == nullptr)
         return;
-    if (pname != GL_ATTRIB_ARRAY_POINTER_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (index >= static_cast<GLuint>(vp::kAttributes)) {
         SetError(GL_INVALID_VALUE);
         return;

@@ -32,6 +32,16 @@ Context* OutsideBeginEndWithCount(GLsizei n) {
     return context;
 }
 
+// The same for a call whose enums `valid` says are right: GL_INVALID_ENUM otherwise.
+Context* OutsideBeginEndWithEnums(bool valid) {
+    Context* context = OutsideBeginEnd();
+    if (context != nullptr && !valid) {
+        SetError(GL_INVALID_ENUM);
+        return nullptr;
+    }
+    return context;
+}
+
 VertexProgramState& S(Context& context) {
     return context.vertexProgram;
 }

@@ -21,6 +21,8 @@ Context* Active();
 Context* OutsideBeginEnd();
 // The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
 Context* OutsideBeginEndWithCount(GLsizei n);
+// The same for a call whose enums `valid` says are right: GL_INVALID_ENUM otherwise.
+Context* OutsideBeginEndWithEnums(bool valid);
 VertexProgramState& S(Context& context);
 
 // Program objects (programs.cpp).

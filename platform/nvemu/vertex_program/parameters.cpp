@@ -100,14 +100,11 @@ void UploadChangedParameters(Context& context) {
 }
 
 void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV ||
+                                                target == GL_VERTEX_STATE_PROGRAM_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     ProgramPointer found = FindProgram(s, id);
     if (target != GL_VERTEX_STATE_PROGRAM_NV || found == nullptr ||
         found->target != GL_VERTEX_STATE_PROGRAM_NV) {
@@ -131,14 +128,10 @@ void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat*
 }
 
 template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei num, const T* v) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (num < 0 || index >= static_cast<GLuint>(vp::kParameters) ||
         static_cast<GLuint>(num) > static_cast<GLuint>(vp::kParameters) - index) {
         SetError(GL_INVALID_VALUE);
@@ -183,14 +176,11 @@ void APIENTRY entry::glProgramParameters4dvNV(GLenum target, GLuint index, GLsiz
 }
 
 template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pname, T* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV &&
+                                                pname == GL_PROGRAM_PARAMETER_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV || pname != GL_PROGRAM_PARAMETER_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (index >= static_cast<GLuint>(vp::kParameters)) {
         SetError(GL_INVALID_VALUE);
         return;
@@ -227,28 +217,24 @@ bool ValidTrackMatrix(Context& context, GLenum matrix) {
     }
 }
 
-// Both track-matrix calls name a group of four registers the same way; false once the error
-// is recorded.
-bool ValidTrackRegister(GLenum target, GLuint address) {
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return false;
-    }
-    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
+// The context of a track-matrix call: both name a group of four registers the same way. Null once
+// the error is recorded.
+Context* TrackMatrixCall(GLenum target, GLuint address) {
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
+    if (context != nullptr &&
+        (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters))) {
         SetError(GL_INVALID_VALUE);
-        return false;
+        return nullptr;
     }
-    return true;
+    return context;
 }
 
 void APIENTRY entry::glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix,
                                      GLenum transform) {
-    Context* context = OutsideBeginEnd();
+    Context* context = TrackMatrixCall(target, address);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (!ValidTrackRegister(target, address))
-        return;
     if (!ValidTrackMatrix(*context, matrix) ||
         (transform != GL_IDENTITY_NV && transform != GL_INVERSE_NV &&
          transform != GL_TRANSPOSE_NV && transform != GL_INVERSE_TRANSPOSE_NV)) {
@@ -275,12 +261,10 @@ void APIENTRY entry::glTrackMatrixNV(GLenum target, GLuint address, GLenum matri
 
 void APIENTRY entry::glGetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname,
                                           GLint* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = TrackMatrixCall(target, address);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (!ValidTrackRegister(target, address))
-        return;
     const TrackedMatrix& t = s.tracked[address / 4];
     if (pname == GL_TRACK_MATRIX_NV)
         *params = static_cast<GLint>(t.matrix);

@@ -91,13 +91,9 @@ bool BindVertexProgram(Context& context, GLuint id) {
 }
 
 void APIENTRY entry::glBindProgramNV(GLenum target, GLuint id) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
     if (context == nullptr)
         return;
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (BindVertexProgram(*context, id))
         BindOnHost(*context, id);
 }
@@ -233,13 +229,10 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
 
 void APIENTRY entry::glLoadProgramNV(GLenum target, GLuint id, GLsizei len,
                                      const GLubyte* program) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV ||
+                                                target == GL_VERTEX_STATE_PROGRAM_NV);
     if (context == nullptr)
         return;
-    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     LoadProgram(*context, target, id, len, program);
 }
 
@@ -264,21 +257,31 @@ std::string ArbProgramText(VertexProgramState& s, GLuint id) {
     return text;
 }
 
+// The context of a query of program `id` whose pname `valid` says is right, when `id` names an
+// NV program (then `found`) or an ARB vertex program of the application's; null once the error
+// is recorded.
+Context* ProgramQuery(GLuint id, bool valid, ProgramPointer& found) {
+    Context* context = OutsideBeginEndWithEnums(valid);
+    if (context == nullptr)
+        return nullptr;
+    found = FindProgram(S(*context), id);
+    if (found == nullptr && !IsVertexProgram(S(*context), id)) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    return context;
+}
+
 void APIENTRY entry::glGetProgramivNV(GLuint id, GLenum pname, GLint* params) {
-    Context* context = OutsideBeginEnd();
+    ProgramPointer found;
+    Context* context =
+        ProgramQuery(id,
+                     pname == GL_PROGRAM_TARGET_NV || pname == GL_PROGRAM_LENGTH_NV ||
+                         pname == GL_PROGRAM_RESIDENT_NV,
+                     found);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (pname != GL_PROGRAM_TARGET_NV && pname != GL_PROGRAM_LENGTH_NV &&
-        pname != GL_PROGRAM_RESIDENT_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
-    ProgramPointer found = FindProgram(s, id);
-    if (found == nullptr && !IsVertexProgram(s, id)) {
-        SetError(GL_INVALID_OPERATION);
-        return;
-    }
     if (pname == GL_PROGRAM_TARGET_NV)
         *params = static_cast<GLint>(found ? found->target : GL_VERTEX_PROGRAM_ARB);
     else if (pname == GL_PROGRAM_LENGTH_NV)
@@ -288,19 +291,11 @@ void APIENTRY entry::glGetProgramivNV(GLuint id, GLenum pname, GLint* params) {
 }
 
 void APIENTRY entry::glGetProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
-    Context* context = OutsideBeginEnd();
+    ProgramPointer found;
+    Context* context = ProgramQuery(id, pname == GL_PROGRAM_STRING_NV, found);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (pname != GL_PROGRAM_STRING_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
-    ProgramPointer found = FindProgram(s, id);
-    if (found == nullptr && !IsVertexProgram(s, id)) {
-        SetError(GL_INVALID_OPERATION);
-        return;
-    }
     const std::string text = found ? found->text : ArbProgramText(s, id);
     if (!text.empty())
         std::memcpy(program, text.data(), text.size());
