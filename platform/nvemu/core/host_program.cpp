@@ -12,8 +12,8 @@ GLuint CompileHostProgram(GLenum target, const std::string& text) {
     GLuint name = 0;
     NVEMU_HOST(glGenProgramsARB)(1, &name);
     NVEMU_HOST(glBindProgramARB)(target, name);
-    NVEMU_HOST(glProgramStringARB)
-    (target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()), text.data());
+    const GLsizei length = static_cast<GLsizei>(text.size());
+    NVEMU_HOST(glProgramStringARB)(target, GL_PROGRAM_FORMAT_ASCII_ARB, length, text.data());
     CountCompilation();
     GLint position = -1;
     NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);

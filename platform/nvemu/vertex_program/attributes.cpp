@@ -178,8 +178,8 @@ void APIENTRY entry::glVertexAttribPointerNV(GLuint index, GLint size, GLenum ty
     a.stride = stride;
     a.pointer = pointer;
     // Set now, so that the array buffer bound at this call is the one used.
-    NVEMU_HOST(glVertexAttribPointerARB)
-    (index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride, pointer);
+    const GLboolean normalized = type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE;
+    NVEMU_HOST(glVertexAttribPointerARB)(index, size, type, normalized, stride, pointer);
 }
 
 // The attribute calls differ only in the count and type of their components, which a template
