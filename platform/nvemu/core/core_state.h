@@ -35,6 +35,8 @@ struct CoreState {
     GLbitfield clientAttribMasks[kCoreAttribStackDepth] = {};
     int clientAttribDepth = 0;
     bool inBeginEnd = false;
+    // The draw being validated takes its vertices from the arrays (glDrawArrays and the like).
+    bool drawFromArrays = false;
     // GL_LIST_BASE at the last glBegin, noted only while lists hold layer commands.
     GLuint listBaseAtBegin = 0;
     bool beginSkipped = false;

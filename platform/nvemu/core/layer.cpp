@@ -6,6 +6,7 @@
 #include "modules.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
+#include "../fragment_program/plain_fetches.h"
 #include "../texture_shader/image_hooks.h"
 
 #include <dlfcn.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -258,7 +260,13 @@ bool ValidateModules(Context& context) {
 
 } // namespace
 
-bool ValidateDraw(Context& context) {
+// Which NVEMU_DRAW entry points take their vertices from the arrays.
+constexpr bool DrawsFromArrays(std::string_view name) {
+    return name.substr(0, 6) != "glRect";
+}
+
+bool ValidateDraw(Context& context, bool fromArrays) {
+    context.core.drawFromArrays = fromArrays;
     // A draw in a list compiled and executed: the host's list is closed while the layer sets
     // the host's state, so that none of it is compiled into the list.
     if (context.core.listMode == GL_COMPILE_AND_EXECUTE && !context.core.inBeginEnd) {
@@ -785,7 +793,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
         if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
             nvemu::ListDrawCompiled(*context);                                                     \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
-            context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
+            context->core.listMode != GL_COMPILE &&                                                \
+            !nvemu::ValidateDraw(*context, nvemu::DrawsFromArrays(#name)))                         \
             return;                                                                                \
         NVEMU_HOST(name) args;                                                                     \
     }
@@ -862,5 +871,7 @@ NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
         return nvemu::gCompilations.load();
     if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
         return nvemu::RebasedCalls();
+    if (counter != nullptr && std::strcmp(counter, "projective units") == 0)
+        return nvemu::CurrentProjectiveUnits();
     return 0;
 }

@@ -44,7 +44,9 @@ void EachActiveModule(Context& context, void (*Module::*hook)(Context&, Params..
 void StoreIntegers(ValueType type, void* params, const GLint* values, int count);
 
 // Runs every active module's validate hook in order; false when the draw must be skipped.
-bool ValidateDraw(Context& context);
+// `fromArrays`: the draw takes its vertices from the arrays, not from glBegin/glEnd, a list
+// or glRect.
+bool ValidateDraw(Context& context, bool fromArrays = false);
 
 // A context was created sharing display lists (and so program objects) with `share`, or none.
 void NoteCreatedContext(GLXContext created, GLXContext share);

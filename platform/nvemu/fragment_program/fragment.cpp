@@ -1,6 +1,7 @@
 #include "fragment.h"
 
 #include "generator.h"
+#include "plain_fetches.h"
 #include "values.h"
 #include "../texture_shader/stage_rules.h"
 #include "../texture_shader/formats.h"
@@ -184,6 +185,29 @@ bool TargetComplete(GLenum target) {
         size = width;
     }
     return true;
+}
+
+FragmentKey BuildKey(Context& context, bool combinersOn, bool shaderOn) {
+    const FragmentProgramState& state = context.fragmentProgram;
+    return BuildFragmentKey(context.registerCombiners.settings, combinersOn,
+                            context.textureShader.settings, shaderOn, state.consistent,
+                            state.conventional, Units(context), state.unitQ);
+}
+
+// The key, with q looked at again for units whose fetches newly divide by it.
+FragmentKey KeyWithUnitQ(Context& context, bool combinersOn, bool shaderOn) {
+    FragmentProgramState& state = context.fragmentProgram;
+    FragmentKey key = BuildKey(context, combinersOn, shaderOn);
+    const uint8_t dividing = UnitsThatDivide(key);
+    if (dividing & ~state.dividing) {
+        const uint8_t unitQ = UnitsWithUnitQ(context, dividing);
+        if (unitQ != state.unitQ) {
+            state.unitQ = unitQ;
+            key = BuildKey(context, combinersOn, shaderOn);
+        }
+    }
+    state.dividing = dividing;
+    return key;
 }
 
 } // namespace
@@ -462,10 +486,13 @@ bool ValidateFragment(Context& context) {
             state.dirty = true;
         }
     }
+    const uint8_t unitQ = UnitsWithUnitQ(context, state.dividing);
+    if (unitQ != state.unitQ) {
+        state.unitQ = unitQ;
+        state.dirty = true;
+    }
     if (state.dirty) {
-        const FragmentKey key = BuildFragmentKey(
-            context.registerCombiners.settings, combinersOn, context.textureShader.settings,
-            shaderOn, state.consistent, state.conventional, Units(context));
+        const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
             state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));

@@ -205,6 +205,7 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
     object->target = target;
     object->text.assign(reinterpret_cast<const char*>(program), static_cast<std::size_t>(len));
     object->program = std::move(parsed.program);
+    object->textureQ = vp::AnalyseTextureQ(object->program);
     object->serial = NextSerial();
     {
         std::lock_guard<std::mutex> lock(s.objects->mutex);

@@ -277,16 +277,7 @@ TEST_F(Core, AttributeStackOverflowLeavesTheEmulatedStateInStep) {
 
 TEST_F(Core, BitmapTextListsDrawThroughTheLayer) {
     MakeCurrent();
-    GLuint framebuffer = 0, colour = 0;
-    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 16,
-                                                                  16);
-    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glViewport(0, 0, 16, 16);
+    BindColourFramebuffer(16, 16);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // Three one-pixel "glyphs", each advancing the raster position by 2.
