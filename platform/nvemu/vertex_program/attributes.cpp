@@ -114,13 +114,11 @@ template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
         pname == GL_ATTRIB_ARRAY_TYPE_NV || pname == GL_CURRENT_ATTRIB_NV);
     if (context == nullptr)
         return;
-    VertexProgramState& s = S(*context);
     if (index >= static_cast<GLuint>(vp::kAttributes) ||
         (index == 0 && pname == GL_CURRENT_ATTRIB_NV)) {
         SetError(GL_INVALID_VALUE);
         return;
     }
-    (void)s;
     if (pname != GL_CURRENT_ATTRIB_NV) {
         // The arrays' layout is the host's, shared with the ARB calls (same names).
         GLint value = 0;

@@ -4,7 +4,6 @@
 
 namespace nvemu {
 
-// The current context with the emulation active, or null (the caller then does nothing).
 Context* Active() {
     Context* context = CurrentContext();
     if (context == nullptr || !context->core.active[kVertexSlot])
@@ -12,7 +11,6 @@ Context* Active() {
     return context;
 }
 
-// The current context for a call that is not allowed between Begin and End.
 Context* OutsideBeginEnd() {
     Context* context = Active();
     if (context != nullptr && context->core.inBeginEnd) {
@@ -22,7 +20,6 @@ Context* OutsideBeginEnd() {
     return context;
 }
 
-// The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
 Context* OutsideBeginEndWithCount(GLsizei n) {
     Context* context = OutsideBeginEnd();
     if (context != nullptr && n < 0) {
@@ -32,7 +29,6 @@ Context* OutsideBeginEndWithCount(GLsizei n) {
     return context;
 }
 
-// The same for a call whose enums `valid` says are right: GL_INVALID_ENUM otherwise.
 Context* OutsideBeginEndWithEnums(bool valid) {
     Context* context = OutsideBeginEnd();
     if (context != nullptr && !valid) {
