@@ -10,6 +10,8 @@ namespace nvemu {
 // ---------------------------------------------------------------------------------------------
 // Current attributes
 
+namespace {
+
 void SetAttribute(Context& context, GLuint index, float x, float y, float z, float w) {
     int units = S(context).textureCoordinates;
     switch (index) {
@@ -132,6 +134,8 @@ template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
     }
 }
 
+} // namespace
+
 void APIENTRY entry::glGetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
     GetAttrib(index, pname, params);
 }
@@ -180,6 +184,8 @@ void APIENTRY entry::glVertexAttribPointerNV(GLuint index, GLint size, GLenum ty
     NVEMU_HOST(glVertexAttribPointerARB)(index, size, type, normalized, stride, pointer);
 }
 
+namespace {
+
 // The attribute calls differ only in the count and type of their components, which a template
 // takes from each table row: its arguments, or the count in its name.
 constexpr int ComponentsInName(const char* name) {
@@ -192,6 +198,8 @@ template <typename T, typename... Rest> void AttribComponents(GLuint index, T x,
     const T v[] = {x, rest...};
     Attrib<1 + sizeof...(Rest)>(index, v);
 }
+
+} // namespace
 
 #define NVEMU_ATTRIB(list, ret, name, type, params, args)                                          \
     ret APIENTRY entry::name params {                                                              \

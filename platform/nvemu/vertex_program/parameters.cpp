@@ -21,6 +21,8 @@ bool Tracked(const VertexProgramState& s, int index) {
 // ---------------------------------------------------------------------------------------------
 // Tracked matrices
 
+namespace {
+
 void ReadHostMatrix(Context& context, GLenum matrix, float* out) {
     if (matrix == GL_MODELVIEW) {
         NVEMU_HOST(glGetFloatv)(GL_MODELVIEW_MATRIX, out);
@@ -51,6 +53,8 @@ void ReadHostMatrix(Context& context, GLenum matrix, float* out) {
     (void)context;
 }
 
+} // namespace
+
 void RefreshTracked(Context& context) {
     VertexProgramState& s = S(context);
     if (!s.anyTracked || s.trackedSerial == context.core.matrixSerial)
@@ -77,6 +81,8 @@ void RefreshTracked(Context& context) {
     }
 }
 
+namespace {
+
 void UploadParameters(VertexProgramState& s) {
     for (int word = 0; word < 2; ++word) {
         std::uint64_t bits = s.parametersDirty[word];
@@ -91,6 +97,8 @@ void UploadParameters(VertexProgramState& s) {
         s.parametersDirty[word] = 0;
     }
 }
+
+} // namespace
 
 void UploadChangedParameters(Context& context) {
     VertexProgramState& s = S(context);
@@ -127,6 +135,8 @@ void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat*
     s.parametersDirty[1] |= program.parametersWritten[1];
 }
 
+namespace {
+
 template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei num, const T* v) {
     Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
     if (context == nullptr)
@@ -149,6 +159,8 @@ template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei nu
         MarkDirty(s, r);
     }
 }
+
+} // namespace
 
 void APIENTRY entry::glProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y,
                                             GLfloat z, GLfloat w) {
@@ -175,6 +187,8 @@ void APIENTRY entry::glProgramParameters4dvNV(GLenum target, GLuint index, GLsiz
     SetParameters(target, index, num, v);
 }
 
+namespace {
+
 template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pname, T* params) {
     Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV &&
                                                 pname == GL_PROGRAM_PARAMETER_NV);
@@ -190,6 +204,8 @@ template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pnam
         params[c] = static_cast<T>(s.parameters[index][c]);
 }
 
+} // namespace
+
 void APIENTRY entry::glGetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname,
                                                GLfloat* params) {
     GetParameter(target, index, pname, params);
@@ -198,6 +214,8 @@ void APIENTRY entry::glGetProgramParameterdvNV(GLenum target, GLuint index, GLen
                                                GLdouble* params) {
     GetParameter(target, index, pname, params);
 }
+
+namespace {
 
 bool ValidTrackMatrix(Context& context, GLenum matrix) {
     switch (matrix) {
@@ -228,6 +246,8 @@ Context* TrackMatrixCall(GLenum target, GLuint address) {
     }
     return context;
 }
+
+} // namespace
 
 void APIENTRY entry::glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix,
                                      GLenum transform) {

@@ -32,6 +32,8 @@ bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObject
     return ((*s.objects).*set).count(id) != 0;
 }
 
+namespace {
+
 // Looks the bound name up again when it or the share group's programs changed.
 void LookUpBound(VertexProgramState& s) {
     std::uint32_t generation = s.objects->generation.load(std::memory_order_acquire);
@@ -43,6 +45,8 @@ void LookUpBound(VertexProgramState& s) {
     s.lookedUp = s.bound;
     s.lookedUpGeneration = generation;
 }
+
+} // namespace
 
 // The bound program when it is an NV vertex program, else null.
 const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
@@ -63,6 +67,8 @@ void Changed(ProgramObjects& objects) {
 // ---------------------------------------------------------------------------------------------
 // The NV entry points
 
+namespace {
+
 // Binds `id` for the application on the host as well (which makes the name a program object of
 // the host's name space too). Inside a list being compiled the host would record the bind
 // instead: it then follows at the next draw.
@@ -76,6 +82,8 @@ void BindOnHost(Context& context, GLuint id) {
     s.bindingOverridden = false;
     s.hostValid = false;
 }
+
+} // namespace
 
 // The binding rules both bind calls share; false once the error is recorded.
 bool BindVertexProgram(Context& context, GLuint id) {
@@ -98,6 +106,8 @@ void APIENTRY entry::glBindProgramNV(GLenum target, GLuint id) {
         BindOnHost(*context, id);
 }
 
+namespace {
+
 void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
     s.cache.RemoveIf([serial](const VertexProgramKey& key, GLuint program) {
         if (key.serial != serial)
@@ -109,6 +119,8 @@ void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
     if (s.hostKey.serial == serial)
         s.hostValid = false;
 }
+
+} // namespace
 
 // Drops the layer's record of the programs `ids` (the host deletes its own objects).
 void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
@@ -150,10 +162,14 @@ void APIENTRY entry::glGenProgramsNV(GLsizei n, GLuint* ids) {
         NVEMU_HOST(glGenProgramsARB)(n, ids);
 }
 
+namespace {
+
 // An NV program or an ARB vertex program of the application's.
 bool IsVertexProgram(VertexProgramState& s, GLuint id) {
     return id != 0 && (FindProgram(s, id) != nullptr || Named(s, &ProgramObjects::arbVertex, id));
 }
+
+} // namespace
 
 GLboolean APIENTRY entry::glAreProgramsResidentNV(GLsizei n, const GLuint* ids,
                                                   GLboolean* residences) {
@@ -244,6 +260,8 @@ GLboolean APIENTRY entry::glIsProgramNV(GLuint id) {
     return IsVertexProgram(S(*context), id) ? GL_TRUE : GL_FALSE;
 }
 
+namespace {
+
 // The text of the application's ARB program `id`, read from the host.
 std::string ArbProgramText(VertexProgramState& s, GLuint id) {
     NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, id);
@@ -272,6 +290,8 @@ Context* ProgramQuery(GLuint id, bool valid, ProgramPointer& found) {
     }
     return context;
 }
+
+} // namespace
 
 void APIENTRY entry::glGetProgramivNV(GLuint id, GLenum pname, GLint* params) {
     ProgramPointer found;

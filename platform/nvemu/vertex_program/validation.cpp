@@ -33,6 +33,8 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
                                                   vp::TranslateToArb(object.program, options)));
 }
 
+namespace {
+
 void SetHostArrays(VertexProgramState& s, std::uint16_t wanted) {
     for (int i = 0; i < vp::kAttributes; ++i) {
         std::uint16_t bit = static_cast<std::uint16_t>(1u << i);
@@ -59,12 +61,16 @@ std::uint16_t HostArrayEnables() {
     return enables;
 }
 
+} // namespace
+
 void RestoreArrays(VertexProgramState& s) {
     if (!s.arraysOverridden)
         return;
     SetHostArrays(s, s.appGeneric);
     s.arraysOverridden = false;
 }
+
+namespace {
 
 inline void SyncColorSum(VertexProgramState& s, bool wanted) {
     if (s.hostColorSumKnown && s.hostColorSum == wanted)
@@ -91,6 +97,8 @@ inline void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
     s.hostClipPlanes = wanted;
     s.hostClipPlanesKnown = true;
 }
+
+} // namespace
 
 bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
     return cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + static_cast<GLenum>(s.clipPlanes);
