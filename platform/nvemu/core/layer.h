@@ -59,7 +59,17 @@ inline bool FragmentActive(const Context& context) {
 // The layer's hooks.
 namespace hooks {
 #define NVEMU_HOOK(ret, name, params, args) ret name params;
+#define NVEMU_BOUND_PROGRAM(name, params, args)
+#define NVEMU_UNLESS_HANDLED(name, params, args, handler)
 #include "entry_points.def"
+
+// What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (arb_hooks.cpp,
+// vertex_program/evaluator_hooks.cpp; layer.cpp's own are its local functions).
+void BeforeBoundProgramCall(GLenum target);
+template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T* v);
+bool EnableAttribArray(GLuint index);
+bool DisableAttribArray(GLuint index);
+template <typename T> bool GetMap(GLenum target, GLenum query, T* v);
 } // namespace hooks
 
 } // namespace nvemu
