@@ -51,46 +51,43 @@ bool Report(bool supported, const char* extension) {
     return supported;
 }
 
+// Looks `name` up and logs the result; when the extension is there, `fetch` takes its entry
+// points. The log names it without its GL_ prefix.
+bool SetUp(const char* name, bool& flag, void (*fetch)() = nullptr) {
+    FindExtension(name, flag);
+    if (!Report(flag, name + 3))
+        return false;
+    if (fetch)
+        fetch();
+    return true;
+}
+
 } // namespace
 
 bool SetUpARB_multitexture() {
-    FindExtension("GL_ARB_multitexture", ARB_multitexture_supported);
-    if (!Report(ARB_multitexture_supported, "ARB_multitexture"))
-        return false;
-    ARB_MULTITEXTURE_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT)
-    return true;
+    return SetUp("GL_ARB_multitexture", ARB_multitexture_supported,
+                 [] { ARB_MULTITEXTURE_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT) });
 }
 
 bool SetUpEXT_texture3D() {
-    FindExtension("GL_EXT_texture3D", EXT_texture3D_supported);
-    if (!Report(EXT_texture3D_supported, "EXT_texture3D"))
-        return false;
-    EXT_TEXTURE3D_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT)
-    return true;
+    return SetUp("GL_EXT_texture3D", EXT_texture3D_supported,
+                 [] { EXT_TEXTURE3D_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT) });
 }
 
 bool SetUpEXT_texture_edge_clamp() {
-    FindExtension("GL_EXT_texture_edge_clamp", EXT_texture_edge_clamp_supported);
-    return Report(EXT_texture_edge_clamp_supported, "EXT_texture_edge_clamp");
+    return SetUp("GL_EXT_texture_edge_clamp", EXT_texture_edge_clamp_supported);
 }
 
 bool SetUpNV_register_combiners() {
-    FindExtension("GL_NV_register_combiners", NV_register_combiners_supported);
-    if (!Report(NV_register_combiners_supported, "NV_register_combiners"))
-        return false;
-    NV_REGISTER_COMBINERS_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT)
-    return true;
+    return SetUp("GL_NV_register_combiners", NV_register_combiners_supported,
+                 [] { NV_REGISTER_COMBINERS_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT) });
 }
 
 bool SetUpNV_texture_shader() {
-    FindExtension("GL_NV_texture_shader", NV_texture_shader_supported);
-    return Report(NV_texture_shader_supported, "NV_texture_shader");
+    return SetUp("GL_NV_texture_shader", NV_texture_shader_supported);
 }
 
 bool SetUpNV_vertex_program() {
-    FindExtension("GL_NV_vertex_program", NV_vertex_program_supported);
-    if (!Report(NV_vertex_program_supported, "NV_vertex_program"))
-        return false;
-    NV_VERTEX_PROGRAM_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT)
-    return true;
+    return SetUp("GL_NV_vertex_program", NV_vertex_program_supported,
+                 [] { NV_VERTEX_PROGRAM_ENTRY_POINTS(EXTENSIONS_FETCH_ENTRY_POINT) });
 }

@@ -3,12 +3,12 @@
 #include "generator.h"
 #include "plain_fetches.h"
 #include "values.h"
-#include "../texture_shader/api.h"
+#include "../texture_shader/stage_rules.h"
 #include "../texture_shader/formats.h"
 #include "../texture_shader/image_hooks.h"
+#include "../core/host_program.h"
 #include "../linkage/host_table.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace nvemu {
@@ -125,27 +125,13 @@ void SyncConventional(Context& context) {
 }
 
 GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
-    const std::string text = GenerateFragmentProgram(key);
-    GLuint id = 0;
-    NVEMU_HOST(glGenProgramsARB)(1, &id);
-    NVEMU_HOST(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, id);
+    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, GenerateFragmentProgram(key));
+    // Bound now; a program the host rejected is deleted, which leaves none bound.
     state.bound = id;
     state.boundKnown = true;
     state.ownBound = true;
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
-    NVEMU_HOST(glProgramStringARB)
-    (GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
-     text.data());
-    CountCompilation();
-    GLint position = -1;
-    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    if (position != -1) {
-        const GLubyte* message = NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);
-        std::fprintf(stderr, "nvemu: host rejected the generated fragment program at %d: %s\n%s",
-                     position, message ? reinterpret_cast<const char*>(message) : "", text.c_str());
-        return 0;
-    }
     return id;
 }
 

@@ -2,7 +2,7 @@
 
 #include "optimiser.h"
 #include "writer.h"
-#include "../texture_shader/api.h"
+#include "../texture_shader/stage_rules.h"
 #include "../texture_shader/formats.h"
 
 #include <algorithm>

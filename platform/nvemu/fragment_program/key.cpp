@@ -1,6 +1,6 @@
 #include "key.h"
 
-#include "../texture_shader/api.h"
+#include "../texture_shader/stage_rules.h"
 
 #include <algorithm>
 

@@ -17,11 +17,13 @@
 //
 // NV_WHOLE_ROW gives X the row without the X; NV_TYPE_AND_NAME gives X(type, name).
 
+// The formatter would take the rows' pointer parameters for products.
+// clang-format off
 #define NV_WHOLE_ROW(X, list, ret, name, type, params, args) X(list, ret, name, type, params, args)
 #define NV_TYPE_AND_NAME(X, list, ret, name, type, params, args) X(type, name)
 
-// GL_NV_register_combiners.
-#define NV_REGISTER_COMBINERS_TABLE(ROW, X)                                                        \
+// GL_NV_register_combiners: the settings.
+#define NV_REGISTER_COMBINERS_SETTINGS_TABLE(ROW, X)                                               \
     ROW(X, COPIED, void, glCombinerParameterfvNV, PFNGLCOMBINERPARAMETERFVNVPROC,                  \
         (GLenum pname, const GLfloat* params), (pname, params))                                    \
     ROW(X, COPIED, void, glCombinerParameterivNV, PFNGLCOMBINERPARAMETERIVNVPROC,                  \
@@ -42,32 +44,39 @@
          muxSum))                                                                                  \
     ROW(X, IN_LISTS, void, glFinalCombinerInputNV, PFNGLFINALCOMBINERINPUTNVPROC,                  \
         (GLenum variable, GLenum input, GLenum mapping, GLenum componentUsage),                    \
-        (variable, input, mapping, componentUsage))                                                \
+        (variable, input, mapping, componentUsage))
+
+// GL_NV_register_combiners: the queries.
+#define NV_REGISTER_COMBINERS_QUERIES_TABLE(ROW, X)                                                \
     ROW(X, NOW, void, glGetCombinerInputParameterfvNV, PFNGLGETCOMBINERINPUTPARAMETERFVNVPROC,     \
-        (GLenum stage, GLenum portion, GLenum variable, GLenum pname, GLfloat * params),           \
+        (GLenum stage, GLenum portion, GLenum variable, GLenum pname, GLfloat* params),            \
         (stage, portion, variable, pname, params))                                                 \
     ROW(X, NOW, void, glGetCombinerInputParameterivNV, PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC,     \
-        (GLenum stage, GLenum portion, GLenum variable, GLenum pname, GLint * params),             \
+        (GLenum stage, GLenum portion, GLenum variable, GLenum pname, GLint* params),              \
         (stage, portion, variable, pname, params))                                                 \
     ROW(X, NOW, void, glGetCombinerOutputParameterfvNV, PFNGLGETCOMBINEROUTPUTPARAMETERFVNVPROC,   \
-        (GLenum stage, GLenum portion, GLenum pname, GLfloat * params),                            \
+        (GLenum stage, GLenum portion, GLenum pname, GLfloat* params),                             \
         (stage, portion, pname, params))                                                           \
     ROW(X, NOW, void, glGetCombinerOutputParameterivNV, PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC,   \
-        (GLenum stage, GLenum portion, GLenum pname, GLint * params),                              \
+        (GLenum stage, GLenum portion, GLenum pname, GLint* params),                               \
         (stage, portion, pname, params))                                                           \
     ROW(X, NOW, void, glGetFinalCombinerInputParameterfvNV,                                        \
         PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC,                                               \
-        (GLenum variable, GLenum pname, GLfloat * params), (variable, pname, params))              \
+        (GLenum variable, GLenum pname, GLfloat* params), (variable, pname, params))               \
     ROW(X, NOW, void, glGetFinalCombinerInputParameterivNV,                                        \
         PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC,                                               \
-        (GLenum variable, GLenum pname, GLint * params), (variable, pname, params))
+        (GLenum variable, GLenum pname, GLint* params), (variable, pname, params))
+
+#define NV_REGISTER_COMBINERS_TABLE(ROW, X)                                                        \
+    NV_REGISTER_COMBINERS_SETTINGS_TABLE(ROW, X)                                                   \
+    NV_REGISTER_COMBINERS_QUERIES_TABLE(ROW, X)
 
 // GL_NV_register_combiners2.
 #define NV_REGISTER_COMBINERS2_TABLE(ROW, X)                                                       \
     ROW(X, COPIED, void, glCombinerStageParameterfvNV, PFNGLCOMBINERSTAGEPARAMETERFVNVPROC,        \
         (GLenum stage, GLenum pname, const GLfloat* params), (stage, pname, params))               \
     ROW(X, NOW, void, glGetCombinerStageParameterfvNV, PFNGLGETCOMBINERSTAGEPARAMETERFVNVPROC,     \
-        (GLenum stage, GLenum pname, GLfloat * params), (stage, pname, params))
+        (GLenum stage, GLenum pname, GLfloat* params), (stage, pname, params))
 
 // GL_NV_vertex_program: the programs, their parameters and tracked matrices, the attribute
 // arrays and queries.
@@ -78,31 +87,31 @@
         (GLsizei n, const GLuint* programs), (n, programs))                                        \
     ROW(X, COPIED, void, glExecuteProgramNV, PFNGLEXECUTEPROGRAMNVPROC,                            \
         (GLenum target, GLuint id, const GLfloat* params), (target, id, params))                   \
-    ROW(X, NOW, void, glGenProgramsNV, PFNGLGENPROGRAMSNVPROC, (GLsizei n, GLuint * programs),     \
+    ROW(X, NOW, void, glGenProgramsNV, PFNGLGENPROGRAMSNVPROC, (GLsizei n, GLuint* programs),      \
         (n, programs))                                                                             \
     ROW(X, NOW, GLboolean, glAreProgramsResidentNV, PFNGLAREPROGRAMSRESIDENTNVPROC,                \
         (GLsizei n, const GLuint* programs, GLboolean* residences), (n, programs, residences))     \
     ROW(X, COPIED, void, glRequestResidentProgramsNV, PFNGLREQUESTRESIDENTPROGRAMSNVPROC,          \
         (GLsizei n, const GLuint* programs), (n, programs))                                        \
     ROW(X, NOW, void, glGetProgramParameterfvNV, PFNGLGETPROGRAMPARAMETERFVNVPROC,                 \
-        (GLenum target, GLuint index, GLenum pname, GLfloat * params),                             \
+        (GLenum target, GLuint index, GLenum pname, GLfloat* params),                              \
         (target, index, pname, params))                                                            \
     ROW(X, NOW, void, glGetProgramParameterdvNV, PFNGLGETPROGRAMPARAMETERDVNVPROC,                 \
-        (GLenum target, GLuint index, GLenum pname, GLdouble * params),                            \
+        (GLenum target, GLuint index, GLenum pname, GLdouble* params),                             \
         (target, index, pname, params))                                                            \
     ROW(X, NOW, void, glGetProgramivNV, PFNGLGETPROGRAMIVNVPROC,                                   \
-        (GLuint id, GLenum pname, GLint * params), (id, pname, params))                            \
+        (GLuint id, GLenum pname, GLint* params), (id, pname, params))                             \
     ROW(X, NOW, void, glGetProgramStringNV, PFNGLGETPROGRAMSTRINGNVPROC,                           \
-        (GLuint id, GLenum pname, GLubyte * program), (id, pname, program))                        \
+        (GLuint id, GLenum pname, GLubyte* program), (id, pname, program))                         \
     ROW(X, NOW, void, glGetTrackMatrixivNV, PFNGLGETTRACKMATRIXIVNVPROC,                           \
-        (GLenum target, GLuint address, GLenum pname, GLint * params),                             \
+        (GLenum target, GLuint address, GLenum pname, GLint* params),                              \
         (target, address, pname, params))                                                          \
     ROW(X, NOW, void, glGetVertexAttribdvNV, PFNGLGETVERTEXATTRIBDVNVPROC,                         \
-        (GLuint index, GLenum pname, GLdouble * params), (index, pname, params))                   \
+        (GLuint index, GLenum pname, GLdouble* params), (index, pname, params))                    \
     ROW(X, NOW, void, glGetVertexAttribfvNV, PFNGLGETVERTEXATTRIBFVNVPROC,                         \
-        (GLuint index, GLenum pname, GLfloat * params), (index, pname, params))                    \
+        (GLuint index, GLenum pname, GLfloat* params), (index, pname, params))                     \
     ROW(X, NOW, void, glGetVertexAttribivNV, PFNGLGETVERTEXATTRIBIVNVPROC,                         \
-        (GLuint index, GLenum pname, GLint * params), (index, pname, params))                      \
+        (GLuint index, GLenum pname, GLint* params), (index, pname, params))                       \
     ROW(X, NOW, void, glGetVertexAttribPointervNV, PFNGLGETVERTEXATTRIBPOINTERVNVPROC,             \
         (GLuint index, GLenum pname, void** pointer), (index, pname, pointer))                     \
     ROW(X, NOW, GLboolean, glIsProgramNV, PFNGLISPROGRAMNVPROC, (GLuint id), (id))                 \
@@ -229,3 +238,4 @@
     NV_REGISTER_COMBINERS_TABLE(ROW, X)                                                            \
     NV_REGISTER_COMBINERS2_TABLE(ROW, X)                                                           \
     NV_VERTEX_PROGRAM_TABLE(ROW, X)
+// clang-format on

@@ -12,12 +12,8 @@ bool IsTextureRegister(GLenum name, int textureUnits) {
 }
 
 // Registers an input may read (table 1 of the combiners).
-bool IsReadableRegister(GLenum name, int textureUnits) {
+bool IsWritableRegister(GLenum name, int textureUnits) {
     switch (name) {
-    case GL_ZERO:
-    case GL_CONSTANT_COLOR0_NV:
-    case GL_CONSTANT_COLOR1_NV:
-    case GL_FOG:
     case GL_PRIMARY_COLOR_NV:
     case GL_SECONDARY_COLOR_NV:
     case GL_SPARE0_NV:
@@ -28,15 +24,16 @@ bool IsReadableRegister(GLenum name, int textureUnits) {
     }
 }
 
-bool IsWritableRegister(GLenum name, int textureUnits) {
+// The writable registers and the read-only ones.
+bool IsReadableRegister(GLenum name, int textureUnits) {
     switch (name) {
-    case GL_PRIMARY_COLOR_NV:
-    case GL_SECONDARY_COLOR_NV:
-    case GL_SPARE0_NV:
-    case GL_SPARE1_NV:
+    case GL_ZERO:
+    case GL_CONSTANT_COLOR0_NV:
+    case GL_CONSTANT_COLOR1_NV:
+    case GL_FOG:
         return true;
     default:
-        return IsTextureRegister(name, textureUnits);
+        return IsWritableRegister(name, textureUnits);
     }
 }
 

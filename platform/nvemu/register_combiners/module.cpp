@@ -59,7 +59,7 @@ template <typename T> void Deliver(GLenum error, GLint value, T* params) {
 }
 
 template <typename T>
-void GetInput(GLenum stage, GLenum portion, GLenum variable, GLenum pname, T* params) {
+void Query(GLenum stage, GLenum portion, GLenum variable, GLenum pname, T* params) {
     if (Context* context = Current()) {
         GLint value = 0;
         const GLenum error = GetCombinerInput(context->registerCombiners.settings, stage, portion,
@@ -68,7 +68,7 @@ void GetInput(GLenum stage, GLenum portion, GLenum variable, GLenum pname, T* pa
     }
 }
 
-template <typename T> void GetOutput(GLenum stage, GLenum portion, GLenum pname, T* params) {
+template <typename T> void Query(GLenum stage, GLenum portion, GLenum pname, T* params) {
     if (Context* context = Current()) {
         GLint value = 0;
         const GLenum error =
@@ -77,7 +77,7 @@ template <typename T> void GetOutput(GLenum stage, GLenum portion, GLenum pname,
     }
 }
 
-template <typename T> void GetFinalInput(GLenum variable, GLenum pname, T* params) {
+template <typename T> void Query(GLenum variable, GLenum pname, T* params) {
     if (Context* context = Current()) {
         GLint value = 0;
         const GLenum error =
@@ -131,30 +131,14 @@ void APIENTRY entry::glFinalCombinerInputNV(GLenum variable, GLenum input, GLenu
     }
 }
 
-void APIENTRY entry::glGetCombinerInputParameterfvNV(GLenum stage, GLenum portion, GLenum variable,
-                                                     GLenum pname, GLfloat* params) {
-    GetInput(stage, portion, variable, pname, params);
-}
-void APIENTRY entry::glGetCombinerInputParameterivNV(GLenum stage, GLenum portion, GLenum variable,
-                                                     GLenum pname, GLint* params) {
-    GetInput(stage, portion, variable, pname, params);
-}
-void APIENTRY entry::glGetCombinerOutputParameterfvNV(GLenum stage, GLenum portion, GLenum pname,
-                                                      GLfloat* params) {
-    GetOutput(stage, portion, pname, params);
-}
-void APIENTRY entry::glGetCombinerOutputParameterivNV(GLenum stage, GLenum portion, GLenum pname,
-                                                      GLint* params) {
-    GetOutput(stage, portion, pname, params);
-}
-void APIENTRY entry::glGetFinalCombinerInputParameterfvNV(GLenum variable, GLenum pname,
-                                                          GLfloat* params) {
-    GetFinalInput(variable, pname, params);
-}
-void APIENTRY entry::glGetFinalCombinerInputParameterivNV(GLenum variable, GLenum pname,
-                                                          GLint* params) {
-    GetFinalInput(variable, pname, params);
-}
+// The six queries differ in the state they name, told apart by their count of arguments, and in
+// their result type.
+#define NVEMU_QUERY(list, ret, name, type, params, args)                                           \
+    ret APIENTRY entry::name params {                                                              \
+        Query args;                                                                                \
+    }
+NV_REGISTER_COMBINERS_QUERIES_TABLE(NV_WHOLE_ROW, NVEMU_QUERY)
+#undef NVEMU_QUERY
 
 void APIENTRY entry::glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
                                                   const GLfloat* params) {

@@ -1,4 +1,4 @@
-#include "api.h"
+#include "stage_rules.h"
 
 #include "../core/companions.h"
 #include "../core/context.h"

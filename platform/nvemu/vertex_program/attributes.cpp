@@ -10,6 +10,8 @@ namespace nvemu {
 // ---------------------------------------------------------------------------------------------
 // Current attributes
 
+namespace {
+
 void SetAttribute(Context& context, GLuint index, float x, float y, float z, float w) {
     int units = S(context).textureCoordinates;
     switch (index) {
@@ -109,21 +111,16 @@ template <int N, typename T> void Attribs(GLuint index, GLsizei n, const T* v) {
 }
 
 template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(
+        pname == GL_ATTRIB_ARRAY_SIZE_NV || pname == GL_ATTRIB_ARRAY_STRIDE_NV ||
+        pname == GL_ATTRIB_ARRAY_TYPE_NV || pname == GL_CURRENT_ATTRIB_NV);
     if (context == nullptr)
         return;
-    VertexProgramState& s = S(*context);
-    if (pname != GL_ATTRIB_ARRAY_SIZE_NV && pname != GL_ATTRIB_ARRAY_STRIDE_NV &&
-        pname != GL_ATTRIB_ARRAY_TYPE_NV && pname != GL_CURRENT_ATTRIB_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (index >= static_cast<GLuint>(vp::kAttributes) ||
         (index == 0 && pname == GL_CURRENT_ATTRIB_NV)) {
         SetError(GL_INVALID_VALUE);
         return;
     }
-    (void)s;
     if (pname != GL_CURRENT_ATTRIB_NV) {
         // The arrays' layout is the host's, shared with the ARB calls (same names).
         GLint value = 0;
@@ -137,6 +134,8 @@ template <typename T> void GetAttrib(GLuint index, GLenum pname, T* params) {
     }
 }
 
+} // namespace
+
 void APIENTRY entry::glGetVertexAttribdvNV(GLuint index, GLenum pname, GLdouble* params) {
     GetAttrib(index, pname, params);
 }
@@ -148,13 +147,9 @@ void APIENTRY entry::glGetVertexAttribivNV(GLuint index, GLenum pname, GLint* pa
 }
 
 void APIENTRY entry::glGetVertexAttribPointervNV(GLuint index, GLenum pname, GLvoid** pointer) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(pname == GL_ATTRIB_ARRAY_POINTER_NV);
     if (context == nullptr)
         return;
-    if (pname != GL_ATTRIB_ARRAY_POINTER_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (index >= static_cast<GLuint>(vp::kAttributes)) {
         SetError(GL_INVALID_VALUE);
         return;
@@ -185,9 +180,11 @@ void APIENTRY entry::glVertexAttribPointerNV(GLuint index, GLint size, GLenum ty
     a.stride = stride;
     a.pointer = pointer;
     // Set now, so that the array buffer bound at this call is the one used.
-    NVEMU_HOST(glVertexAttribPointerARB)
-    (index, size, type, type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE, stride, pointer);
+    const GLboolean normalized = type == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE;
+    NVEMU_HOST(glVertexAttribPointerARB)(index, size, type, normalized, stride, pointer);
 }
+
+namespace {
 
 // The attribute calls differ only in the count and type of their components, which a template
 // takes from each table row: its arguments, or the count in its name.
@@ -201,6 +198,8 @@ template <typename T, typename... Rest> void AttribComponents(GLuint index, T x,
     const T v[] = {x, rest...};
     Attrib<1 + sizeof...(Rest)>(index, v);
 }
+
+} // namespace
 
 #define NVEMU_ATTRIB(list, ret, name, type, params, args)                                          \
     ret APIENTRY entry::name params {                                                              \

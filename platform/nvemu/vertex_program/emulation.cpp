@@ -4,7 +4,6 @@
 
 namespace nvemu {
 
-// The current context with the emulation active, or null (the caller then does nothing).
 Context* Active() {
     Context* context = CurrentContext();
     if (context == nullptr || !context->core.active[kVertexSlot])
@@ -12,7 +11,6 @@ Context* Active() {
     return context;
 }
 
-// The current context for a call that is not allowed between Begin and End.
 Context* OutsideBeginEnd() {
     Context* context = Active();
     if (context != nullptr && context->core.inBeginEnd) {
@@ -22,11 +20,19 @@ Context* OutsideBeginEnd() {
     return context;
 }
 
-// The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
 Context* OutsideBeginEndWithCount(GLsizei n) {
     Context* context = OutsideBeginEnd();
     if (context != nullptr && n < 0) {
         SetError(GL_INVALID_VALUE);
+        return nullptr;
+    }
+    return context;
+}
+
+Context* OutsideBeginEndWithEnums(bool valid) {
+    Context* context = OutsideBeginEnd();
+    if (context != nullptr && !valid) {
+        SetError(GL_INVALID_ENUM);
         return nullptr;
     }
     return context;

@@ -4,6 +4,7 @@
 
 #include "module.h"
 
+#include "../core/host_program.h"
 #include "../core/layer.h"
 #include "../linkage/layer_entry_points.h"
 
@@ -20,6 +21,8 @@ Context* Active();
 Context* OutsideBeginEnd();
 // The same for a call taking a count of names: a negative count is GL_INVALID_VALUE.
 Context* OutsideBeginEndWithCount(GLsizei n);
+// The same for a call whose enums `valid` says are right: GL_INVALID_ENUM otherwise.
+Context* OutsideBeginEndWithEnums(bool valid);
 VertexProgramState& S(Context& context);
 
 // Program objects (programs.cpp).
@@ -40,7 +43,6 @@ void RefreshTracked(Context& context);
 void UploadChangedParameters(Context& context);
 
 // Draw-time validation (validation.cpp).
-GLuint Compile(const std::string& text);
 VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object);
 GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
                   const VertexProgramKey& key);

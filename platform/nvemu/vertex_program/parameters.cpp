@@ -21,6 +21,8 @@ bool Tracked(const VertexProgramState& s, int index) {
 // ---------------------------------------------------------------------------------------------
 // Tracked matrices
 
+namespace {
+
 void ReadHostMatrix(Context& context, GLenum matrix, float* out) {
     if (matrix == GL_MODELVIEW) {
         NVEMU_HOST(glGetFloatv)(GL_MODELVIEW_MATRIX, out);
@@ -51,6 +53,8 @@ void ReadHostMatrix(Context& context, GLenum matrix, float* out) {
     (void)context;
 }
 
+} // namespace
+
 void RefreshTracked(Context& context) {
     VertexProgramState& s = S(context);
     if (!s.anyTracked || s.trackedSerial == context.core.matrixSerial)
@@ -77,6 +81,8 @@ void RefreshTracked(Context& context) {
     }
 }
 
+namespace {
+
 void UploadParameters(VertexProgramState& s) {
     for (int word = 0; word < 2; ++word) {
         std::uint64_t bits = s.parametersDirty[word];
@@ -92,6 +98,8 @@ void UploadParameters(VertexProgramState& s) {
     }
 }
 
+} // namespace
+
 void UploadChangedParameters(Context& context) {
     VertexProgramState& s = S(context);
     RefreshTracked(context);
@@ -100,14 +108,11 @@ void UploadChangedParameters(Context& context) {
 }
 
 void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV ||
+                                                target == GL_VERTEX_STATE_PROGRAM_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     ProgramPointer found = FindProgram(s, id);
     if (target != GL_VERTEX_STATE_PROGRAM_NV || found == nullptr ||
         found->target != GL_VERTEX_STATE_PROGRAM_NV) {
@@ -130,15 +135,13 @@ void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat*
     s.parametersDirty[1] |= program.parametersWritten[1];
 }
 
+namespace {
+
 template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei num, const T* v) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (num < 0 || index >= static_cast<GLuint>(vp::kParameters) ||
         static_cast<GLuint>(num) > static_cast<GLuint>(vp::kParameters) - index) {
         SetError(GL_INVALID_VALUE);
@@ -156,6 +159,8 @@ template <typename T> void SetParameters(GLenum target, GLuint index, GLsizei nu
         MarkDirty(s, r);
     }
 }
+
+} // namespace
 
 void APIENTRY entry::glProgramParameter4fNV(GLenum target, GLuint index, GLfloat x, GLfloat y,
                                             GLfloat z, GLfloat w) {
@@ -182,15 +187,14 @@ void APIENTRY entry::glProgramParameters4dvNV(GLenum target, GLuint index, GLsiz
     SetParameters(target, index, num, v);
 }
 
+namespace {
+
 template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pname, T* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV &&
+                                                pname == GL_PROGRAM_PARAMETER_NV);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (target != GL_VERTEX_PROGRAM_NV || pname != GL_PROGRAM_PARAMETER_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (index >= static_cast<GLuint>(vp::kParameters)) {
         SetError(GL_INVALID_VALUE);
         return;
@@ -200,6 +204,8 @@ template <typename T> void GetParameter(GLenum target, GLuint index, GLenum pnam
         params[c] = static_cast<T>(s.parameters[index][c]);
 }
 
+} // namespace
+
 void APIENTRY entry::glGetProgramParameterfvNV(GLenum target, GLuint index, GLenum pname,
                                                GLfloat* params) {
     GetParameter(target, index, pname, params);
@@ -208,6 +214,8 @@ void APIENTRY entry::glGetProgramParameterdvNV(GLenum target, GLuint index, GLen
                                                GLdouble* params) {
     GetParameter(target, index, pname, params);
 }
+
+namespace {
 
 bool ValidTrackMatrix(Context& context, GLenum matrix) {
     switch (matrix) {
@@ -227,28 +235,26 @@ bool ValidTrackMatrix(Context& context, GLenum matrix) {
     }
 }
 
-// Both track-matrix calls name a group of four registers the same way; false once the error
-// is recorded.
-bool ValidTrackRegister(GLenum target, GLuint address) {
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return false;
-    }
-    if (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters)) {
+// The context of a track-matrix call: both name a group of four registers the same way. Null once
+// the error is recorded.
+Context* TrackMatrixCall(GLenum target, GLuint address) {
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
+    if (context != nullptr &&
+        (address % 4 != 0 || address >= static_cast<GLuint>(vp::kParameters))) {
         SetError(GL_INVALID_VALUE);
-        return false;
+        return nullptr;
     }
-    return true;
+    return context;
 }
+
+} // namespace
 
 void APIENTRY entry::glTrackMatrixNV(GLenum target, GLuint address, GLenum matrix,
                                      GLenum transform) {
-    Context* context = OutsideBeginEnd();
+    Context* context = TrackMatrixCall(target, address);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (!ValidTrackRegister(target, address))
-        return;
     if (!ValidTrackMatrix(*context, matrix) ||
         (transform != GL_IDENTITY_NV && transform != GL_INVERSE_NV &&
          transform != GL_TRANSPOSE_NV && transform != GL_INVERSE_TRANSPOSE_NV)) {
@@ -275,12 +281,10 @@ void APIENTRY entry::glTrackMatrixNV(GLenum target, GLuint address, GLenum matri
 
 void APIENTRY entry::glGetTrackMatrixivNV(GLenum target, GLuint address, GLenum pname,
                                           GLint* params) {
-    Context* context = OutsideBeginEnd();
+    Context* context = TrackMatrixCall(target, address);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (!ValidTrackRegister(target, address))
-        return;
     const TrackedMatrix& t = s.tracked[address / 4];
     if (pname == GL_TRACK_MATRIX_NV)
         *params = static_cast<GLint>(t.matrix);

@@ -32,6 +32,8 @@ bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObject
     return ((*s.objects).*set).count(id) != 0;
 }
 
+namespace {
+
 // Looks the bound name up again when it or the share group's programs changed.
 void LookUpBound(VertexProgramState& s) {
     std::uint32_t generation = s.objects->generation.load(std::memory_order_acquire);
@@ -43,6 +45,8 @@ void LookUpBound(VertexProgramState& s) {
     s.lookedUp = s.bound;
     s.lookedUpGeneration = generation;
 }
+
+} // namespace
 
 // The bound program when it is an NV vertex program, else null.
 const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
@@ -63,6 +67,8 @@ void Changed(ProgramObjects& objects) {
 // ---------------------------------------------------------------------------------------------
 // The NV entry points
 
+namespace {
+
 // Binds `id` for the application on the host as well (which makes the name a program object of
 // the host's name space too). Inside a list being compiled the host would record the bind
 // instead: it then follows at the next draw.
@@ -76,6 +82,8 @@ void BindOnHost(Context& context, GLuint id) {
     s.bindingOverridden = false;
     s.hostValid = false;
 }
+
+} // namespace
 
 // The binding rules both bind calls share; false once the error is recorded.
 bool BindVertexProgram(Context& context, GLuint id) {
@@ -91,16 +99,14 @@ bool BindVertexProgram(Context& context, GLuint id) {
 }
 
 void APIENTRY entry::glBindProgramNV(GLenum target, GLuint id) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV);
     if (context == nullptr)
         return;
-    if (target != GL_VERTEX_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     if (BindVertexProgram(*context, id))
         BindOnHost(*context, id);
 }
+
+namespace {
 
 void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
     s.cache.RemoveIf([serial](const VertexProgramKey& key, GLuint program) {
@@ -113,6 +119,8 @@ void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
     if (s.hostKey.serial == serial)
         s.hostValid = false;
 }
+
+} // namespace
 
 // Drops the layer's record of the programs `ids` (the host deletes its own objects).
 void ForgetPrograms(Context& context, GLsizei n, const GLuint* ids) {
@@ -154,10 +162,14 @@ void APIENTRY entry::glGenProgramsNV(GLsizei n, GLuint* ids) {
         NVEMU_HOST(glGenProgramsARB)(n, ids);
 }
 
+namespace {
+
 // An NV program or an ARB vertex program of the application's.
 bool IsVertexProgram(VertexProgramState& s, GLuint id) {
     return id != 0 && (FindProgram(s, id) != nullptr || Named(s, &ProgramObjects::arbVertex, id));
 }
+
+} // namespace
 
 GLboolean APIENTRY entry::glAreProgramsResidentNV(GLsizei n, const GLuint* ids,
                                                   GLboolean* residences) {
@@ -234,13 +246,10 @@ void LoadProgram(Context& context, GLenum target, GLuint id, GLsizei len, const 
 
 void APIENTRY entry::glLoadProgramNV(GLenum target, GLuint id, GLsizei len,
                                      const GLubyte* program) {
-    Context* context = OutsideBeginEnd();
+    Context* context = OutsideBeginEndWithEnums(target == GL_VERTEX_PROGRAM_NV ||
+                                                target == GL_VERTEX_STATE_PROGRAM_NV);
     if (context == nullptr)
         return;
-    if (target != GL_VERTEX_PROGRAM_NV && target != GL_VERTEX_STATE_PROGRAM_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
     LoadProgram(*context, target, id, len, program);
 }
 
@@ -250,6 +259,8 @@ GLboolean APIENTRY entry::glIsProgramNV(GLuint id) {
         return GL_FALSE;
     return IsVertexProgram(S(*context), id) ? GL_TRUE : GL_FALSE;
 }
+
+namespace {
 
 // The text of the application's ARB program `id`, read from the host.
 std::string ArbProgramText(VertexProgramState& s, GLuint id) {
@@ -265,21 +276,33 @@ std::string ArbProgramText(VertexProgramState& s, GLuint id) {
     return text;
 }
 
+// The context of a query of program `id` whose pname `valid` says is right, when `id` names an
+// NV program (then `found`) or an ARB vertex program of the application's; null once the error
+// is recorded.
+Context* ProgramQuery(GLuint id, bool valid, ProgramPointer& found) {
+    Context* context = OutsideBeginEndWithEnums(valid);
+    if (context == nullptr)
+        return nullptr;
+    found = FindProgram(S(*context), id);
+    if (found == nullptr && !IsVertexProgram(S(*context), id)) {
+        SetError(GL_INVALID_OPERATION);
+        return nullptr;
+    }
+    return context;
+}
+
+} // namespace
+
 void APIENTRY entry::glGetProgramivNV(GLuint id, GLenum pname, GLint* params) {
-    Context* context = OutsideBeginEnd();
+    ProgramPointer found;
+    Context* context =
+        ProgramQuery(id,
+                     pname == GL_PROGRAM_TARGET_NV || pname == GL_PROGRAM_LENGTH_NV ||
+                         pname == GL_PROGRAM_RESIDENT_NV,
+                     found);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (pname != GL_PROGRAM_TARGET_NV && pname != GL_PROGRAM_LENGTH_NV &&
-        pname != GL_PROGRAM_RESIDENT_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
-    ProgramPointer found = FindProgram(s, id);
-    if (found == nullptr && !IsVertexProgram(s, id)) {
-        SetError(GL_INVALID_OPERATION);
-        return;
-    }
     if (pname == GL_PROGRAM_TARGET_NV)
         *params = static_cast<GLint>(found ? found->target : GL_VERTEX_PROGRAM_ARB);
     else if (pname == GL_PROGRAM_LENGTH_NV)
@@ -289,19 +312,11 @@ void APIENTRY entry::glGetProgramivNV(GLuint id, GLenum pname, GLint* params) {
 }
 
 void APIENTRY entry::glGetProgramStringNV(GLuint id, GLenum pname, GLubyte* program) {
-    Context* context = OutsideBeginEnd();
+    ProgramPointer found;
+    Context* context = ProgramQuery(id, pname == GL_PROGRAM_STRING_NV, found);
     if (context == nullptr)
         return;
     VertexProgramState& s = S(*context);
-    if (pname != GL_PROGRAM_STRING_NV) {
-        SetError(GL_INVALID_ENUM);
-        return;
-    }
-    ProgramPointer found = FindProgram(s, id);
-    if (found == nullptr && !IsVertexProgram(s, id)) {
-        SetError(GL_INVALID_OPERATION);
-        return;
-    }
     const std::string text = found ? found->text : ArbProgramText(s, id);
     if (!text.empty())
         std::memcpy(program, text.data(), text.size());

@@ -19,6 +19,12 @@ struct TranslateOptions {
     std::uint16_t genericAttributes = 0;
 };
 
+// The attributes the ARB text names after the conventional state they alias, unless
+// genericAttributes says otherwise: v[NRML], v[COL0], v[COL1], v[FOGC] and v[TEX0] to v[TEX7]
+// (0xFF3C). The position is always vertex.position, v[1], v[6] and v[7] always generic.
+constexpr std::uint16_t kConventionallyNamedAttributes =
+    (0xFFu << kFirstTextureAttribute) | (0xFu << 2);
+
 // The program reads c[n] as program.env[n]. Registers that NV initialises and ARB leaves
 // undefined (temporaries read before written, partly written results) get their NV values.
 std::string TranslateToArb(const Program& program, const TranslateOptions& options);

@@ -5,7 +5,6 @@
 
 #include "translator.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,34 +13,12 @@ namespace nvemu {
 // ---------------------------------------------------------------------------------------------
 // Draw-time validation
 
-GLuint Compile(const std::string& text) {
-    GLuint name = 0;
-    NVEMU_HOST(glGenProgramsARB)(1, &name);
-    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, name);
-    NVEMU_HOST(glProgramStringARB)
-    (GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
-     text.data());
-    CountCompilation();
-    GLint position = -1;
-    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    if (position != -1) {
-        // A failure here is the layer's own fault: say so once, and keep the host's error out
-        // of the application's way.
-        std::fprintf(stderr, "nvemu: the host rejected a translated vertex program at %d: %s\n",
-                     position, NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB));
-        NVEMU_HOST(glGetError)();
-        NVEMU_HOST(glDeleteProgramsARB)(1, &name);
-        return 0;
-    }
-    return name;
-}
-
 VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object) {
     VertexProgramKey key{};
     key.serial = object.serial;
     // Only attributes whose name differs between the two readings shape the text.
-    key.genericAttributes =
-        static_cast<std::uint16_t>(s.arraysEnabled & object.program.attributesRead & 0xFF3C);
+    key.genericAttributes = static_cast<std::uint16_t>(
+        s.arraysEnabled & object.program.attributesRead & vp::kConventionallyNamedAttributes);
     key.textureCoordinates = static_cast<std::uint8_t>(s.textureCoordinates);
     return key;
 }
@@ -52,8 +29,11 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
     vp::TranslateOptions options;
     options.textureCoordinates = s.textureCoordinates;
     options.genericAttributes = key.genericAttributes;
-    return s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
+    return s.cache.Insert(key, CompileHostProgram(GL_VERTEX_PROGRAM_ARB,
+                                                  vp::TranslateToArb(object.program, options)));
 }
+
+namespace {
 
 void SetHostArrays(VertexProgramState& s, std::uint16_t wanted) {
     for (int i = 0; i < vp::kAttributes; ++i) {
@@ -81,12 +61,16 @@ std::uint16_t HostArrayEnables() {
     return enables;
 }
 
+} // namespace
+
 void RestoreArrays(VertexProgramState& s) {
     if (!s.arraysOverridden)
         return;
     SetHostArrays(s, s.appGeneric);
     s.arraysOverridden = false;
 }
+
+namespace {
 
 inline void SyncColorSum(VertexProgramState& s, bool wanted) {
     if (s.hostColorSumKnown && s.hostColorSum == wanted)
@@ -113,6 +97,8 @@ inline void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
     s.hostClipPlanes = wanted;
     s.hostClipPlanesKnown = true;
 }
+
+} // namespace
 
 bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
     return cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + static_cast<GLenum>(s.clipPlanes);

@@ -5,7 +5,7 @@
 
 #include "fragment_program/generator.h"
 #include "register_combiners/api.h"
-#include "texture_shader/api.h"
+#include "texture_shader/stage_rules.h"
 
 #include <gtest/gtest.h>
 

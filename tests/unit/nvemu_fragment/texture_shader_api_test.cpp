@@ -1,4 +1,4 @@
-#include "texture_shader/api.h"
+#include "texture_shader/stage_rules.h"
 #include "texture_shader/operations.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "../../support/test_names.h"
 
 #include "fragment_program/generator.h"
-#include "texture_shader/api.h"
+#include "texture_shader/stage_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The texture shader state entry points on a state, free of GL: each returns the error the call
-// raises, GL_NO_ERROR when it took effect; a call that raises an error changes nothing.
+// The texture shader rules, free of GL: the per-unit parameters on a state (each returns the
+// error the call raises, GL_NO_ERROR when it took effect; a call that raises an error changes
+// nothing), the operations' properties and the stages' consistency.
 
 #include "state.h"
 

@@ -1,4 +1,4 @@
-#include "api.h"
+#include "stage_rules.h"
 
 #include "formats.h"
 #include "operations.h"
@@ -299,60 +299,59 @@ GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, in
     }
 }
 
+namespace {
+
+// The values of `pname` for `unit` and their count; 0 when `pname` is not a texture shader
+// parameter.
+int UnitValues(const TextureShaderUnit& unit, bool consistent, GLenum pname, double* values) {
+    const auto copy = [values](const auto* first, int n) {
+        std::copy(first, first + n, values);
+        return n;
+    };
+    switch (pname) {
+    case GL_SHADER_OPERATION_NV:
+        return copy(&unit.operation, 1);
+    case GL_CULL_MODES_NV:
+        return copy(unit.cullModes, 4);
+    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
+        return copy(&unit.rgbaDotProductMapping, 1);
+    case GL_PREVIOUS_TEXTURE_INPUT_NV:
+        return copy(&unit.previousInput, 1);
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+        return copy(unit.offsetMatrix, 4);
+    case GL_OFFSET_TEXTURE_SCALE_NV:
+        return copy(&unit.offsetScale, 1);
+    case GL_OFFSET_TEXTURE_BIAS_NV:
+        return copy(&unit.offsetBias, 1);
+    case GL_CONST_EYE_NV:
+        return copy(unit.constEye, 3);
+    case GL_SHADER_CONSISTENT_NV:
+        values[0] = consistent ? 1 : 0;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 GLenum GetTextureShaderEnv(const TextureShaderSettings& settings, int textureUnits, int activeUnit,
                            GLenum pname, const bool* consistent, double* values, int* count) {
-    switch (pname) {
-    case GL_SHADER_OPERATION_NV:
-    case GL_CULL_MODES_NV:
-    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
-    case GL_PREVIOUS_TEXTURE_INPUT_NV:
-    case GL_OFFSET_TEXTURE_MATRIX_NV:
-    case GL_OFFSET_TEXTURE_SCALE_NV:
-    case GL_OFFSET_TEXTURE_BIAS_NV:
-    case GL_CONST_EYE_NV:
-    case GL_SHADER_CONSISTENT_NV:
-        break;
-    default:
+    const int units = std::min(textureUnits, kMaxShaderUnits);
+    const bool unitValid = activeUnit >= 0 && activeUnit < units;
+    // Into a scratch array first: a call that raises an error changes nothing.
+    double found[4];
+    const int n =
+        UnitValues(settings.unit[unitValid ? activeUnit : 0],
+                   unitValid && consistent != nullptr && consistent[activeUnit], pname, found);
+    if (n == 0) {
         return GL_INVALID_ENUM;
     }
-    const int units = std::min(textureUnits, kMaxShaderUnits);
-    if (activeUnit < 0 || activeUnit >= units) {
+    if (!unitValid) {
         return GL_INVALID_OPERATION;
     }
-    const TextureShaderUnit& unit = settings.unit[activeUnit];
-    *count = 1;
-    switch (pname) {
-    case GL_SHADER_OPERATION_NV:
-        values[0] = unit.operation;
-        break;
-    case GL_CULL_MODES_NV:
-        std::copy(unit.cullModes, unit.cullModes + 4, values);
-        *count = 4;
-        break;
-    case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
-        values[0] = unit.rgbaDotProductMapping;
-        break;
-    case GL_PREVIOUS_TEXTURE_INPUT_NV:
-        values[0] = unit.previousInput;
-        break;
-    case GL_OFFSET_TEXTURE_MATRIX_NV:
-        std::copy(unit.offsetMatrix, unit.offsetMatrix + 4, values);
-        *count = 4;
-        break;
-    case GL_OFFSET_TEXTURE_SCALE_NV:
-        values[0] = unit.offsetScale;
-        break;
-    case GL_OFFSET_TEXTURE_BIAS_NV:
-        values[0] = unit.offsetBias;
-        break;
-    case GL_CONST_EYE_NV:
-        std::copy(unit.constEye, unit.constEye + 3, values);
-        *count = 3;
-        break;
-    default: // GL_SHADER_CONSISTENT_NV
-        values[0] = consistent[activeUnit] ? 1 : 0;
-        break;
-    }
+    std::copy(found, found + n, values);
+    *count = n;
     return GL_NO_ERROR;
 }
 

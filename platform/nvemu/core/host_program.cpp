@@ -1,0 +1,32 @@
+#include "host_program.h"
+
+#include "program_cache.h"
+#include "rejection_log.h"
+#include "../linkage/host_table.h"
+
+#include <cstdio>
+
+namespace nvemu {
+
+GLuint CompileHostProgram(GLenum target, const std::string& text) {
+    GLuint name = 0;
+    NVEMU_HOST(glGenProgramsARB)(1, &name);
+    NVEMU_HOST(glBindProgramARB)(target, name);
+    const GLsizei length = static_cast<GLsizei>(text.size());
+    NVEMU_HOST(glProgramStringARB)(target, GL_PROGRAM_FORMAT_ASCII_ARB, length, text.data());
+    CountCompilation();
+    GLint position = -1;
+    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position == -1)
+        return name;
+    // Kept for the whole process: other libraries' exit handlers may still draw.
+    static RejectionLog* rejections = new RejectionLog;
+    const GLubyte* message = NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);
+    rejections->Report(stderr, target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment", position,
+                       reinterpret_cast<const char*>(message), text);
+    NVEMU_HOST(glGetError)();
+    NVEMU_HOST(glDeleteProgramsARB)(1, &name);
+    return 0;
+}
+
+} // namespace nvemu
