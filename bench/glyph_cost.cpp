@@ -33,6 +33,10 @@ constexpr int kGlyphs = 96;
 constexpr int kWidth = 11;
 constexpr int kHeight = 17;
 constexpr int kRowBytes = (kWidth + 7) / 8;
+// Wide enough that no glyph of the longest string is clipped away.
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 480;
+constexpr int kLongestString = kWindowWidth / kWidth;
 
 struct Shape {
     const char* name;
@@ -80,10 +84,11 @@ int main(int argc, char** argv) {
             shape = &candidate;
     const int length = argc == 4 ? std::atoi(argv[2]) : 0;
     const int frames = argc == 4 ? std::atoi(argv[3]) : 0;
-    if (shape == nullptr || length <= 0 || length > 256 || frames <= 0) {
-        std::fprintf(
-            stderr, "usage: glyph_cost first|below|execute|empty|null|immediate|none GLYPHS(1-256) "
-                    "FRAMES\n");
+    if (shape == nullptr || length <= 0 || length > kLongestString || frames <= 0) {
+        std::fprintf(stderr,
+                     "usage: glyph_cost first|below|execute|empty|null|immediate|none GLYPHS(1-%d) "
+                     "FRAMES\n",
+                     kLongestString);
         return 2;
     }
 
@@ -102,13 +107,14 @@ int main(int argc, char** argv) {
     const Window root = RootWindow(display, visual->screen);
     XSetWindowAttributes windowAttributes = {};
     windowAttributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    const Window window = XCreateWindow(display, root, 0, 0, 640, 480, 0, visual->depth,
-                                        InputOutput, visual->visual, CWColormap, &windowAttributes);
+    const Window window =
+        XCreateWindow(display, root, 0, 0, kWindowWidth, kWindowHeight, 0, visual->depth,
+                      InputOutput, visual->visual, CWColormap, &windowAttributes);
     GLXContext context = glXCreateContext(display, visual, nullptr, True);
     glXMakeCurrent(display, window, context);
-    glViewport(0, 0, 640, 480);
+    glViewport(0, 0, kWindowWidth, kWindowHeight);
     glMatrixMode(GL_PROJECTION);
-    glOrtho(0, 640, 0, 480, -1, 1);
+    glOrtho(0, kWindowWidth, 0, kWindowHeight, -1, 1);
     glMatrixMode(GL_MODELVIEW);
 
     const std::vector<std::vector<GLubyte>> images = GlyphImages();
