@@ -147,50 +147,59 @@ void Run(Context& context, const ListRecord& record) {
     --tNesting;
 }
 
-// The list names glCallLists(n, type, lists) calls, before the list base is added; false for a
-// type GL does not accept (the host then reports it).
+// The name of the i-th list glCallLists(n, type, lists) calls, before the list base is added;
+// false for a type GL does not accept (the host then reports it).
+bool ListNameAt(GLenum type, const GLvoid* lists, GLsizei i, GLuint* out) {
+    const auto* bytes = static_cast<const unsigned char*>(lists);
+    GLuint name = 0;
+    switch (type) {
+    case GL_BYTE:
+        name = static_cast<GLuint>(static_cast<const GLbyte*>(lists)[i]);
+        break;
+    case GL_UNSIGNED_BYTE:
+        name = bytes[i];
+        break;
+    case GL_SHORT:
+        name = static_cast<GLuint>(static_cast<const GLshort*>(lists)[i]);
+        break;
+    case GL_UNSIGNED_SHORT:
+        name = static_cast<const GLushort*>(lists)[i];
+        break;
+    case GL_INT:
+        name = static_cast<GLuint>(static_cast<const GLint*>(lists)[i]);
+        break;
+    case GL_UNSIGNED_INT:
+        name = static_cast<const GLuint*>(lists)[i];
+        break;
+    case GL_FLOAT:
+        name = static_cast<GLuint>(static_cast<const GLfloat*>(lists)[i]);
+        break;
+    case GL_2_BYTES:
+        name = (bytes[2 * i] << 8u) | bytes[2 * i + 1];
+        break;
+    case GL_3_BYTES:
+        name = (bytes[3 * i] << 16u) | (bytes[3 * i + 1] << 8u) | bytes[3 * i + 2];
+        break;
+    case GL_4_BYTES:
+        name = (static_cast<GLuint>(bytes[4 * i]) << 24u) | (bytes[4 * i + 1] << 16u) |
+               (bytes[4 * i + 2] << 8u) | bytes[4 * i + 3];
+        break;
+    default:
+        return false;
+    }
+    *out = name;
+    return true;
+}
+
+// All of them, in order.
 bool ListNames(GLsizei n, GLenum type, const GLvoid* lists, std::vector<GLuint>* names) {
     names->clear();
     if (n <= 0 || lists == nullptr)
         return true;
-    const auto* bytes = static_cast<const unsigned char*>(lists);
     for (GLsizei i = 0; i < n; ++i) {
         GLuint name = 0;
-        switch (type) {
-        case GL_BYTE:
-            name = static_cast<GLuint>(static_cast<const GLbyte*>(lists)[i]);
-            break;
-        case GL_UNSIGNED_BYTE:
-            name = bytes[i];
-            break;
-        case GL_SHORT:
-            name = static_cast<GLuint>(static_cast<const GLshort*>(lists)[i]);
-            break;
-        case GL_UNSIGNED_SHORT:
-            name = static_cast<const GLushort*>(lists)[i];
-            break;
-        case GL_INT:
-            name = static_cast<GLuint>(static_cast<const GLint*>(lists)[i]);
-            break;
-        case GL_UNSIGNED_INT:
-            name = static_cast<const GLuint*>(lists)[i];
-            break;
-        case GL_FLOAT:
-            name = static_cast<GLuint>(static_cast<const GLfloat*>(lists)[i]);
-            break;
-        case GL_2_BYTES:
-            name = (bytes[2 * i] << 8u) | bytes[2 * i + 1];
-            break;
-        case GL_3_BYTES:
-            name = (bytes[3 * i] << 16u) | (bytes[3 * i + 1] << 8u) | bytes[3 * i + 2];
-            break;
-        case GL_4_BYTES:
-            name = (static_cast<GLuint>(bytes[4 * i]) << 24u) | (bytes[4 * i + 1] << 16u) |
-                   (bytes[4 * i + 2] << 8u) | bytes[4 * i + 3];
-            break;
-        default:
+        if (!ListNameAt(type, lists, i, &name))
             return false;
-        }
         names->push_back(name);
     }
     return true;
@@ -361,19 +370,20 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
     return true;
 }
 
+// Asked at every glCallLists once any list holds layer commands (a text string each), so it
+// reads the names in place rather than allocating for them.
 bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
-    if (gRecordCount.load(std::memory_order_relaxed) == 0)
-        return false;
-    std::vector<GLuint> names;
-    if (!ListNames(n, type, lists, &names))
+    GLuint name = 0;
+    if (gRecordCount.load(std::memory_order_relaxed) == 0 || n <= 0 || lists == nullptr ||
+        !ListNameAt(type, lists, 0, &name))
         return false;
     GLuint base = ListBase(context);
     std::lock_guard<std::mutex> lock(StoreMutex());
     auto store = Stores().find(context.glxContext);
     if (store == Stores().end())
         return false;
-    for (GLuint name : names)
-        if (store->second->records.count(base + name))
+    for (GLsizei i = 0; i < n; ++i)
+        if (ListNameAt(type, lists, i, &name) && store->second->records.count(base + name))
             return true;
     return false;
 }
