@@ -4,8 +4,9 @@
 //   glyph_cost SHAPE GLYPHS FRAMES
 //
 // Each frame clears, draws two strings of GLYPHS glyphs and swaps. The glyphs are 96 display
-// lists from one glGenLists(96), each exactly one glBitmap (11 x 17, never a null image),
-// compiled with the default unpack state but for an alignment of 1. SHAPE:
+// lists from one glGenLists(96), each exactly one glBitmap of 11 x 17 (the blank first glyph's
+// bits all off unless SHAPE says otherwise), compiled with the default unpack state but for an
+// alignment of 1; the strings never call the blank glyph. SHAPE:
 //   first      glCallLists from the font's first list (the shape a host's batch path keys on)
 //   below      the same strings from a base 32 below the font, by character code
 //   execute    as "first", the lists made with GL_COMPILE_AND_EXECUTE
