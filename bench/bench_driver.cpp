@@ -70,6 +70,13 @@ struct RunResult {
     std::vector<std::pair<std::string, double>> phases;
 };
 
+// The technique whose number a side's line gives next, null for a number out of range.
+Technique* NamedTechnique(std::istream& in, RunResult& result) {
+    int t = -1;
+    in >> t;
+    return t >= 0 && t <= 3 ? &result.techniques[t] : nullptr;
+}
+
 // The clock the sides report their first frame on.
 double MonotonicSeconds() {
     timespec now;
@@ -156,23 +163,17 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
             in >> value;
             result.mallocCounted = value != 0;
         } else if (kind == "timed") {
-            int t = -1;
-            in >> t;
-            if (t < 0 || t > 3)
-                continue;
-            Technique& technique = result.techniques[t];
-            technique.available = true;
-            in >> word >> technique.frames >> word >> technique.seconds >> word >>
-                technique.mainAllocs >> word >> technique.otherAllocs >> word >>
-                technique.compiles >> word >> technique.processCpu >> word >> technique.threadCpu;
+            if (Technique* technique = NamedTechnique(in, result)) {
+                technique->available = true;
+                in >> word >> technique->frames >> word >> technique->seconds >> word >>
+                    technique->mainAllocs >> word >> technique->otherAllocs >> word >>
+                    technique->compiles >> word >> technique->processCpu >> word >>
+                    technique->threadCpu;
+            }
         } else if (kind == "attributed") {
-            int t = -1;
-            in >> t;
-            if (t < 0 || t > 3)
-                continue;
-            Technique& technique = result.techniques[t];
-            in >> word >> technique.attributedFrames >> word >> technique.ours >> word >>
-                technique.host;
+            if (Technique* technique = NamedTechnique(in, result))
+                in >> word >> technique->attributedFrames >> word >> technique->ours >> word >>
+                    technique->host;
         } else if (kind == "revisit") {
             in >> word >> result.revisitFrames >> word >> result.revisitMainAllocs >> word >>
                 word >> word >> result.revisitCompiles;
@@ -235,77 +236,99 @@ std::vector<unsigned char> ReadAll(const std::string& path) {
                                       std::istreambuf_iterator<char>());
 }
 
-// Compares the two sides' pictures of each technique below the text lines; true when they agree
-// within the tolerance of two independently generated programs.
-bool ComparePictures(const std::string& directory) {
-    const int width = 640, height = 480, textRows = 56, tolerance = 6;
-    const double allowedFraction = 0.005;
-    bool allAgree = true;
-    for (int t = 0; t < 4; ++t) {
-        std::vector<unsigned char> demo =
-            ReadAll(directory + "/demo-" + std::to_string(t) + ".rgb");
-        std::vector<unsigned char> direct =
-            ReadAll(directory + "/direct-" + std::to_string(t) + ".rgb");
-        if (demo.empty() && direct.empty())
-            continue;
-        if (demo.size() != direct.size() || demo.size() != size_t(width) * height * 3) {
-            std::printf("picture %-12s missing on one side\n", kNames[t]);
-            allAgree = false;
-            continue;
-        }
-        long differing = 0, lit = 0;
-        int worst = 0;
-        for (int y = textRows; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                size_t i = (size_t(y) * width + x) * 3;
-                int difference = 0;
-                for (int c = 0; c < 3; ++c)
-                    difference = std::max(difference, std::abs(demo[i + c] - direct[i + c]));
-                worst = std::max(worst, difference);
-                if (difference > tolerance)
-                    ++differing;
-                if (direct[i] + direct[i + 1] + direct[i + 2] > 30)
-                    ++lit;
-            }
-        double fraction = double(differing) / (double(width) * (height - textRows));
-        bool agree = fraction <= allowedFraction && lit > 1000;
-        std::printf("picture %-12s %6ld pixels differ by more than %d (%.3f%%), largest "
-                    "difference %d, %ld lit pixels: %s\n",
-                    kNames[t], differing, tolerance, 100 * fraction, worst, lit,
-                    agree ? "same" : "DIFFERENT");
-        allAgree = allAgree && agree;
-    }
-    return allAgree;
-}
+const int kPictureWidth = 640, kPictureHeight = 480;
 
-// Compares two runs' pictures of each technique exactly, text included, except the rows of the
-// frame-rate line, whose figures differ from run to run.
-bool CompareWholePictures(const std::string& directory, const char* a, const char* b) {
-    const int width = 640, height = 480, fpsRows = 30;
-    bool allSame = true;
+using Picture = std::vector<unsigned char>;
+
+// Hands `agree` technique t's pictures from two sides or runs, named by their files' prefixes in
+// the directory, for each technique where either wrote one. True when every pair agrees; a
+// picture that only one wrote, or that is not a whole RGB frame, is said and disagrees.
+bool AllPicturesAgree(const std::string& directory, const std::string& a, const std::string& b,
+                      const char* missingWhere,
+                      bool (*agree)(int t, const Picture& x, const Picture& y)) {
+    bool all = true;
     for (int t = 0; t < 4; ++t) {
-        std::vector<unsigned char> x = ReadAll(directory + "/" + a + std::to_string(t) + ".rgb");
-        std::vector<unsigned char> y = ReadAll(directory + "/" + b + std::to_string(t) + ".rgb");
+        const Picture x = ReadAll(directory + "/" + a + std::to_string(t) + ".rgb");
+        const Picture y = ReadAll(directory + "/" + b + std::to_string(t) + ".rgb");
         if (x.empty() && y.empty())
             continue;
-        if (x.size() != y.size() || x.size() != size_t(width) * height * 3) {
-            std::printf("picture %-12s missing in one run\n", kNames[t]);
-            allSame = false;
+        if (x.size() != y.size() || x.size() != size_t(kPictureWidth) * kPictureHeight * 3) {
+            std::printf("picture %-12s missing %s\n", kNames[t], missingWhere);
+            all = false;
             continue;
         }
-        long differing = 0, inked = 0;
-        for (size_t i = size_t(fpsRows) * width * 3; i < x.size(); i += 3) {
-            differing += x[i] != y[i] || x[i + 1] != y[i + 1] || x[i + 2] != y[i + 2];
-            // The technique's name is drawn in yellow over the dark top of the frame.
-            inked += i < size_t(56) * width * 3 && x[i] > 200 && x[i + 1] > 200 && x[i + 2] < 60;
-        }
-        bool same = differing == 0 && inked > 100;
-        std::printf("picture %-12s %ld pixels differ, %ld text pixels compared: %s\n", kNames[t],
-                    differing, inked, same ? "same" : "DIFFERENT");
-        allSame = allSame && same;
+        if (!agree(t, x, y))
+            all = false;
     }
-    return allSame;
+    return all;
 }
+
+// Two sides' pictures of technique t below the text lines: true when they agree within the
+// tolerance of two independently generated programs.
+bool PicturesAgree(int t, const Picture& demo, const Picture& direct) {
+    const int width = kPictureWidth, height = kPictureHeight, textRows = 56, tolerance = 6;
+    const double allowedFraction = 0.005;
+    long differing = 0, lit = 0;
+    int worst = 0;
+    for (int y = textRows; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t i = (size_t(y) * width + x) * 3;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c)
+                difference = std::max(difference, std::abs(demo[i + c] - direct[i + c]));
+            worst = std::max(worst, difference);
+            if (difference > tolerance)
+                ++differing;
+            if (direct[i] + direct[i + 1] + direct[i + 2] > 30)
+                ++lit;
+        }
+    double fraction = double(differing) / (double(width) * (height - textRows));
+    bool agree = fraction <= allowedFraction && lit > 1000;
+    std::printf("picture %-12s %6ld pixels differ by more than %d (%.3f%%), largest "
+                "difference %d, %ld lit pixels: %s\n",
+                kNames[t], differing, tolerance, 100 * fraction, worst, lit,
+                agree ? "same" : "DIFFERENT");
+    return agree;
+}
+
+// Two runs' pictures of technique t, exactly, text included, except the rows of the frame-rate
+// line, whose figures differ from run to run.
+bool PicturesSame(int t, const Picture& x, const Picture& y) {
+    const int width = kPictureWidth, fpsRows = 30;
+    long differing = 0, inked = 0;
+    for (size_t i = size_t(fpsRows) * width * 3; i < x.size(); i += 3) {
+        differing += x[i] != y[i] || x[i + 1] != y[i + 1] || x[i + 2] != y[i + 2];
+        // The technique's name is drawn in yellow over the dark top of the frame.
+        inked += i < size_t(56) * width * 3 && x[i] > 200 && x[i + 1] > 200 && x[i + 2] < 60;
+    }
+    bool same = differing == 0 && inked > 100;
+    std::printf("picture %-12s %ld pixels differ, %ld text pixels compared: %s\n", kNames[t],
+                differing, inked, same ? "same" : "DIFFERENT");
+    return same;
+}
+
+bool ComparePictures(const std::string& directory) {
+    return AllPicturesAgree(directory, "demo-", "direct-", "on one side", PicturesAgree);
+}
+
+bool CompareWholePictures(const std::string& directory, const char* a, const char* b) {
+    return AllPicturesAgree(directory, a, b, "in one run", PicturesSame);
+}
+
+// The options whose value is kept as the text given.
+struct TextOption {
+    const char* name;
+    std::string Options::*field;
+};
+const TextOption kTextOptions[] = {
+    {"--frames", &Options::frames},
+    {"--warmup", &Options::warmup},
+    {"--attribute", &Options::attribute},
+    {"--text", &Options::text},
+    {"--trace-allocations", &Options::traceAllocations},
+    {"--assets", &Options::assets},
+    {"--only", &Options::only},
+};
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -319,26 +342,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
         std::string value = argv[++i];
-        if (arg == "--repeats")
+        if (arg == "--repeats") {
             options.repeats = std::max(1, std::atoi(value.c_str()));
-        else if (arg == "--frames")
-            options.frames = value;
-        else if (arg == "--warmup")
-            options.warmup = value;
-        else if (arg == "--attribute")
-            options.attribute = value;
-        else if (arg == "--text")
-            options.text = value;
-        else if (arg == "--trace-allocations")
-            options.traceAllocations = value;
-        else if (arg == "--assets")
-            options.assets = value;
-        else if (arg == "--only")
-            options.only = value;
-        else {
+            continue;
+        }
+        const TextOption* option = nullptr;
+        for (const TextOption& candidate : kTextOptions)
+            if (arg == candidate.name)
+                option = &candidate;
+        if (option == nullptr) {
             std::fprintf(stderr, "unknown option %s\n", arg.c_str());
             return false;
         }
+        options.*option->field = value;
     }
     return true;
 }

@@ -125,6 +125,18 @@ class DemoFrame : public FrameTarget {
     const char* snapshotPath_ = nullptr;
 };
 
+// A start-up step logged as the demo's WinMain logs it, and its phase timed once it succeeded.
+bool Started(bool (*step)(), const char* name, const char* phase) {
+    if (!step()) {
+        errorLog.Error("%s Initiation failed", name);
+        std::printf("bench: error the demo could not start\n");
+        return false;
+    }
+    errorLog.Info("%s Initiation Successful", name);
+    std::printf("bench: phase %s %.6f\n", phase, MonotonicSeconds());
+    return true;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
@@ -139,20 +151,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
 
     std::printf("bench: phase entered-WinMain %.6f\n", MonotonicSeconds());
     errorLog.Create("Error Log.txt");
-    if (!DemoInit()) {
-        errorLog.Error("Demo Initiation failed");
-        std::printf("bench: error the demo could not start\n");
+    if (!Started(DemoInit, "Demo", "after-DemoInit") || !Started(GLInit, "OpenGL", "after-GLInit"))
         return 1;
-    }
-    errorLog.Info("Demo Initiation Successful");
-    std::printf("bench: phase after-DemoInit %.6f\n", MonotonicSeconds());
-    if (!GLInit()) {
-        errorLog.Error("OpenGL Initiation failed");
-        std::printf("bench: error the demo could not start\n");
-        return 1;
-    }
-    errorLog.Info("OpenGL Initiation Successful");
-    std::printf("bench: phase after-GLInit %.6f\n", MonotonicSeconds());
 
     static DemoFrame frame;
     int code = RunSchedule(frame, options);

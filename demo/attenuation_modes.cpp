@@ -32,15 +32,21 @@ void FinalFactorTimesDecal(GLenum factor, GLenum mapping) {
     FinalInput(GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV);
 }
 
+// The decal on unit 0, the factor of x and y on unit 1 and that of z on unit 2: the two modes
+// that split the attenuation into a 2D and a 1D texture.
+void BindDecalAndFactors(GLuint factorXY, GLuint factorZ) {
+    glBindTexture(GL_TEXTURE_2D, decalTexture);
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glBindTexture(GL_TEXTURE_2D, factorXY);
+    glActiveTextureARB(GL_TEXTURE2_ARB);
+    glBindTexture(GL_TEXTURE_1D, factorZ);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
 } // namespace
 
 void SetUpTextureAttenuation() {
-    glBindTexture(GL_TEXTURE_2D, decalTexture);
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, attenuation2DTexture);
-    glActiveTextureARB(GL_TEXTURE2_ARB);
-    glBindTexture(GL_TEXTURE_1D, attenuation1DTexture);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
+    BindDecalAndFactors(attenuation2DTexture, attenuation1DTexture);
 
     glCombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 1);
     // spare0 = (x^2 + y^2) * 1 + z^2 * 1
@@ -90,12 +96,7 @@ void SetUp3DTextureAttenuation() {
 }
 
 void SetUpGaussianTextureAttenuation() {
-    glBindTexture(GL_TEXTURE_2D, decalTexture);
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glBindTexture(GL_TEXTURE_2D, gaussian2DTexture);
-    glActiveTextureARB(GL_TEXTURE2_ARB);
-    glBindTexture(GL_TEXTURE_1D, gaussian1DTexture);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
+    BindDecalAndFactors(gaussian2DTexture, gaussian1DTexture);
 
     glCombinerParameteriNV(GL_NUM_GENERAL_COMBINERS_NV, 1);
     // spare0 = exp(-2.5 (x^2 + y^2)) * exp(-2.5 z^2)

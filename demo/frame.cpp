@@ -17,7 +17,10 @@ const char* const modeNames[4] = {
     "Using Gaussian Texture Attenuation",
 };
 
-void Bounce(float position, float& velocity) {
+// One coordinate of the light a step on; past the limit its velocity turns. The position is not
+// clamped: it may lie one step beyond the limit before it turns back.
+void Move(float& position, float& velocity) {
+    position += velocity;
     if (position > bounceLimit || position < -bounceLimit)
         velocity = -velocity;
 }
@@ -34,36 +37,27 @@ bool UsesUnits1And2(AttenuationMode mode) {
     return mode == TEXTURE_ATTENUATION || mode == GAUSSIAN_TEXTURE_ATTENUATION;
 }
 
-void EnableModeTextures() {
-    glEnable(GL_TEXTURE_2D);
-    if (UsesUnits1And2(attenuationMode)) {
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glEnable(GL_TEXTURE_2D);
-        glActiveTextureARB(GL_TEXTURE2_ARB);
-        glEnable(GL_TEXTURE_1D);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-    } else if (attenuationMode == PASS_THROUGH_ATTENUATION) {
-        glEnable(GL_TEXTURE_SHADER_NV);
-    } else if (attenuationMode == TEXTURE_3D_ATTENUATION) {
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glEnable(GL_TEXTURE_3D);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-    }
+void Switch(GLenum capability, bool on) {
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
 }
 
-void DisableModeTextures() {
-    glDisable(GL_TEXTURE_2D);
+// The textures and texture shader of the current mode, on for the cube and off after it.
+void SwitchModeTextures(bool on) {
+    Switch(GL_TEXTURE_2D, on);
     if (UsesUnits1And2(attenuationMode)) {
         glActiveTextureARB(GL_TEXTURE1_ARB);
-        glDisable(GL_TEXTURE_2D);
+        Switch(GL_TEXTURE_2D, on);
         glActiveTextureARB(GL_TEXTURE2_ARB);
-        glDisable(GL_TEXTURE_1D);
+        Switch(GL_TEXTURE_1D, on);
         glActiveTextureARB(GL_TEXTURE0_ARB);
     } else if (attenuationMode == PASS_THROUGH_ATTENUATION) {
-        glDisable(GL_TEXTURE_SHADER_NV);
+        Switch(GL_TEXTURE_SHADER_NV, on);
     } else if (attenuationMode == TEXTURE_3D_ATTENUATION) {
         glActiveTextureARB(GL_TEXTURE1_ARB);
-        glDisable(GL_TEXTURE_3D);
+        Switch(GL_TEXTURE_3D, on);
         glActiveTextureARB(GL_TEXTURE0_ARB);
     }
 }
@@ -87,13 +81,9 @@ void UpdateFrame() {
     window.UpdateMouse();
     camera.Update();
 
-    lightPosition.x += lightVelocity.x;
-    lightPosition.y += lightVelocity.y;
-    lightPosition.z += lightVelocity.z;
-    // The position is not clamped: it may lie one step beyond the limit before it turns back.
-    Bounce(lightPosition.x, lightVelocity.x);
-    Bounce(lightPosition.y, lightVelocity.y);
-    Bounce(lightPosition.z, lightVelocity.z);
+    Move(lightPosition.x, lightVelocity.x);
+    Move(lightPosition.y, lightVelocity.y);
+    Move(lightPosition.z, lightVelocity.z);
 
     SwitchMode('1', TEXTURE_ATTENUATION, true, SetUpTextureAttenuation);
     SwitchMode('2', PASS_THROUGH_ATTENUATION, NV_texture_shader_supported,
@@ -116,7 +106,7 @@ void RenderFrame() {
     camera.BuildViewMatrix();
     glLoadMatrixf(camera.viewMatrix.entries);
 
-    EnableModeTextures();
+    SwitchModeTextures(true);
     glEnable(GL_VERTEX_PROGRAM_NV);
     glBindProgramNV(GL_VERTEX_PROGRAM_NV, vertexProgram);
     glColor4fv(&lightColors[currentColor].r);
@@ -126,7 +116,7 @@ void RenderFrame() {
     glDrawArrays(GL_QUADS, 0, 24);
 
     // Everything after the cube is drawn with plain fixed-function state.
-    DisableModeTextures();
+    SwitchModeTextures(false);
     glDisable(GL_VERTEX_PROGRAM_NV);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();

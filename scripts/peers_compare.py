@@ -53,27 +53,35 @@ def passes_again(wrapper, command):
     return False
 
 
-def glmark2_results(path):
+def line_results(path, parse):
+    """{name: result} from the lines `parse` reads a (name, result) from; None without a file."""
     if not os.path.exists(path):
         return None
     results = {}
     with open(path) as f:
         for line in f:
-            found = re.match(r"^\[(\S+)\] (.*): Validation: (\w+)", line)
+            found = parse(line)
             if found:
-                results[f"{found.group(1)} {found.group(2)}"] = found.group(3).lower()
+                results[found[0]] = found[1]
     return results
+
+
+def glmark2_line(line):
+    found = re.match(r"^\[(\S+)\] (.*): Validation: (\w+)", line)
+    return (f"{found.group(1)} {found.group(2)}", found.group(3).lower()) if found else None
+
+
+def glmark2_results(path):
+    return line_results(path, glmark2_line)
+
+
+def quick_line(line):
+    name, _, result = line.rstrip("\n").rpartition(": ")
+    return name, result
 
 
 def quick_results(path):
-    if not os.path.exists(path):
-        return None
-    results = {}
-    with open(path) as f:
-        for line in f:
-            name, _, result = line.rstrip("\n").rpartition(": ")
-            results[name] = result
-    return results
+    return line_results(path, quick_line)
 
 
 def tally(results):

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../platform/nvemu/linkage/nv_entry_points.h"
+
 // Each extension's entry points as X(prototype type, name), in the order in which they are
 // fetched. extensions.h declares a pointer for each, extensions.cpp defines and fetches them.
 
@@ -41,83 +43,7 @@
 
 #define EXT_TEXTURE3D_ENTRY_POINTS(X) X(PFNGLTEXIMAGE3DEXTPROC, glTexImage3DEXT)
 
-#define NV_REGISTER_COMBINERS_ENTRY_POINTS(X)                                                      \
-    X(PFNGLCOMBINERPARAMETERFVNVPROC, glCombinerParameterfvNV)                                     \
-    X(PFNGLCOMBINERPARAMETERIVNVPROC, glCombinerParameterivNV)                                     \
-    X(PFNGLCOMBINERPARAMETERFNVPROC, glCombinerParameterfNV)                                       \
-    X(PFNGLCOMBINERPARAMETERINVPROC, glCombinerParameteriNV)                                       \
-    X(PFNGLCOMBINERINPUTNVPROC, glCombinerInputNV)                                                 \
-    X(PFNGLCOMBINEROUTPUTNVPROC, glCombinerOutputNV)                                               \
-    X(PFNGLFINALCOMBINERINPUTNVPROC, glFinalCombinerInputNV)                                       \
-    X(PFNGLGETCOMBINERINPUTPARAMETERFVNVPROC, glGetCombinerInputParameterfvNV)                     \
-    X(PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC, glGetCombinerInputParameterivNV)                     \
-    X(PFNGLGETCOMBINEROUTPUTPARAMETERFVNVPROC, glGetCombinerOutputParameterfvNV)                   \
-    X(PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC, glGetCombinerOutputParameterivNV)                   \
-    X(PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC, glGetFinalCombinerInputParameterfvNV)           \
-    X(PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC, glGetFinalCombinerInputParameterivNV)
-
-#define NV_VERTEX_PROGRAM_ENTRY_POINTS(X)                                                          \
-    X(PFNGLBINDPROGRAMNVPROC, glBindProgramNV)                                                     \
-    X(PFNGLDELETEPROGRAMSNVPROC, glDeleteProgramsNV)                                               \
-    X(PFNGLEXECUTEPROGRAMNVPROC, glExecuteProgramNV)                                               \
-    X(PFNGLGENPROGRAMSNVPROC, glGenProgramsNV)                                                     \
-    X(PFNGLAREPROGRAMSRESIDENTNVPROC, glAreProgramsResidentNV)                                     \
-    X(PFNGLREQUESTRESIDENTPROGRAMSNVPROC, glRequestResidentProgramsNV)                             \
-    X(PFNGLGETPROGRAMPARAMETERFVNVPROC, glGetProgramParameterfvNV)                                 \
-    X(PFNGLGETPROGRAMPARAMETERDVNVPROC, glGetProgramParameterdvNV)                                 \
-    X(PFNGLGETPROGRAMIVNVPROC, glGetProgramivNV)                                                   \
-    X(PFNGLGETPROGRAMSTRINGNVPROC, glGetProgramStringNV)                                           \
-    X(PFNGLGETTRACKMATRIXIVNVPROC, glGetTrackMatrixivNV)                                           \
-    X(PFNGLGETVERTEXATTRIBDVNVPROC, glGetVertexAttribdvNV)                                         \
-    X(PFNGLGETVERTEXATTRIBFVNVPROC, glGetVertexAttribfvNV)                                         \
-    X(PFNGLGETVERTEXATTRIBIVNVPROC, glGetVertexAttribivNV)                                         \
-    X(PFNGLGETVERTEXATTRIBPOINTERVNVPROC, glGetVertexAttribPointervNV)                             \
-    X(PFNGLISPROGRAMNVPROC, glIsProgramNV)                                                         \
-    X(PFNGLLOADPROGRAMNVPROC, glLoadProgramNV)                                                     \
-    X(PFNGLPROGRAMPARAMETER4FNVPROC, glProgramParameter4fNV)                                       \
-    X(PFNGLPROGRAMPARAMETER4DNVPROC, glProgramParameter4dNV)                                       \
-    X(PFNGLPROGRAMPARAMETER4FVNVPROC, glProgramParameter4fvNV)                                     \
-    X(PFNGLPROGRAMPARAMETER4DVNVPROC, glProgramParameter4dvNV)                                     \
-    X(PFNGLPROGRAMPARAMETERS4FVNVPROC, glProgramParameters4fvNV)                                   \
-    X(PFNGLPROGRAMPARAMETERS4DVNVPROC, glProgramParameters4dvNV)                                   \
-    X(PFNGLTRACKMATRIXNVPROC, glTrackMatrixNV)                                                     \
-    X(PFNGLVERTEXATTRIBPOINTERNVPROC, glVertexAttribPointerNV)                                     \
-    X(PFNGLVERTEXATTRIB1SNVPROC, glVertexAttrib1sNV)                                               \
-    X(PFNGLVERTEXATTRIB1FNVPROC, glVertexAttrib1fNV)                                               \
-    X(PFNGLVERTEXATTRIB1DNVPROC, glVertexAttrib1dNV)                                               \
-    X(PFNGLVERTEXATTRIB2SNVPROC, glVertexAttrib2sNV)                                               \
-    X(PFNGLVERTEXATTRIB2FNVPROC, glVertexAttrib2fNV)                                               \
-    X(PFNGLVERTEXATTRIB2DNVPROC, glVertexAttrib2dNV)                                               \
-    X(PFNGLVERTEXATTRIB3SNVPROC, glVertexAttrib3sNV)                                               \
-    X(PFNGLVERTEXATTRIB3FNVPROC, glVertexAttrib3fNV)                                               \
-    X(PFNGLVERTEXATTRIB3DNVPROC, glVertexAttrib3dNV)                                               \
-    X(PFNGLVERTEXATTRIB4SNVPROC, glVertexAttrib4sNV)                                               \
-    X(PFNGLVERTEXATTRIB4FNVPROC, glVertexAttrib4fNV)                                               \
-    X(PFNGLVERTEXATTRIB4DNVPROC, glVertexAttrib4dNV)                                               \
-    X(PFNGLVERTEXATTRIB4UBNVPROC, glVertexAttrib4ubNV)                                             \
-    X(PFNGLVERTEXATTRIB1SVNVPROC, glVertexAttrib1svNV)                                             \
-    X(PFNGLVERTEXATTRIB1FVNVPROC, glVertexAttrib1fvNV)                                             \
-    X(PFNGLVERTEXATTRIB1DVNVPROC, glVertexAttrib1dvNV)                                             \
-    X(PFNGLVERTEXATTRIB2SVNVPROC, glVertexAttrib2svNV)                                             \
-    X(PFNGLVERTEXATTRIB2FVNVPROC, glVertexAttrib2fvNV)                                             \
-    X(PFNGLVERTEXATTRIB2DVNVPROC, glVertexAttrib2dvNV)                                             \
-    X(PFNGLVERTEXATTRIB3SVNVPROC, glVertexAttrib3svNV)                                             \
-    X(PFNGLVERTEXATTRIB3FVNVPROC, glVertexAttrib3fvNV)                                             \
-    X(PFNGLVERTEXATTRIB3DVNVPROC, glVertexAttrib3dvNV)                                             \
-    X(PFNGLVERTEXATTRIB4SVNVPROC, glVertexAttrib4svNV)                                             \
-    X(PFNGLVERTEXATTRIB4FVNVPROC, glVertexAttrib4fvNV)                                             \
-    X(PFNGLVERTEXATTRIB4DVNVPROC, glVertexAttrib4dvNV)                                             \
-    X(PFNGLVERTEXATTRIB4UBVNVPROC, glVertexAttrib4ubvNV)                                           \
-    X(PFNGLVERTEXATTRIBS1SVNVPROC, glVertexAttribs1svNV)                                           \
-    X(PFNGLVERTEXATTRIBS1FVNVPROC, glVertexAttribs1fvNV)                                           \
-    X(PFNGLVERTEXATTRIBS1DVNVPROC, glVertexAttribs1dvNV)                                           \
-    X(PFNGLVERTEXATTRIBS2SVNVPROC, glVertexAttribs2svNV)                                           \
-    X(PFNGLVERTEXATTRIBS2FVNVPROC, glVertexAttribs2fvNV)                                           \
-    X(PFNGLVERTEXATTRIBS2DVNVPROC, glVertexAttribs2dvNV)                                           \
-    X(PFNGLVERTEXATTRIBS3SVNVPROC, glVertexAttribs3svNV)                                           \
-    X(PFNGLVERTEXATTRIBS3FVNVPROC, glVertexAttribs3fvNV)                                           \
-    X(PFNGLVERTEXATTRIBS3DVNVPROC, glVertexAttribs3dvNV)                                           \
-    X(PFNGLVERTEXATTRIBS4SVNVPROC, glVertexAttribs4svNV)                                           \
-    X(PFNGLVERTEXATTRIBS4FVNVPROC, glVertexAttribs4fvNV)                                           \
-    X(PFNGLVERTEXATTRIBS4DVNVPROC, glVertexAttribs4dvNV)                                           \
-    X(PFNGLVERTEXATTRIBS4UBVNVPROC, glVertexAttribs4ubvNV)
+// The NV extensions' tables are the ones the extension layer is built from; the framework takes
+// each entry point's type and name.
+#define NV_REGISTER_COMBINERS_ENTRY_POINTS(X) NV_REGISTER_COMBINERS_TABLE(NV_TYPE_AND_NAME, X)
+#define NV_VERTEX_PROGRAM_ENTRY_POINTS(X) NV_VERTEX_PROGRAM_TABLE(NV_TYPE_AND_NAME, X)

@@ -6,7 +6,25 @@ LOG errorLog;
 
 namespace {
 const char* const logName = "Error Log.txt";
+
+// Opens the log for appending, lets `write` add to it and closes it again; nothing is written
+// anywhere when it cannot be opened.
+template <typename Write> void Append(std::FILE*& file, Write write) {
+    file = std::fopen(logName, "a+");
+    if (!file)
+        return;
+    write(file);
+    std::fclose(file);
+    file = nullptr;
 }
+
+void __attribute__((format(printf, 3, 0)))
+Line(std::FILE* out, const char* mark, const char* format, std::va_list args) {
+    std::fputs(mark, out);
+    std::vfprintf(out, format, args);
+    std::fputs("\n", out);
+}
+} // namespace
 
 bool LOG::Create(const char* fileName) {
     file = std::fopen(fileName, "wb");
@@ -17,48 +35,30 @@ bool LOG::Create(const char* fileName) {
     return true;
 }
 
+// Errors are echoed on standard output as well.
 void LOG::Error(const char* format, ...) {
-    file = std::fopen(logName, "a+");
-    if (!file)
-        return;
     std::va_list args;
     va_start(args, format);
-    std::va_list echo;
-    va_copy(echo, args);
-    std::fputs("<!> ", file);
-    std::vfprintf(file, format, args);
-    std::fputs("\n", file);
-    std::fputs("<!> ", stdout);
-    std::vfprintf(stdout, format, echo);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-    va_end(echo);
+    Append(file, [&](std::FILE* out) {
+        std::va_list echo;
+        va_copy(echo, args);
+        Line(out, "<!> ", format, args);
+        Line(stdout, "<!> ", format, echo);
+        std::fflush(stdout);
+        va_end(echo);
+    });
     va_end(args);
-    std::fclose(file);
-    file = nullptr;
 }
 
 void LOG::Info(const char* format, ...) {
-    file = std::fopen(logName, "a+");
-    if (!file)
-        return;
     std::va_list args;
     va_start(args, format);
-    std::fputs("<-> ", file);
-    std::vfprintf(file, format, args);
-    std::fputs("\n", file);
+    Append(file, [&](std::FILE* out) { Line(out, "<-> ", format, args); });
     va_end(args);
-    std::fclose(file);
-    file = nullptr;
 }
 
 void LOG::NewLine() {
-    file = std::fopen(logName, "a+");
-    if (!file)
-        return;
-    std::fputs("\n", file);
-    std::fclose(file);
-    file = nullptr;
+    Append(file, [](std::FILE* out) { std::fputs("\n", out); });
 }
 
 bool LOG::Close() {

@@ -15,6 +15,17 @@ const char* const className = "OpenGL";
 PIXELFORMATDESCRIPTOR pixelFormatDescriptor;
 bool pixelFormatDescriptorFilled = false;
 
+// A step of Init once the window exists: a failure takes down what was made and is logged.
+bool Step(WINDOW& window, bool succeeded, const char* failure, const char* success) {
+    if (!succeeded) {
+        window.Shutdown();
+        errorLog.Error("%s", failure);
+        return false;
+    }
+    errorLog.Info("%s", success);
+    return true;
+}
+
 void FillPixelFormatDescriptor(int colorBits, int depthBits, int stencilBits) {
     std::memset(&pixelFormatDescriptor, 0, sizeof(pixelFormatDescriptor));
     pixelFormatDescriptor.nSize = sizeof(PIXELFORMATDESCRIPTOR);
@@ -111,12 +122,8 @@ bool WINDOW::Init(const char* title, int width, int height, int colorBits, int d
         CreateWindowExA(exStyle, className, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                         windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
                         nullptr, nullptr, hInstance, nullptr);
-    if (!hWnd) {
-        Shutdown();
-        errorLog.Error("Window Creation Error.");
+    if (!Step(*this, hWnd != nullptr, "Window Creation Error.", "Window Created."))
         return false;
-    }
-    errorLog.Info("Window Created.");
 
     if (!pixelFormatDescriptorFilled) {
         FillPixelFormatDescriptor(colorBits, depthBits, stencilBits);
@@ -124,42 +131,25 @@ bool WINDOW::Init(const char* title, int width, int height, int colorBits, int d
     }
 
     hDC = GetDC(hWnd);
-    if (!hDC) {
-        Shutdown();
-        errorLog.Error("Can't Create a GL Device context.");
+    if (!Step(*this, hDC != nullptr, "Can't Create a GL Device context.", "DC Created"))
         return false;
-    }
-    errorLog.Info("DC Created");
 
     const int pixelFormat = ChoosePixelFormat(hDC, &pixelFormatDescriptor);
-    if (!pixelFormat) {
-        Shutdown();
-        errorLog.Error("Can't Find a Suitable PixelFormat.");
+    if (!Step(*this, pixelFormat != 0, "Can't Find a Suitable PixelFormat.", "Pixel Format Found."))
         return false;
-    }
-    errorLog.Info("Pixel Format Found.");
 
-    if (!SetPixelFormat(hDC, pixelFormat, &pixelFormatDescriptor)) {
-        Shutdown();
-        errorLog.Error("Can't set the pixelformat.");
+    if (!Step(*this, SetPixelFormat(hDC, pixelFormat, &pixelFormatDescriptor),
+              "Can't set the pixelformat.", "Pixel Format set."))
         return false;
-    }
-    errorLog.Info("Pixel Format set.");
 
     hRC = wglCreateContext(hDC);
-    if (!hRC) {
-        Shutdown();
-        errorLog.Error("Can't create a GL rendering context.");
+    if (!Step(*this, hRC != nullptr, "Can't create a GL rendering context.",
+              "GL Rendering Context Created."))
         return false;
-    }
-    errorLog.Info("GL Rendering Context Created.");
 
-    if (!wglMakeCurrent(hDC, hRC)) {
-        Shutdown();
-        errorLog.Error("Can't activate the GL rendering context.");
+    if (!Step(*this, wglMakeCurrent(hDC, hRC), "Can't activate the GL rendering context.",
+              "GL Rendering Context Activated."))
         return false;
-    }
-    errorLog.Info("GL Rendering Context Activated.");
 
     PIXELFORMATDESCRIPTOR described;
     std::memset(&described, 0, sizeof(described));

@@ -68,6 +68,22 @@ bool ScreenBytes(int width, int height, std::size_t* bytes) {
     *bytes = w * h * 4;
     return true;
 }
+
+struct GLErrorText {
+    GLenum error;
+    const char* name;
+    const char* meaning;
+};
+
+// An error not listed here is reported by the first line alone.
+const GLErrorText glErrorTexts[] = {
+    {GL_INVALID_ENUM, "GL_INVALID_ENUM", "GLenum Argument out of range."},
+    {GL_INVALID_VALUE, "GL_INVALID_VALUE", "Numeric Argument out of range."},
+    {GL_INVALID_OPERATION, "GL_INVALID_OPERATION", "Invalid Operation in current state."},
+    {GL_STACK_OVERFLOW, "GL_STACK_OVERFLOW", "Stack Overflow."},
+    {GL_STACK_UNDERFLOW, "GL_STACK_UNDERFLOW", "Stack Underflow."},
+    {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY", "Out of memory."},
+};
 } // namespace
 
 void WINDOW::SaveScreenshot() {
@@ -128,32 +144,10 @@ void WINDOW::CheckGLError() {
         return;
 
     errorLog.Error("OpenGL Error:");
-    switch (error) {
-    case GL_INVALID_ENUM:
-        errorLog.Error("\tGL_INVALID_ENUM");
-        errorLog.Error("\tGLenum Argument out of range.");
-        break;
-    case GL_INVALID_VALUE:
-        errorLog.Error("\tGL_INVALID_VALUE");
-        errorLog.Error("\tNumeric Argument out of range.");
-        break;
-    case GL_INVALID_OPERATION:
-        errorLog.Error("\tGL_INVALID_OPERATION");
-        errorLog.Error("\tInvalid Operation in current state.");
-        break;
-    case GL_STACK_OVERFLOW:
-        errorLog.Error("\tGL_STACK_OVERFLOW");
-        errorLog.Error("\tStack Overflow.");
-        break;
-    case GL_STACK_UNDERFLOW:
-        errorLog.Error("\tGL_STACK_UNDERFLOW");
-        errorLog.Error("\tStack Underflow.");
-        break;
-    case GL_OUT_OF_MEMORY:
-        errorLog.Error("\tGL_OUT_OF_MEMORY");
-        errorLog.Error("\tOut of memory.");
-        break;
-    default:
-        break;
+    for (const GLErrorText& text : glErrorTexts) {
+        if (text.error == error) {
+            errorLog.Error("\t%s", text.name);
+            errorLog.Error("\t%s", text.meaning);
+        }
     }
 }

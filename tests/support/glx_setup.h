@@ -58,3 +58,13 @@ inline bool MakeCurrentPbufferContext(Display* display, int alphaBits, int width
     *context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
     return *pbuffer && *context && glXMakeContextCurrent(display, *pbuffer, *pbuffer, *context);
 }
+
+// Undoes MakeCurrentPbufferContext: nothing current on the display, and what was made of the
+// context and the pbuffer destroyed. The display stays open.
+inline void ReleasePbufferContext(Display* display, GLXPbuffer pbuffer, GLXContext context) {
+    glXMakeContextCurrent(display, None, None, nullptr);
+    if (context)
+        glXDestroyContext(display, context);
+    if (pbuffer)
+        glXDestroyPbuffer(display, pbuffer);
+}

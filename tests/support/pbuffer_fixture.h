@@ -7,24 +7,9 @@
 // process: closing it would unload the host's driver, whose allocations the leak checker could
 // then no longer name. Include after <gtest/gtest.h> and the GL headers.
 
+#include "colour_framebuffer.h"
 #include "gl_proc.h"
 #include "glx_setup.h"
-
-#include <GL/glext.h>
-
-// Makes a width x height RGBA8 framebuffer object the draw and read target.
-inline void BindColourFramebuffer(int width, int height) {
-    GLuint framebuffer = 0, colour = 0;
-    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, width,
-                                                                  height);
-    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glViewport(0, 0, width, height);
-}
 
 template <int Size> class FreshPbufferContext : public ::testing::Test {
   protected:
@@ -34,15 +19,16 @@ template <int Size> class FreshPbufferContext : public ::testing::Test {
         ASSERT_NE(display_, nullptr) << "no X display";
         ASSERT_TRUE(MakeCurrentPbufferContext(display_, 0, Size, Size, &pbuffer_, &context_));
         BindColourFramebuffer(Size, Size);
+        Prepare();
     }
+
+    // What a suite sets up on each fresh context, once the fixture's own set-up has passed.
+    virtual void Prepare() {}
+
     void TearDown() override {
         if (display_ == nullptr)
             return;
-        glXMakeContextCurrent(display_, None, None, nullptr);
-        if (context_)
-            glXDestroyContext(display_, context_);
-        if (pbuffer_)
-            glXDestroyPbuffer(display_, pbuffer_);
+        ReleasePbufferContext(display_, pbuffer_, context_);
     }
 
     // A second context of the same config sharing this one's lists, made current on the

@@ -29,6 +29,20 @@ Context* FragmentContext() {
     return context;
 }
 
+void EnvParameter(GLenum target, GLuint index, GLsizei count, const GLfloat* v) {
+    if (target != GL_VERTEX_PROGRAM_ARB)
+        return;
+    if (Context* context = VertexContext())
+        VertexProgramEnvParameters(*context, index, count, v);
+}
+
+bool AttribArray(GLuint index, bool enable) {
+    Context* context = VertexContext();
+    return context != nullptr && VertexProgramArbArray(*context, index, enable);
+}
+
+} // namespace
+
 // Before a call that acts on the bound program of `target`.
 void BeforeBoundProgramCall(GLenum target) {
     if (target == GL_VERTEX_PROGRAM_ARB) {
@@ -41,14 +55,7 @@ void BeforeBoundProgramCall(GLenum target) {
     }
 }
 
-void EnvParameter(GLenum target, GLuint index, GLsizei count, const GLfloat* v) {
-    if (target != GL_VERTEX_PROGRAM_ARB)
-        return;
-    if (Context* context = VertexContext())
-        VertexProgramEnvParameters(*context, index, count, v);
-}
-
-template <typename T> bool GetEnvParameter(GLenum target, GLuint index, T* v) {
+template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T* v) {
     Context* context = target == GL_VERTEX_PROGRAM_ARB ? VertexContext() : nullptr;
     float value[4];
     if (context == nullptr || !VertexProgramGetEnvParameter(*context, index, value))
@@ -57,13 +64,15 @@ template <typename T> bool GetEnvParameter(GLenum target, GLuint index, T* v) {
         v[c] = static_cast<T>(value[c]);
     return true;
 }
+template bool GetProgramEnvParameter(GLenum, GLuint, GLfloat*);
+template bool GetProgramEnvParameter(GLenum, GLuint, GLdouble*);
 
-bool AttribArray(GLuint index, bool enable) {
-    Context* context = VertexContext();
-    return context != nullptr && VertexProgramArbArray(*context, index, enable);
+bool EnableAttribArray(GLuint index) {
+    return AttribArray(index, true);
 }
-
-} // namespace
+bool DisableAttribArray(GLuint index) {
+    return AttribArray(index, false);
+}
 
 void glBindProgramARB(GLenum target, GLuint program) {
     if (Context* context = VertexContext()) {
@@ -149,68 +158,6 @@ void glProgramEnvParameters4fvEXT(GLenum target, GLuint index, GLsizei count, co
     if (v != nullptr)
         EnvParameter(target, index, count, v);
     NVEMU_HOST(glProgramEnvParameters4fvEXT)(target, index, count, v);
-}
-
-void glGetProgramEnvParameterfvARB(GLenum target, GLuint index, GLfloat* v) {
-    if (!GetEnvParameter(target, index, v))
-        NVEMU_HOST(glGetProgramEnvParameterfvARB)(target, index, v);
-}
-
-void glGetProgramEnvParameterdvARB(GLenum target, GLuint index, GLdouble* v) {
-    if (!GetEnvParameter(target, index, v))
-        NVEMU_HOST(glGetProgramEnvParameterdvARB)(target, index, v);
-}
-
-void glProgramLocalParameter4fARB(GLenum target, GLuint index, GLfloat x, GLfloat y, GLfloat z,
-                                  GLfloat w) {
-    BeforeBoundProgramCall(target);
-    NVEMU_HOST(glProgramLocalParameter4fARB)(target, index, x, y, z, w);
-}
-
-void glProgramLocalParameter4fvARB(GLenum target, GLuint index, const GLfloat* v) {
-    BeforeBoundProgramCall(target);
-    NVEMU_HOST(glProgramLocalParameter4fvARB)(target, index, v);
-}
-
-void glProgramLocalParameter4dARB(GLenum target, GLuint index, GLdouble x, GLdouble y, GLdouble z,
-                                  GLdouble w) {
-    BeforeBoundProgramCall(target);
-    NVEMU_HOST(glProgramLocalParameter4dARB)(target, index, x, y, z, w);
-}
-
-void glProgramLocalParameter4dvARB(GLenum target, GLuint index, const GLdouble* v) {
-    BeforeBoundProgramCall(target);
-    NVEMU_HOST(glProgramLocalParameter4dvARB)(target, index, v);
-}
-
-void glGetProgramLocalParameterfvARB(GLenum target, GLuint index, GLfloat* v) {
-    BeforeBoundProgramCall(target);
-    NVEMU_HOST(glGetProgramLocalParameterfvARB)(target, index, v);
-}
-
-void glGetProgramLocalParameterdvARB(GLenum target, GLuint index, GLdouble* v) {
-    BeforeBoundProgramCall(target);
-    NVEMU_HOST(glGetProgramLocalParameterdvARB)(target, index, v);
-}
-
-void glEnableVertexAttribArray(GLuint index) {
-    if (!AttribArray(index, true))
-        NVEMU_HOST(glEnableVertexAttribArray)(index);
-}
-
-void glEnableVertexAttribArrayARB(GLuint index) {
-    if (!AttribArray(index, true))
-        NVEMU_HOST(glEnableVertexAttribArrayARB)(index);
-}
-
-void glDisableVertexAttribArray(GLuint index) {
-    if (!AttribArray(index, false))
-        NVEMU_HOST(glDisableVertexAttribArray)(index);
-}
-
-void glDisableVertexAttribArrayARB(GLuint index) {
-    if (!AttribArray(index, false))
-        NVEMU_HOST(glDisableVertexAttribArrayARB)(index);
 }
 
 void glBindVertexArray(GLuint array) {

@@ -16,6 +16,14 @@ enum ModuleSlot : int { kVertexSlot, kRegisterCombinersSlot, kTextureShaderSlot,
 constexpr int kCoreAttribStackDepth = 64;
 constexpr int kCoreCompanionSlots = 4;
 
+// The layer's mirror of one of the host's attribute stacks: the mask of each push it mirrored,
+// so that the modules restore at each pop what they saved at its push.
+struct MirroredStack {
+    int limit = 16; // the host's depth, as far as the mirror holds
+    GLbitfield masks[kCoreAttribStackDepth] = {};
+    int depth = 0;
+};
+
 struct CoreState {
     bool active[kModuleSlots] = {};
     // The companion extensions offered (companions.h).
@@ -28,13 +36,11 @@ struct CoreState {
     bool extensionsComposed = false;
     const char* extensions = nullptr;
     std::vector<const char*> extensionList;
-    int maxAttribDepth = 16;
-    int maxClientAttribDepth = 16;
-    GLbitfield attribMasks[kCoreAttribStackDepth] = {};
-    int attribDepth = 0;
-    GLbitfield clientAttribMasks[kCoreAttribStackDepth] = {};
-    int clientAttribDepth = 0;
+    MirroredStack attribs;
+    MirroredStack clientAttribs;
     bool inBeginEnd = false;
+    // The draw being validated takes its vertices from the arrays (glDrawArrays and the like).
+    bool drawFromArrays = false;
     // GL_LIST_BASE at the last glBegin, noted only while lists hold layer commands.
     GLuint listBaseAtBegin = 0;
     bool beginSkipped = false;

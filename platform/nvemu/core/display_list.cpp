@@ -30,9 +30,12 @@ struct ListRecord {
     std::vector<GLuint> ownLists;
 };
 
+// Lists' records by list name.
+using Records = std::unordered_map<GLuint, std::shared_ptr<const ListRecord>>;
+
 // The records of one share group's lists.
 struct ListStore {
-    std::unordered_map<GLuint, std::shared_ptr<const ListRecord>> records;
+    Records records;
 };
 
 // A list being compiled in a context.
@@ -81,15 +84,23 @@ ListStore& StoreOf(const Context& context) {
     return *store;
 }
 
-std::shared_ptr<const ListRecord> FindRecord(const Context& context, GLuint list) {
-    if (gRecordCount.load(std::memory_order_relaxed) == 0)
-        return nullptr;
+// What `ask` answers about the records of the context's share group, taken under StoreMutex;
+// `none` where the group has none.
+template <typename Answer, typename Ask>
+Answer AskRecords(const Context& context, Answer none, Ask ask) {
     std::lock_guard<std::mutex> lock(StoreMutex());
     auto store = Stores().find(context.glxContext);
-    if (store == Stores().end())
+    return store == Stores().end() ? none : ask(store->second->records);
+}
+
+std::shared_ptr<const ListRecord> FindRecord(const Context& context, GLuint list) {
+    using Found = std::shared_ptr<const ListRecord>;
+    if (gRecordCount.load(std::memory_order_relaxed) == 0)
         return nullptr;
-    auto found = store->second->records.find(list);
-    return found != store->second->records.end() ? found->second : nullptr;
+    return AskRecords(context, Found(), [list](const Records& records) {
+        auto found = records.find(list);
+        return found != records.end() ? found->second : Found();
+    });
 }
 
 void DeleteOwnLists(const ListRecord& record) {
@@ -147,61 +158,52 @@ void Run(Context& context, const ListRecord& record) {
     --tNesting;
 }
 
-// The name of the i-th list glCallLists(n, type, lists) calls, before the list base is added;
-// false for a type GL does not accept (the host then reports it).
-bool ListNameAt(GLenum type, const GLvoid* lists, GLsizei i, GLuint* out) {
-    const auto* bytes = static_cast<const unsigned char*>(lists);
-    GLuint name = 0;
-    switch (type) {
-    case GL_BYTE:
-        name = static_cast<GLuint>(static_cast<const GLbyte*>(lists)[i]);
-        break;
-    case GL_UNSIGNED_BYTE:
-        name = bytes[i];
-        break;
-    case GL_SHORT:
-        name = static_cast<GLuint>(static_cast<const GLshort*>(lists)[i]);
-        break;
-    case GL_UNSIGNED_SHORT:
-        name = static_cast<const GLushort*>(lists)[i];
-        break;
-    case GL_INT:
-        name = static_cast<GLuint>(static_cast<const GLint*>(lists)[i]);
-        break;
-    case GL_UNSIGNED_INT:
-        name = static_cast<const GLuint*>(lists)[i];
-        break;
-    case GL_FLOAT:
-        name = static_cast<GLuint>(static_cast<const GLfloat*>(lists)[i]);
-        break;
-    case GL_2_BYTES:
-        name = (bytes[2 * i] << 8u) | bytes[2 * i + 1];
-        break;
-    case GL_3_BYTES:
-        name = (bytes[3 * i] << 16u) | (bytes[3 * i + 1] << 8u) | bytes[3 * i + 2];
-        break;
-    case GL_4_BYTES:
-        name = (static_cast<GLuint>(bytes[4 * i]) << 24u) | (bytes[4 * i + 1] << 16u) |
-               (bytes[4 * i + 2] << 8u) | bytes[4 * i + 3];
-        break;
-    default:
-        return false;
-    }
-    *out = name;
-    return true;
+template <typename T> GLuint Element(const GLvoid* lists, GLsizei i) {
+    return static_cast<GLuint>(static_cast<const T*>(lists)[i]);
 }
 
-// All of them, in order.
+// Names of N bytes each, the first the most significant.
+template <int N> GLuint BigEndian(const GLvoid* lists, GLsizei i) {
+    const auto* bytes = static_cast<const unsigned char*>(lists) + static_cast<std::size_t>(N) * i;
+    GLuint name = 0;
+    for (int b = 0; b < N; ++b)
+        name = name << 8u | bytes[b];
+    return name;
+}
+
+struct NameType {
+    GLenum type;
+    GLuint (*read)(const GLvoid* lists, GLsizei i);
+};
+
+// The types glCallLists accepts, and how the i-th name of each is read.
+const NameType kNameTypes[] = {
+    {GL_BYTE, Element<GLbyte>},   {GL_UNSIGNED_BYTE, Element<GLubyte>},
+    {GL_SHORT, Element<GLshort>}, {GL_UNSIGNED_SHORT, Element<GLushort>},
+    {GL_INT, Element<GLint>},     {GL_UNSIGNED_INT, Element<GLuint>},
+    {GL_FLOAT, Element<GLfloat>}, {GL_2_BYTES, BigEndian<2>},
+    {GL_3_BYTES, BigEndian<3>},   {GL_4_BYTES, BigEndian<4>},
+};
+
+// How names of `type` are read; null for a type GL does not accept.
+const NameType* NameTypeOf(GLenum type) {
+    for (const NameType& candidate : kNameTypes)
+        if (candidate.type == type)
+            return &candidate;
+    return nullptr;
+}
+
+// The list names glCallLists(n, type, lists) calls, before the list base is added; false for a
+// type GL does not accept (the host then reports it).
 bool ListNames(GLsizei n, GLenum type, const GLvoid* lists, std::vector<GLuint>* names) {
     names->clear();
     if (n <= 0 || lists == nullptr)
         return true;
-    for (GLsizei i = 0; i < n; ++i) {
-        GLuint name = 0;
-        if (!ListNameAt(type, lists, i, &name))
-            return false;
-        names->push_back(name);
-    }
+    const NameType* found = NameTypeOf(type);
+    if (found == nullptr)
+        return false;
+    for (GLsizei i = 0; i < n; ++i)
+        names->push_back(found->read(lists, i));
     return true;
 }
 
@@ -373,19 +375,18 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
 // Asked at every glCallLists once any list holds layer commands (a text string each), so it
 // reads the names in place rather than allocating for them.
 bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
-    GLuint name = 0;
-    if (gRecordCount.load(std::memory_order_relaxed) == 0 || n <= 0 || lists == nullptr ||
-        !ListNameAt(type, lists, 0, &name))
+    if (gRecordCount.load(std::memory_order_relaxed) == 0 || n <= 0 || lists == nullptr)
+        return false;
+    const NameType* names = NameTypeOf(type);
+    if (names == nullptr)
         return false;
     GLuint base = ListBase(context);
-    std::lock_guard<std::mutex> lock(StoreMutex());
-    auto store = Stores().find(context.glxContext);
-    if (store == Stores().end())
+    return AskRecords(context, false, [n, lists, names, base](const Records& records) {
+        for (GLsizei i = 0; i < n; ++i)
+            if (records.count(base + names->read(lists, i)))
+                return true;
         return false;
-    for (GLsizei i = 0; i < n; ++i)
-        if (ListNameAt(type, lists, i, &name) && store->second->records.count(base + name))
-            return true;
-    return false;
+    });
 }
 
 void NoteListBaseAtBegin(Context& context) {
@@ -399,14 +400,12 @@ void NoteListBaseAtBegin(Context& context) {
 bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count) {
     if (gRecordCount.load(std::memory_order_relaxed) == 0)
         return false;
-    std::lock_guard<std::mutex> lock(StoreMutex());
-    auto store = Stores().find(context.glxContext);
-    if (store == Stores().end())
+    return AskRecords(context, false, [first, count](const Records& records) {
+        for (const auto& record : records)
+            if (record.first >= first && record.first - first < static_cast<GLuint>(count))
+                return true;
         return false;
-    for (const auto& record : store->second->records)
-        if (record.first >= first && record.first - first < static_cast<GLuint>(count))
-            return true;
-    return false;
+    });
 }
 
 void ListRecordsDeleted(Context& context, GLuint list, GLsizei range) {

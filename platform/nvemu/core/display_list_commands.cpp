@@ -11,15 +11,17 @@ namespace listed {
 
 namespace {
 
-template <typename T> std::vector<T> Copy(const T* values, long count) {
-    if (values == nullptr || count <= 0)
-        return {};
-    return std::vector<T>(values, values + count);
-}
-
-// A copy's data, or null where the application passed null.
-template <typename T> const T* Data(const std::vector<T>& copy, const T* original) {
-    return original == nullptr ? nullptr : copy.data();
+// A list command calling `function` with `leading`, then a copy of the `count` values at
+// `values` (null where the application passed null): every array these commands read is their
+// last argument.
+template <typename Function, typename T, typename... Leading>
+std::function<void()> WithCopy(Function function, const T* values, long count, Leading... leading) {
+    std::vector<T> copy;
+    if (values != nullptr && count > 0)
+        copy.assign(values, values + count);
+    return [=, copy = std::move(copy)] {
+        function(leading..., values == nullptr ? nullptr : copy.data());
+    };
 }
 
 int CombinerParameterCount(GLenum pname) {
@@ -29,67 +31,47 @@ int CombinerParameterCount(GLenum pname) {
 } // namespace
 
 std::function<void()> glCombinerParameterfvNV(GLenum pname, const GLfloat* params) {
-    return [pname, copy = Copy(params, CombinerParameterCount(pname)), params] {
-        ::glCombinerParameterfvNV(pname, Data(copy, params));
-    };
+    return WithCopy(::glCombinerParameterfvNV, params, CombinerParameterCount(pname), pname);
 }
 
 std::function<void()> glCombinerParameterivNV(GLenum pname, const GLint* params) {
-    return [pname, copy = Copy(params, CombinerParameterCount(pname)), params] {
-        ::glCombinerParameterivNV(pname, Data(copy, params));
-    };
+    return WithCopy(::glCombinerParameterivNV, params, CombinerParameterCount(pname), pname);
 }
 
 std::function<void()> glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
                                                    const GLfloat* params) {
-    return [stage, pname, copy = Copy(params, 4), params] {
-        ::glCombinerStageParameterfvNV(stage, pname, Data(copy, params));
-    };
+    return WithCopy(::glCombinerStageParameterfvNV, params, 4, stage, pname);
 }
 
 std::function<void()> glExecuteProgramNV(GLenum target, GLuint id, const GLfloat* params) {
-    return [target, id, copy = Copy(params, 4), params] {
-        ::glExecuteProgramNV(target, id, Data(copy, params));
-    };
+    return WithCopy(::glExecuteProgramNV, params, 4, target, id);
 }
 
 std::function<void()> glLoadProgramNV(GLenum target, GLuint id, GLsizei len,
                                       const GLubyte* program) {
-    return [target, id, len, copy = Copy(program, len), program] {
-        ::glLoadProgramNV(target, id, len, Data(copy, program));
-    };
+    return WithCopy(::glLoadProgramNV, program, len, target, id, len);
 }
 
 std::function<void()> glProgramParameter4dvNV(GLenum target, GLuint index, const GLdouble* v) {
-    return [target, index, copy = Copy(v, 4), v] {
-        ::glProgramParameter4dvNV(target, index, Data(copy, v));
-    };
+    return WithCopy(::glProgramParameter4dvNV, v, 4, target, index);
 }
 
 std::function<void()> glProgramParameter4fvNV(GLenum target, GLuint index, const GLfloat* v) {
-    return [target, index, copy = Copy(v, 4), v] {
-        ::glProgramParameter4fvNV(target, index, Data(copy, v));
-    };
+    return WithCopy(::glProgramParameter4fvNV, v, 4, target, index);
 }
 
 std::function<void()> glProgramParameters4dvNV(GLenum target, GLuint index, GLsizei count,
                                                const GLdouble* v) {
-    return [target, index, count, copy = Copy(v, 4L * count), v] {
-        ::glProgramParameters4dvNV(target, index, count, Data(copy, v));
-    };
+    return WithCopy(::glProgramParameters4dvNV, v, 4L * count, target, index, count);
 }
 
 std::function<void()> glProgramParameters4fvNV(GLenum target, GLuint index, GLsizei count,
                                                const GLfloat* v) {
-    return [target, index, count, copy = Copy(v, 4L * count), v] {
-        ::glProgramParameters4fvNV(target, index, count, Data(copy, v));
-    };
+    return WithCopy(::glProgramParameters4fvNV, v, 4L * count, target, index, count);
 }
 
 std::function<void()> glRequestResidentProgramsNV(GLsizei n, const GLuint* programs) {
-    return [n, copy = Copy(programs, n), programs] {
-        ::glRequestResidentProgramsNV(n, Data(copy, programs));
-    };
+    return WithCopy(::glRequestResidentProgramsNV, programs, n, n);
 }
 
 } // namespace listed

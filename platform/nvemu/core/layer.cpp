@@ -6,6 +6,7 @@
 #include "modules.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
+#include "../fragment_program/plain_fetches.h"
 #include "../texture_shader/image_hooks.h"
 
 #include <dlfcn.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -121,11 +123,10 @@ bool IsCompatibilityContext() {
         return (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) == 0;
     }
     if (major == 3 && minor == 1) {
-        using GetStringiFn = const GLubyte* (*)(GLenum, GLuint);
-        auto getStringi = reinterpret_cast<GetStringiFn>(HostProc("glGetStringi"));
+        auto getStringi = NVEMU_HOST(glGetStringi);
         GLint count = 0;
         getIntegerv(GL_NUM_EXTENSIONS, &count);
-        for (GLint i = 0; getStringi != nullptr && i < count; ++i) {
+        for (GLint i = 0; i < count; ++i) {
             const GLubyte* name = getStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
             if (name != nullptr &&
                 std::strcmp(reinterpret_cast<const char*>(name), "GL_ARB_compatibility") == 0)
@@ -138,12 +139,19 @@ bool IsCompatibilityContext() {
     return (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
 }
 
+// The host's depth of the stack `pname` names, as far as the mirror holds.
+void LimitToHost(MirroredStack& stack, GLenum pname) {
+    GLint depth = 16;
+    NVEMU_HOST(glGetIntegerv)(pname, &depth);
+    stack.limit = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+}
+
 void InitialiseContext(Context& context) {
     context.core.compatibility = IsCompatibilityContext();
     if (!context.core.compatibility) {
         // Nothing to emulate, nothing to mirror: glPushAttrib does not exist here.
-        context.core.maxAttribDepth = 0;
-        context.core.maxClientAttribDepth = 0;
+        context.core.attribs.limit = 0;
+        context.core.clientAttribs.limit = 0;
         return;
     }
     const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));
@@ -169,13 +177,8 @@ void InitialiseContext(Context& context) {
             units = value;
     }
     context.textureUnits = units;
-    GLint depth = 16;
-    NVEMU_HOST(glGetIntegerv)(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
-    context.core.maxAttribDepth = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
-    depth = 16;
-    NVEMU_HOST(glGetIntegerv)(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &depth);
-    context.core.maxClientAttribDepth =
-        depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+    LimitToHost(context.core.attribs, GL_MAX_ATTRIB_STACK_DEPTH);
+    LimitToHost(context.core.clientAttribs, GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     context.core.listRebase.enabled = ListRebaseWanted();
     EachActiveModule(context, &Module::initialise);
 }
@@ -259,7 +262,13 @@ bool ValidateModules(Context& context) {
 
 } // namespace
 
-bool ValidateDraw(Context& context) {
+// Which NVEMU_DRAW entry points take their vertices from the arrays.
+constexpr bool DrawsFromArrays(std::string_view name) {
+    return name.substr(0, 6) != "glRect";
+}
+
+bool ValidateDraw(Context& context, bool fromArrays) {
+    context.core.drawFromArrays = fromArrays;
     // A draw in a list compiled and executed: the host's list is closed while the layer sets
     // the host's state, so that none of it is compiled into the list.
     if (context.core.listMode == GL_COMPILE_AND_EXECUTE && !context.core.inBeginEnd) {
@@ -274,15 +283,7 @@ bool ValidateDraw(Context& context) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Host pointers and the intercepted entry points, generated from entry_points.def.
-
-namespace host {
-#define NVEMU_HOOK(ret, name, params, args) ret(*name) params = nullptr;
-#define NVEMU_DRAW(name, params, args) void(*name) params = nullptr;
-#define NVEMU_MATRIX(name, params, args) void(*name) params = nullptr;
-#define NVEMU_RASTER(name, params, args) void(*name) params = nullptr;
-#include "entry_points.def"
-} // namespace host
+// The intercepted entry points, generated from entry_points.def.
 
 namespace hooks {
 
@@ -385,22 +386,98 @@ void Enable(GLenum cap, bool enable) {
         NVEMU_HOST(glDisable)(cap);
 }
 
-bool TexEnv(GLenum target, GLenum pname, ValueType type, const void* params, bool scalar) {
+bool ClientState(GLenum array, bool enable) {
+    Context* context = tCurrent;
+    return context != nullptr && !context->core.inBeginEnd &&
+           ActiveModuleHandles(*context, &Module::clientState, array, enable);
+}
+bool EnableClientState(GLenum array) {
+    return ClientState(array, true);
+}
+bool DisableClientState(GLenum array) {
+    return ClientState(array, false);
+}
+
+// The texture environment's values are GLfloat or GLint.
+template <typename T> constexpr ValueType kTexEnvType = ValueType::Integer;
+template <> constexpr ValueType kTexEnvType<GLfloat> = ValueType::Float;
+
+bool ModulesTexEnv(GLenum target, GLenum pname, ValueType type, const void* params, bool scalar) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
     return ActiveModuleHandles(*context, &Module::texEnv, target, pname, type, params, scalar);
 }
 
-bool GetTexEnv(GLenum target, GLenum pname, ValueType type, void* params) {
+// A glTexEnv call offered to the modules (true when one handled it), with one value or an array.
+template <typename T> bool TexEnvHandled(GLenum target, GLenum pname, T param) {
+    return ModulesTexEnv(target, pname, kTexEnvType<T>, &param, true);
+}
+template <typename T> bool TexEnvHandled(GLenum target, GLenum pname, const T* params) {
+    return ModulesTexEnv(target, pname, kTexEnvType<T>, params, false);
+}
+
+// A glTexEnv call as a list keeps it, calling the layer's `exported` entry point when the list
+// runs: an array is copied now, as the application may change it before then.
+template <typename T>
+std::function<void()> Listed(void (*exported)(GLenum, GLenum, T), GLenum target, GLenum pname,
+                             T param) {
+    return [=] { exported(target, pname, param); };
+}
+template <typename T>
+std::function<void()> Listed(void (*exported)(GLenum, GLenum, const T*), GLenum target,
+                             GLenum pname, const T* params) {
+    return [=, values = TexEnvValues(pname, params)] { exported(target, pname, values.data()); };
+}
+
+// Every glTexEnv form: taken into the list being compiled, else offered to the modules, else the
+// host's.
+template <typename Param>
+void TexEnv(GLenum target, GLenum pname, Param param, void (*exported)(GLenum, GLenum, Param),
+            void (*&slot)(GLenum, GLenum, Param), const char* name) {
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, Listed(exported, target, pname, param)))
+        return;
+    if (!TexEnvHandled(target, pname, param))
+        HostFunction(slot, name)(target, pname, param);
+}
+
+template <typename T> bool GetTexEnv(GLenum target, GLenum pname, T* params) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
         return false;
-    return ActiveModuleHandles(*context, &Module::getTexEnv, target, pname, type, params);
+    return ActiveModuleHandles(*context, &Module::getTexEnv, target, pname, kTexEnvType<T>,
+                               static_cast<void*>(params));
 }
 
 void InvalidateHost(Context& context) {
     EachActiveModule(context, &Module::invalidateHost);
+}
+
+// A push of one of the host's attribute stacks, mirrored while the mirror has room (an overflow
+// is the host's to report): `save` keeps the core's own part at the entry's index, then the
+// modules save theirs of the `mask` state.
+template <typename Save>
+void MirrorPush(Context& context, MirroredStack& stack, GLbitfield mask,
+                void (*Module::*push)(Context&, GLbitfield), Save save) {
+    if (stack.depth >= stack.limit)
+        return;
+    save(stack.depth);
+    stack.masks[stack.depth++] = mask;
+    EachActiveModule(context, push, mask);
+}
+
+// The matching pop, when the mirror has an entry: `restore` gets the core's part back from the
+// popped mask and index, then the modules restore theirs. True when an entry was popped (the
+// host's state is then no longer the one the layer set).
+template <typename Restore>
+bool MirrorPop(Context& context, MirroredStack& stack, void (*Module::*pop)(Context&, GLbitfield),
+               Restore restore) {
+    if (stack.depth == 0)
+        return false;
+    GLbitfield mask = stack.masks[--stack.depth];
+    restore(mask, stack.depth);
+    EachActiveModule(context, pop, mask);
+    return true;
 }
 
 void MadeCurrent(GLXContext glx) {
@@ -495,59 +572,17 @@ GLboolean glIsEnabled(GLenum cap) {
     return NVEMU_HOST(glIsEnabled)(cap);
 }
 
-void glEnableClientState(GLenum array) {
-    Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd &&
-        ActiveModuleHandles(*context, &Module::clientState, array, true))
-        return;
-    NVEMU_HOST(glEnableClientState)(array);
-}
-
-void glDisableClientState(GLenum array) {
-    Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd &&
-        ActiveModuleHandles(*context, &Module::clientState, array, false))
-        return;
-    NVEMU_HOST(glDisableClientState)(array);
-}
-
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
-    if (ListCompiling(tCurrent) &&
-        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Float, &param, true))
-        NVEMU_HOST(glTexEnvf)(target, pname, param);
+    TexEnv(target, pname, param, ::glTexEnvf, host::glTexEnvf, "glTexEnvf");
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
-            ::glTexEnvfv(target, pname, v.data());
-        }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Float, params, false))
-        NVEMU_HOST(glTexEnvfv)(target, pname, params);
+    TexEnv(target, pname, params, ::glTexEnvfv, host::glTexEnvfv, "glTexEnvfv");
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
-    if (ListCompiling(tCurrent) &&
-        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Integer, &param, true))
-        NVEMU_HOST(glTexEnvi)(target, pname, param);
+    TexEnv(target, pname, param, ::glTexEnvi, host::glTexEnvi, "glTexEnvi");
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
-            ::glTexEnviv(target, pname, v.data());
-        }))
-        return;
-    if (!TexEnv(target, pname, ValueType::Integer, params, false))
-        NVEMU_HOST(glTexEnviv)(target, pname, params);
-}
-void glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params) {
-    if (!GetTexEnv(target, pname, ValueType::Float, params))
-        NVEMU_HOST(glGetTexEnvfv)(target, pname, params);
-}
-void glGetTexEnviv(GLenum target, GLenum pname, GLint* params) {
-    if (!GetTexEnv(target, pname, ValueType::Integer, params))
-        NVEMU_HOST(glGetTexEnviv)(target, pname, params);
+    TexEnv(target, pname, params, ::glTexEnviv, host::glTexEnviv, "glTexEnviv");
 }
 
 GLenum glGetError() {
@@ -567,13 +602,10 @@ void glPushAttrib(GLbitfield mask) {
         return;
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
-    if (context != nullptr && !context->core.inBeginEnd && context->core.listMode != GL_COMPILE &&
-        context->core.attribDepth < context->core.maxAttribDepth) {
-        context->fragmentProgram.savedAppEnabled[context->core.attribDepth] =
-            context->fragmentProgram.appEnabled;
-        context->core.attribMasks[context->core.attribDepth++] = mask;
-        EachActiveModule(*context, &Module::pushAttrib, mask);
-    }
+    if (Drawable(context))
+        MirrorPush(*context, context->core.attribs, mask, &Module::pushAttrib, [context](int at) {
+            context->fragmentProgram.savedAppEnabled[at] = context->fragmentProgram.appEnabled;
+        });
     NVEMU_HOST(glPushAttrib)(mask);
 }
 
@@ -582,15 +614,12 @@ void glPopAttrib() {
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
         return;
-    bool mirrored = context != nullptr && !context->core.inBeginEnd &&
-                    context->core.listMode != GL_COMPILE && context->core.attribDepth > 0;
-    if (mirrored) {
-        GLbitfield mask = context->core.attribMasks[--context->core.attribDepth];
+    auto restoreAppEnabled = [context](GLbitfield mask, int at) {
         if (mask & GL_ENABLE_BIT)
-            context->fragmentProgram.appEnabled =
-                context->fragmentProgram.savedAppEnabled[context->core.attribDepth];
-        EachActiveModule(*context, &Module::popAttrib, mask);
-    }
+            context->fragmentProgram.appEnabled = context->fragmentProgram.savedAppEnabled[at];
+    };
+    bool mirrored = Drawable(context) && MirrorPop(*context, context->core.attribs,
+                                                   &Module::popAttrib, restoreAppEnabled);
     NVEMU_HOST(glPopAttrib)();
     if (mirrored)
         InvalidateHost(*context);
@@ -598,22 +627,17 @@ void glPopAttrib() {
 
 void glPushClientAttrib(GLbitfield mask) {
     Context* context = tCurrent;
-    if (context != nullptr && !context->core.inBeginEnd &&
-        context->core.clientAttribDepth < context->core.maxClientAttribDepth) {
-        context->core.clientAttribMasks[context->core.clientAttribDepth++] = mask;
-        EachActiveModule(*context, &Module::pushClientAttrib, mask);
-    }
+    if (context != nullptr && !context->core.inBeginEnd)
+        MirrorPush(*context, context->core.clientAttribs, mask, &Module::pushClientAttrib,
+                   [](int) {});
     NVEMU_HOST(glPushClientAttrib)(mask);
 }
 
 void glPopClientAttrib() {
     Context* context = tCurrent;
-    bool mirrored =
-        context != nullptr && !context->core.inBeginEnd && context->core.clientAttribDepth > 0;
-    if (mirrored) {
-        GLbitfield mask = context->core.clientAttribMasks[--context->core.clientAttribDepth];
-        EachActiveModule(*context, &Module::popClientAttrib, mask);
-    }
+    bool mirrored = context != nullptr && !context->core.inBeginEnd &&
+                    MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib,
+                              [](GLbitfield, int) {});
     NVEMU_HOST(glPopClientAttrib)();
     if (mirrored)
         InvalidateHost(*context);
@@ -794,7 +818,8 @@ void glXDestroyContext(Display* display, GLXContext glx) {
         if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
             nvemu::ListDrawCompiled(*context);                                                     \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
-            context->core.listMode != GL_COMPILE && !nvemu::ValidateDraw(*context))                \
+            context->core.listMode != GL_COMPILE &&                                                \
+            !nvemu::ValidateDraw(*context, nvemu::DrawsFromArrays(#name)))                         \
             return;                                                                                \
         NVEMU_HOST(name) args;                                                                     \
     }
@@ -811,6 +836,16 @@ void glXDestroyContext(Display* display, GLXContext glx) {
             context->core.listMode != GL_COMPILE)                                                  \
             nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
         NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::hooks::BeforeBoundProgramCall(target);                                              \
+        NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_UNLESS_HANDLED(name, params, args, handler)                                          \
+    NVEMU_EXPORT void name params {                                                                \
+        if (!nvemu::hooks::handler args)                                                           \
+            NVEMU_HOST(name) args;                                                                 \
     }
 #include "entry_points.def"
 
@@ -871,5 +906,7 @@ NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
         return nvemu::gCompilations.load();
     if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
         return nvemu::RebasedCalls();
+    if (counter != nullptr && std::strcmp(counter, "projective units") == 0)
+        return nvemu::CurrentProjectiveUnits();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "context.h"
 #include "module.h"
 #include "modules.h"
-#include "../linkage/host_lookup.h"
+#include "../linkage/host_table.h"
 
 #include <GL/glx.h>
 
@@ -44,7 +44,9 @@ void EachActiveModule(Context& context, void (*Module::*hook)(Context&, Params..
 void StoreIntegers(ValueType type, void* params, const GLint* values, int count);
 
 // Runs every active module's validate hook in order; false when the draw must be skipped.
-bool ValidateDraw(Context& context);
+// `fromArrays`: the draw takes its vertices from the arrays, not from glBegin/glEnd, a list
+// or glRect.
+bool ValidateDraw(Context& context, bool fromArrays = false);
 
 // A context was created sharing display lists (and so program objects) with `share`, or none.
 void NoteCreatedContext(GLXContext created, GLXContext share);
@@ -54,19 +56,20 @@ inline bool FragmentActive(const Context& context) {
     return context.core.active[kRegisterCombinersSlot] || context.core.active[kTextureShaderSlot];
 }
 
-// The host's entry points of the table, resolved on first use, and the layer's hooks.
-namespace host {
-#define NVEMU_HOOK(ret, name, params, args) extern ret(*name) params;
-#define NVEMU_DRAW(name, params, args) extern void(*name) params;
-#define NVEMU_MATRIX(name, params, args) extern void(*name) params;
-#define NVEMU_RASTER(name, params, args) extern void(*name) params;
-#include "entry_points.def"
-} // namespace host
+// The layer's hooks.
 namespace hooks {
 #define NVEMU_HOOK(ret, name, params, args) ret name params;
+#define NVEMU_BOUND_PROGRAM(name, params, args)
+#define NVEMU_UNLESS_HANDLED(name, params, args, handler)
 #include "entry_points.def"
-} // namespace hooks
 
-#define NVEMU_HOST(name) (::nvemu::HostFunction(::nvemu::host::name, #name))
+// What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (arb_hooks.cpp,
+// vertex_program/evaluator_hooks.cpp; layer.cpp's own are its local functions).
+void BeforeBoundProgramCall(GLenum target);
+template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T* v);
+bool EnableAttribArray(GLuint index);
+bool DisableAttribArray(GLuint index);
+template <typename T> bool GetMap(GLenum target, GLenum query, T* v);
+} // namespace hooks
 
 } // namespace nvemu

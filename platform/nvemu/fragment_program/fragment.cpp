@@ -1,10 +1,12 @@
 #include "fragment.h"
 
 #include "generator.h"
+#include "plain_fetches.h"
 #include "values.h"
 #include "../texture_shader/api.h"
 #include "../texture_shader/formats.h"
 #include "../texture_shader/image_hooks.h"
+#include "../linkage/host_table.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,46 +14,6 @@
 namespace nvemu {
 
 namespace {
-
-struct HostGL {
-    void(APIENTRY* GetIntegerv)(GLenum, GLint*);
-    GLboolean(APIENTRY* IsEnabled)(GLenum);
-    void(APIENTRY* Enable)(GLenum);
-    void(APIENTRY* Disable)(GLenum);
-    PFNGLACTIVETEXTUREPROC ActiveTexture;
-    void(APIENTRY* GetTexEnviv)(GLenum, GLenum, GLint*);
-    void(APIENTRY* GetTexEnvfv)(GLenum, GLenum, GLfloat*);
-    void(APIENTRY* GetTexLevelParameteriv)(GLenum, GLint, GLenum, GLint*);
-    void(APIENTRY* GetTexParameteriv)(GLenum, GLenum, GLint*);
-    const GLubyte*(APIENTRY* GetString)(GLenum);
-    PFNGLGENPROGRAMSARBPROC GenPrograms;
-    PFNGLBINDPROGRAMARBPROC BindProgram;
-    PFNGLPROGRAMSTRINGARBPROC ProgramString;
-    PFNGLPROGRAMLOCALPARAMETER4FVARBPROC ProgramLocalParameter4fv;
-};
-
-// Entry points are the same for every context of a process's GL library.
-const HostGL& Host() {
-    static const HostGL host = [] {
-        HostGL h{};
-        LoadHostProc(h.GetIntegerv, "glGetIntegerv");
-        LoadHostProc(h.IsEnabled, "glIsEnabled");
-        LoadHostProc(h.Enable, "glEnable");
-        LoadHostProc(h.Disable, "glDisable");
-        LoadHostProc(h.ActiveTexture, "glActiveTexture");
-        LoadHostProc(h.GetTexEnviv, "glGetTexEnviv");
-        LoadHostProc(h.GetTexEnvfv, "glGetTexEnvfv");
-        LoadHostProc(h.GetTexLevelParameteriv, "glGetTexLevelParameteriv");
-        LoadHostProc(h.GetTexParameteriv, "glGetTexParameteriv");
-        LoadHostProc(h.GetString, "glGetString");
-        LoadHostProc(h.GenPrograms, "glGenProgramsARB");
-        LoadHostProc(h.BindProgram, "glBindProgramARB");
-        LoadHostProc(h.ProgramString, "glProgramStringARB");
-        LoadHostProc(h.ProgramLocalParameter4fv, "glProgramLocalParameter4fvARB");
-        return h;
-    }();
-    return host;
-}
 
 int Units(const Context& context) {
     return context.textureUnits < kMaxFragmentUnits ? context.textureUnits : kMaxFragmentUnits;
@@ -115,72 +77,71 @@ bool IsCombineParameter(GLenum pname) {
 // Reads back what the hooks would have noted, for a context the layer has not watched from the
 // start or whose state a forwarded glPopAttrib restored.
 void SyncConventional(Context& context) {
-    const HostGL& gl = Host();
     ConventionalState& state = context.fragmentProgram.conventional;
     const int units = Units(context);
-    if (gl.ActiveTexture && units > 0) {
+    if (units > 0) {
         const int active = HostActiveUnit();
         for (int i = 0; i < units; ++i) {
-            gl.ActiveTexture(GL_TEXTURE0 + i);
+            NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + i);
             uint8_t bits = 0;
             for (GLenum cap : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
                                GL_TEXTURE_RECTANGLE}) {
-                if (gl.IsEnabled(cap)) {
+                if (NVEMU_HOST(glIsEnabled)(cap)) {
                     bits |= EnableBit(cap);
                 }
             }
             state.textureEnables[i] = bits;
             if (state.envMode[i] != GL_NONE) {
                 GLint mode = GL_MODULATE;
-                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+                NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
                 state.envMode[i] =
                     IsConventionalEnvMode(mode) ? static_cast<GLenum>(mode) : GL_MODULATE;
             }
             ConventionalState::Combine& combine = state.combine[i];
             GLint value = 0;
-            gl.GetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &value);
+            NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_COMBINE_RGB, &value);
             combine.rgb = static_cast<GLenum>(value);
-            gl.GetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &value);
+            NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &value);
             combine.alpha = static_cast<GLenum>(value);
             for (int k = 0; k < 3; ++k) {
-                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_SRC0_RGB + k, &value);
+                NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_SRC0_RGB + k, &value);
                 combine.source[k] = static_cast<GLenum>(value);
-                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_SRC0_ALPHA + k, &value);
+                NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_SRC0_ALPHA + k, &value);
                 combine.source[3 + k] = static_cast<GLenum>(value);
-                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_OPERAND0_RGB + k, &value);
+                NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_OPERAND0_RGB + k, &value);
                 combine.operand[k] = static_cast<GLenum>(value);
-                gl.GetTexEnviv(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA + k, &value);
+                NVEMU_HOST(glGetTexEnviv)(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA + k, &value);
                 combine.operand[3 + k] = static_cast<GLenum>(value);
             }
-            gl.GetTexEnvfv(GL_TEXTURE_ENV, GL_RGB_SCALE, &combine.rgbScale);
-            gl.GetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &combine.alphaScale);
+            NVEMU_HOST(glGetTexEnvfv)(GL_TEXTURE_ENV, GL_RGB_SCALE, &combine.rgbScale);
+            NVEMU_HOST(glGetTexEnvfv)(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &combine.alphaScale);
         }
-        gl.ActiveTexture(GL_TEXTURE0 + active);
+        NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + active);
     }
-    state.fog = gl.IsEnabled(GL_FOG);
-    state.colorSum = gl.IsEnabled(GL_COLOR_SUM);
+    state.fog = NVEMU_HOST(glIsEnabled)(GL_FOG);
+    state.colorSum = NVEMU_HOST(glIsEnabled)(GL_COLOR_SUM);
     context.fragmentProgram.conventionalKnown = true;
     context.fragmentProgram.dirty = true;
 }
 
 GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
-    const HostGL& gl = Host();
     const std::string text = GenerateFragmentProgram(key);
     GLuint id = 0;
-    gl.GenPrograms(1, &id);
-    gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, id);
+    NVEMU_HOST(glGenProgramsARB)(1, &id);
+    NVEMU_HOST(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, id);
     state.bound = id;
     state.boundKnown = true;
     state.ownBound = true;
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
-    gl.ProgramString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                     static_cast<GLsizei>(text.size()), text.data());
+    NVEMU_HOST(glProgramStringARB)
+    (GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
+     text.data());
     CountCompilation();
     GLint position = -1;
-    gl.GetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position != -1) {
-        const GLubyte* message = gl.GetString(GL_PROGRAM_ERROR_STRING_ARB);
+        const GLubyte* message = NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);
         std::fprintf(stderr, "nvemu: host rejected the generated fragment program at %d: %s\n%s",
                      position, message ? reinterpret_cast<const char*>(message) : "", text.c_str());
         return 0;
@@ -193,28 +154,27 @@ bool MipmapFilter(GLint filter) {
 }
 
 bool LevelsComplete(GLenum target, GLenum face) {
-    const HostGL& gl = Host();
     GLint width = 0, height = 0, depth = 0;
-    gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &width);
-    gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_HEIGHT, &height);
-    gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_DEPTH, &depth);
+    NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_WIDTH, &width);
+    NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_HEIGHT, &height);
+    NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_DEPTH, &depth);
     if (width <= 0 || height <= 0) {
         return false;
     }
     GLint filter = GL_NEAREST_MIPMAP_LINEAR;
-    gl.GetTexParameteriv(target, GL_TEXTURE_MIN_FILTER, &filter);
+    NVEMU_HOST(glGetTexParameteriv)(target, GL_TEXTURE_MIN_FILTER, &filter);
     if (!MipmapFilter(filter)) {
         return true;
     }
     GLint maxLevel = 1000;
-    gl.GetTexParameteriv(target, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+    NVEMU_HOST(glGetTexParameteriv)(target, GL_TEXTURE_MAX_LEVEL, &maxLevel);
     int w = width, h = height;
     for (int level = 1; level <= maxLevel && (w > 1 || h > 1); ++level) {
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
         GLint lw = 0, lh = 0;
-        gl.GetTexLevelParameteriv(face, level, GL_TEXTURE_WIDTH, &lw);
-        gl.GetTexLevelParameteriv(face, level, GL_TEXTURE_HEIGHT, &lh);
+        NVEMU_HOST(glGetTexLevelParameteriv)(face, level, GL_TEXTURE_WIDTH, &lw);
+        NVEMU_HOST(glGetTexLevelParameteriv)(face, level, GL_TEXTURE_HEIGHT, &lh);
         if (lw != w || (target != GL_TEXTURE_1D && lh != h)) {
             return false;
         }
@@ -226,13 +186,12 @@ bool TargetComplete(GLenum target) {
     if (target != GL_TEXTURE_CUBE_MAP) {
         return LevelsComplete(target, target);
     }
-    const HostGL& gl = Host();
     GLint size = -1;
     for (int face = 0; face < 6; ++face) {
         const GLenum faceTarget = GL_TEXTURE_CUBE_MAP_POSITIVE_X + face;
         GLint width = 0, height = 0;
-        gl.GetTexLevelParameteriv(faceTarget, 0, GL_TEXTURE_WIDTH, &width);
-        gl.GetTexLevelParameteriv(faceTarget, 0, GL_TEXTURE_HEIGHT, &height);
+        NVEMU_HOST(glGetTexLevelParameteriv)(faceTarget, 0, GL_TEXTURE_WIDTH, &width);
+        NVEMU_HOST(glGetTexLevelParameteriv)(faceTarget, 0, GL_TEXTURE_HEIGHT, &height);
         if (width <= 0 || width != height || (size >= 0 && width != size) ||
             !LevelsComplete(target, faceTarget)) {
             return false;
@@ -242,11 +201,34 @@ bool TargetComplete(GLenum target) {
     return true;
 }
 
+FragmentKey BuildKey(Context& context, bool combinersOn, bool shaderOn) {
+    const FragmentProgramState& state = context.fragmentProgram;
+    return BuildFragmentKey(context.registerCombiners.settings, combinersOn,
+                            context.textureShader.settings, shaderOn, state.consistent,
+                            state.conventional, Units(context), state.unitQ);
+}
+
+// The key, with q looked at again for units whose fetches newly divide by it.
+FragmentKey KeyWithUnitQ(Context& context, bool combinersOn, bool shaderOn) {
+    FragmentProgramState& state = context.fragmentProgram;
+    FragmentKey key = BuildKey(context, combinersOn, shaderOn);
+    const uint8_t dividing = UnitsThatDivide(key);
+    if (dividing & ~state.dividing) {
+        const uint8_t unitQ = UnitsWithUnitQ(context, dividing);
+        if (unitQ != state.unitQ) {
+            state.unitQ = unitQ;
+            key = BuildKey(context, combinersOn, shaderOn);
+        }
+    }
+    state.dividing = dividing;
+    return key;
+}
+
 } // namespace
 
 int HostActiveUnit() {
     GLint active = GL_TEXTURE0;
-    Host().GetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    NVEMU_HOST(glGetIntegerv)(GL_ACTIVE_TEXTURE, &active);
     return active - GL_TEXTURE0;
 }
 
@@ -366,7 +348,6 @@ GLenum BaseFormat(GLint internal) {
 }
 
 void ConventionalFormats(Context& context, GLenum* formats) {
-    const HostGL& gl = Host();
     const int active = HostActiveUnit();
     for (int i = 0; i < Units(context); ++i) {
         const GLenum target =
@@ -374,17 +355,16 @@ void ConventionalFormats(Context& context, GLenum* formats) {
         if (target == GL_NONE) {
             continue;
         }
-        gl.ActiveTexture(GL_TEXTURE0 + i);
+        NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + i);
         const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
         if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
             formats[i] = ShaderFormat(*nv);
         }
     }
-    gl.ActiveTexture(GL_TEXTURE0 + active);
+    NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + active);
 }
 
 void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) {
-    const HostGL& gl = Host();
     const TextureShaderSettings& settings = context.textureShader.settings;
     const int units = Units(context);
     bool complete[kMaxShaderUnits] = {};
@@ -399,7 +379,7 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
         if (active < 0) {
             active = HostActiveUnit();
         }
-        gl.ActiveTexture(GL_TEXTURE0 + i);
+        NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + i);
         complete[i] = TargetComplete(target);
         const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
         // The NV formats the layer stored in host formats are known by what the layer noted.
@@ -407,7 +387,7 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
             shaderFormats[i] = ShaderFormat(*nv);
         } else if (formats) {
             GLint internal = GL_RGBA;
-            gl.GetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+            NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
             shaderFormats[i] = BaseFormat(internal);
         }
         if (formats) {
@@ -415,7 +395,7 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
         }
     }
     if (active >= 0) {
-        gl.ActiveTexture(GL_TEXTURE0 + active);
+        NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + active);
     }
     ComputeConsistency(settings, units, complete, consistent, shaderFormats);
 }
@@ -456,7 +436,7 @@ void FragmentProgramApplicationDelete(Context& context, GLsizei n, const GLuint*
 void EnsureApplicationFragmentBinding(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
     if (!state.boundKnown || state.bound != state.appBound) {
-        Host().BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.appBound);
+        NVEMU_HOST(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, state.appBound);
         state.bound = state.appBound;
         state.boundKnown = true;
     }
@@ -467,7 +447,6 @@ bool ValidateFragment(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
     const bool combinersOn = context.registerCombiners.settings.enabled;
     const bool shaderOn = context.textureShader.settings.enabled;
-    const HostGL& gl = Host();
     if (state.appEnabled) {
         // The application's own program runs, in place of the emulated stages.
         EnsureApplicationFragmentBinding(context);
@@ -475,7 +454,7 @@ bool ValidateFragment(Context& context) {
     }
     if (!combinersOn && !shaderOn) {
         if (state.hostEnable != 0) {
-            gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
+            NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
             state.hostEnable = 0;
         }
         if (state.ownBound) {
@@ -489,7 +468,7 @@ bool ValidateFragment(Context& context) {
     if (state.conventional.fog) {
         // Fog's mode is set through calls the layer does not see.
         GLint mode = GL_EXP;
-        gl.GetIntegerv(GL_FOG_MODE, &mode);
+        NVEMU_HOST(glGetIntegerv)(GL_FOG_MODE, &mode);
         if (static_cast<GLenum>(mode) != state.conventional.fogMode) {
             state.conventional.fogMode = static_cast<GLenum>(mode);
             state.dirty = true;
@@ -521,10 +500,13 @@ bool ValidateFragment(Context& context) {
             state.dirty = true;
         }
     }
+    const uint8_t unitQ = UnitsWithUnitQ(context, state.dividing);
+    if (unitQ != state.unitQ) {
+        state.unitQ = unitQ;
+        state.dirty = true;
+    }
     if (state.dirty) {
-        const FragmentKey key = BuildFragmentKey(
-            context.registerCombiners.settings, combinersOn, context.textureShader.settings,
-            shaderOn, state.consistent, state.conventional, Units(context));
+        const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
             state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));
@@ -536,13 +518,13 @@ bool ValidateFragment(Context& context) {
     if (state.program == 0) {
         // Already reported; draw with what the host has rather than not at all.
         if (state.hostEnable != 0) {
-            gl.Disable(GL_FRAGMENT_PROGRAM_ARB);
+            NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
             state.hostEnable = 0;
         }
         return true;
     }
     if (!state.boundKnown || state.bound != state.program) {
-        gl.BindProgram(GL_FRAGMENT_PROGRAM_ARB, state.program);
+        NVEMU_HOST(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, state.program);
         state.bound = state.program;
         state.boundKnown = true;
         state.ownBound = true;
@@ -550,16 +532,16 @@ bool ValidateFragment(Context& context) {
     }
     if (state.constantsDirty) {
         const CombinerSettings& combiners = context.registerCombiners.settings;
-        gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor0,
-                                    combiners.constantColor[0]);
-        gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1,
-                                    combiners.constantColor[1]);
+        NVEMU_HOST(glProgramLocalParameter4fvARB)
+        (GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor0, combiners.constantColor[0]);
+        NVEMU_HOST(glProgramLocalParameter4fvARB)
+        (GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1, combiners.constantColor[1]);
         if (state.key.perStageConstants) {
             for (int s = 0; s < kMaxGeneralCombiners; ++s) {
                 for (int k = 0; k < 2; ++k) {
-                    gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB,
-                                                kLocalStageConstant + 2 * s + k,
-                                                combiners.stageConstantColor[s][k]);
+                    NVEMU_HOST(glProgramLocalParameter4fvARB)
+                    (GL_FRAGMENT_PROGRAM_ARB, kLocalStageConstant + 2 * s + k,
+                     combiners.stageConstantColor[s][k]);
                 }
             }
         }
@@ -567,19 +549,21 @@ bool ValidateFragment(Context& context) {
         for (int i = 0; i < Units(context); ++i) {
             const float* eye = shader.unit[i].constEye;
             const float value[4] = {eye[0], eye[1], eye[2], 0};
-            gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
+            NVEMU_HOST(glProgramLocalParameter4fvARB)
+            (GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
             if (IsOffsetOperation(state.key.unit[i].operation)) {
                 const TextureShaderUnit& unit = shader.unit[i];
                 const float scale[4] = {unit.offsetScale, unit.offsetBias, 0, 0};
-                gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetMatrix + i,
-                                            unit.offsetMatrix);
-                gl.ProgramLocalParameter4fv(GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetScale + i, scale);
+                NVEMU_HOST(glProgramLocalParameter4fvARB)
+                (GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetMatrix + i, unit.offsetMatrix);
+                NVEMU_HOST(glProgramLocalParameter4fvARB)
+                (GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetScale + i, scale);
             }
         }
         state.constantsDirty = false;
     }
     if (state.hostEnable != 1) {
-        gl.Enable(GL_FRAGMENT_PROGRAM_ARB);
+        NVEMU_HOST(glEnable)(GL_FRAGMENT_PROGRAM_ARB);
         state.hostEnable = 1;
     }
     return true;

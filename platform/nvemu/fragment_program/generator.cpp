@@ -349,7 +349,7 @@ void ReplaceDepth(LineWriter& out, int i, const char* depth) {
 void OffsetTexture(LineWriter& out, const FragmentKey& key, int i) {
     const KeyUnit& unit = key.unit[i];
     const std::string ds = ShaderResultRegister(key, unit.previous);
-    if (IsProjectiveOffsetOperation(unit.operation)) {
+    if (unit.projective) {
         out.Line("RCP MX.w, fragment.texcoord[%d].w;", i);
         out.Line("MUL CO, fragment.texcoord[%d], MX.w;", i);
     } else {

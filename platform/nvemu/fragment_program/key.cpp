@@ -51,10 +51,25 @@ GLenum ConventionalTarget(uint8_t enables) {
     return GL_NONE;
 }
 
+bool FetchDivides(GLenum op) {
+    return op == GL_TEXTURE_1D || op == GL_TEXTURE_2D || op == GL_TEXTURE_3D ||
+           op == GL_TEXTURE_RECTANGLE_NV || IsProjectiveOffsetOperation(op);
+}
+
+uint8_t UnitsThatDivide(const FragmentKey& key) {
+    uint8_t units = 0;
+    for (int i = 0; i < key.units; ++i) {
+        if (FetchDivides(key.unit[i].operation)) {
+            units = static_cast<uint8_t>(units | (1u << i));
+        }
+    }
+    return units;
+}
+
 FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn,
                              const TextureShaderSettings& shader, bool shaderOn,
                              const bool* consistent, const ConventionalState& conventional,
-                             int textureUnits) {
+                             int textureUnits, uint8_t unitQ) {
     FragmentKey key;
     std::memset(&key, 0, sizeof key);
     const int units = std::clamp(textureUnits, 0, kMaxFragmentUnits);
@@ -94,8 +109,8 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
             }
         }
         unit.operation = static_cast<uint16_t>(op);
-        unit.projective = op == GL_TEXTURE_1D || op == GL_TEXTURE_2D || op == GL_TEXTURE_3D ||
-                          op == GL_TEXTURE_RECTANGLE_NV;
+        // Only fetches that divide by q carry the bit, so that it never splits the cache.
+        unit.projective = FetchDivides(op) && !(unitQ & (1u << i));
         if (!combinersOn) {
             // Stages that give no colour leave the fragment colour as it is.
             const bool givesColor = op != GL_NONE && op != GL_CULL_FRAGMENT_NV &&

@@ -45,7 +45,7 @@ struct KeyUnit {
     uint16_t envMode;   // conventional texture environment, when the combiners are off
     uint8_t previous;   // unit read by the dependent and dot product operations
     uint8_t cullLess;   // bit k: component k culls with LESS (else GEQUAL)
-    uint8_t projective; // divide by q before the fetch
+    uint8_t projective; // divide by q before the fetch (0 where q is 1 at every fragment)
     uint8_t expandDot;  // dot products map an unsigned colour: 1 to [-1, 1], 2 blue forced to 1
     uint16_t format;    // base format of the texture a texture shader stage fetches
 };
@@ -126,11 +126,19 @@ enum : uint8_t {
 // for none.
 GLenum ConventionalTarget(uint8_t enables);
 
+// True for the fetches that divide by q: the conventional targets but the cube map, and the
+// texture shader operations of the same targets and the projective offsets.
+bool FetchDivides(GLenum operation);
+
+// Bit i for each unit of `key` whose fetch divides by q, or would were its q not known to be 1.
+uint8_t UnitsThatDivide(const FragmentKey& key);
+
 // The key for the current state. `consistent` is the texture shader's per-unit consistency
-// (ComputeConsistency); inconsistent stages become GL_NONE.
+// (ComputeConsistency); inconsistent stages become GL_NONE. Bit i of `unitQ`: unit i's q is 1
+// at every fragment of the draw, so its fetch need not divide by it.
 FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn,
                              const TextureShaderSettings& shader, bool shaderOn,
                              const bool* consistent, const ConventionalState& conventional,
-                             int textureUnits);
+                             int textureUnits, uint8_t unitQ = 0);
 
 } // namespace nvemu

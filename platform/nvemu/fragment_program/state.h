@@ -23,6 +23,11 @@ struct FragmentProgramState {
     // The texture shader stages' consistency the key was built with.
     bool consistent[kMaxShaderUnits] = {};
 
+    // Units whose q is 1 at every fragment of the draw (the key's fetches then do not divide),
+    // and the units whose fetches divide by q in the present key, the only ones asked about.
+    uint8_t unitQ = 0;
+    uint8_t dividing = 0;
+
     bool haveKey = false;
     FragmentKey key{};
     GLuint program = 0;

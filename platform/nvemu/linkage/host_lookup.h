@@ -14,11 +14,6 @@ void (*HostProc(const char* name))();
 // naming what was missing (printed now, at the lookup). Never null.
 void (*HostProcOrTrap(const char* name))();
 
-// Stores HostProc(name) into `slot`, as the slot's type.
-template <typename F> void LoadHostProc(F& slot, const char* name) {
-    slot = reinterpret_cast<F>(HostProc(name));
-}
-
 // HostProcOrTrap(name), resolved once into `slot`. Threads may resolve it at once: each stores
 // the same pointer, atomically.
 template <typename F> F HostFunction(F& slot, const char* name) {

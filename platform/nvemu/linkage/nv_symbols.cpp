@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 namespace nvemu {
 namespace {
@@ -86,6 +87,12 @@ void (*Choose(NvSymbol& symbol))() {
 #define NVEMU_NV_COPIED(ret, name, params, args)                                                   \
     NVEMU_NV_LISTED(ret, name, params, args, nvemu::listed::name args)
 #include "nv_entry_points.def"
+
+// A signature that differs from the system's header fails the build.
+#define NVEMU_CHECK_EXPORT(list, ret, name, type, params, args)                                    \
+    static_assert(std::is_same_v<decltype(&::name), type>, #name " has the type of " #type);
+NV_EMULATED_TABLE(NV_WHOLE_ROW, NVEMU_CHECK_EXPORT)
+#undef NVEMU_CHECK_EXPORT
 
 namespace nvemu {
 

@@ -4,6 +4,7 @@
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
 #include "../core/modules.h"
+#include "../linkage/layer_entry_points.h"
 #include "../fragment_program/values.h"
 
 namespace nvemu {
@@ -49,48 +50,6 @@ void SetParameter(GLenum pname, ValueType type, const void* params, bool vectorF
     Changed(*context, error, pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV);
 }
 
-void APIENTRY CombinerParameterfvNV(GLenum pname, const GLfloat* params) {
-    SetParameter(pname, ValueType::Float, params, true);
-}
-void APIENTRY CombinerParameterivNV(GLenum pname, const GLint* params) {
-    SetParameter(pname, ValueType::Integer, params, true);
-}
-void APIENTRY CombinerParameterfNV(GLenum pname, GLfloat param) {
-    SetParameter(pname, ValueType::Float, &param, false);
-}
-void APIENTRY CombinerParameteriNV(GLenum pname, GLint param) {
-    SetParameter(pname, ValueType::Integer, &param, false);
-}
-
-void APIENTRY CombinerInputNV(GLenum stage, GLenum portion, GLenum variable, GLenum input,
-                              GLenum mapping, GLenum componentUsage) {
-    if (Context* context = Current()) {
-        Changed(*context,
-                SetCombinerInput(context->registerCombiners.settings, context->textureUnits, stage,
-                                 portion, variable, input, mapping, componentUsage));
-    }
-}
-
-void APIENTRY CombinerOutputNV(GLenum stage, GLenum portion, GLenum abOutput, GLenum cdOutput,
-                               GLenum sumOutput, GLenum scale, GLenum bias, GLboolean abDotProduct,
-                               GLboolean cdDotProduct, GLboolean muxSum) {
-    if (Context* context = Current()) {
-        Changed(*context,
-                SetCombinerOutput(context->registerCombiners.settings, context->textureUnits, stage,
-                                  portion, abOutput, cdOutput, sumOutput, scale, bias, abDotProduct,
-                                  cdDotProduct, muxSum));
-    }
-}
-
-void APIENTRY FinalCombinerInputNV(GLenum variable, GLenum input, GLenum mapping,
-                                   GLenum componentUsage) {
-    if (Context* context = Current()) {
-        Changed(*context,
-                SetFinalCombinerInput(context->registerCombiners.settings, context->textureUnits,
-                                      variable, input, mapping, componentUsage));
-    }
-}
-
 template <typename T> void Deliver(GLenum error, GLint value, T* params) {
     if (error != GL_NO_ERROR) {
         SetError(error);
@@ -127,30 +86,78 @@ template <typename T> void GetFinalInput(GLenum variable, GLenum pname, T* param
     }
 }
 
-void APIENTRY GetCombinerInputParameterfvNV(GLenum stage, GLenum portion, GLenum variable,
-                                            GLenum pname, GLfloat* params) {
+} // namespace
+
+void APIENTRY entry::glCombinerParameterfvNV(GLenum pname, const GLfloat* params) {
+    SetParameter(pname, ValueType::Float, params, true);
+}
+void APIENTRY entry::glCombinerParameterivNV(GLenum pname, const GLint* params) {
+    SetParameter(pname, ValueType::Integer, params, true);
+}
+void APIENTRY entry::glCombinerParameterfNV(GLenum pname, GLfloat param) {
+    SetParameter(pname, ValueType::Float, &param, false);
+}
+void APIENTRY entry::glCombinerParameteriNV(GLenum pname, GLint param) {
+    SetParameter(pname, ValueType::Integer, &param, false);
+}
+
+void APIENTRY entry::glCombinerInputNV(GLenum stage, GLenum portion, GLenum variable, GLenum input,
+                                       GLenum mapping, GLenum componentUsage) {
+    if (Context* context = Current()) {
+        Changed(*context,
+                SetCombinerInput(context->registerCombiners.settings, context->textureUnits, stage,
+                                 portion, variable, input, mapping, componentUsage));
+    }
+}
+
+void APIENTRY entry::glCombinerOutputNV(GLenum stage, GLenum portion, GLenum abOutput,
+                                        GLenum cdOutput, GLenum sumOutput, GLenum scale,
+                                        GLenum bias, GLboolean abDotProduct, GLboolean cdDotProduct,
+                                        GLboolean muxSum) {
+    if (Context* context = Current()) {
+        Changed(*context,
+                SetCombinerOutput(context->registerCombiners.settings, context->textureUnits, stage,
+                                  portion, abOutput, cdOutput, sumOutput, scale, bias, abDotProduct,
+                                  cdDotProduct, muxSum));
+    }
+}
+
+void APIENTRY entry::glFinalCombinerInputNV(GLenum variable, GLenum input, GLenum mapping,
+                                            GLenum componentUsage) {
+    if (Context* context = Current()) {
+        Changed(*context,
+                SetFinalCombinerInput(context->registerCombiners.settings, context->textureUnits,
+                                      variable, input, mapping, componentUsage));
+    }
+}
+
+void APIENTRY entry::glGetCombinerInputParameterfvNV(GLenum stage, GLenum portion, GLenum variable,
+                                                     GLenum pname, GLfloat* params) {
     GetInput(stage, portion, variable, pname, params);
 }
-void APIENTRY GetCombinerInputParameterivNV(GLenum stage, GLenum portion, GLenum variable,
-                                            GLenum pname, GLint* params) {
+void APIENTRY entry::glGetCombinerInputParameterivNV(GLenum stage, GLenum portion, GLenum variable,
+                                                     GLenum pname, GLint* params) {
     GetInput(stage, portion, variable, pname, params);
 }
-void APIENTRY GetCombinerOutputParameterfvNV(GLenum stage, GLenum portion, GLenum pname,
-                                             GLfloat* params) {
+void APIENTRY entry::glGetCombinerOutputParameterfvNV(GLenum stage, GLenum portion, GLenum pname,
+                                                      GLfloat* params) {
     GetOutput(stage, portion, pname, params);
 }
-void APIENTRY GetCombinerOutputParameterivNV(GLenum stage, GLenum portion, GLenum pname,
-                                             GLint* params) {
+void APIENTRY entry::glGetCombinerOutputParameterivNV(GLenum stage, GLenum portion, GLenum pname,
+                                                      GLint* params) {
     GetOutput(stage, portion, pname, params);
 }
-void APIENTRY GetFinalCombinerInputParameterfvNV(GLenum variable, GLenum pname, GLfloat* params) {
+void APIENTRY entry::glGetFinalCombinerInputParameterfvNV(GLenum variable, GLenum pname,
+                                                          GLfloat* params) {
     GetFinalInput(variable, pname, params);
 }
-void APIENTRY GetFinalCombinerInputParameterivNV(GLenum variable, GLenum pname, GLint* params) {
+void APIENTRY entry::glGetFinalCombinerInputParameterivNV(GLenum variable, GLenum pname,
+                                                          GLint* params) {
     GetFinalInput(variable, pname, params);
 }
 
-void APIENTRY CombinerStageParameterfvNV(GLenum stage, GLenum pname, const GLfloat* params) {
+void APIENTRY entry::glCombinerStageParameterfvNV(GLenum stage, GLenum pname,
+                                                  const GLfloat* params) {
     if (Context* context = Current()) {
         Changed(
             *context,
@@ -159,7 +166,7 @@ void APIENTRY CombinerStageParameterfvNV(GLenum stage, GLenum pname, const GLflo
     }
 }
 
-void APIENTRY GetCombinerStageParameterfvNV(GLenum stage, GLenum pname, GLfloat* params) {
+void APIENTRY entry::glGetCombinerStageParameterfvNV(GLenum stage, GLenum pname, GLfloat* params) {
     if (Context* context = Current()) {
         const GLenum error =
             GetCombinerStageParameter(context->registerCombiners.settings, stage, pname, params);
@@ -169,30 +176,14 @@ void APIENTRY GetCombinerStageParameterfvNV(GLenum stage, GLenum pname, GLfloat*
     }
 }
 
+namespace {
+
 bool PerStageConstantsOffered(Context& context) {
     return CompanionActive(context, kRegisterCombiners2);
 }
 
-template <typename F> void (*Proc(F* function))() {
-    return reinterpret_cast<void (*)()>(function);
-}
-
 const ProcEntry kProcs[] = {
-    {"glCombinerParameterfvNV", Proc(CombinerParameterfvNV)},
-    {"glCombinerParameterivNV", Proc(CombinerParameterivNV)},
-    {"glCombinerParameterfNV", Proc(CombinerParameterfNV)},
-    {"glCombinerParameteriNV", Proc(CombinerParameteriNV)},
-    {"glCombinerInputNV", Proc(CombinerInputNV)},
-    {"glCombinerOutputNV", Proc(CombinerOutputNV)},
-    {"glFinalCombinerInputNV", Proc(FinalCombinerInputNV)},
-    {"glGetCombinerInputParameterfvNV", Proc(GetCombinerInputParameterfvNV)},
-    {"glGetCombinerInputParameterivNV", Proc(GetCombinerInputParameterivNV)},
-    {"glGetCombinerOutputParameterfvNV", Proc(GetCombinerOutputParameterfvNV)},
-    {"glGetCombinerOutputParameterivNV", Proc(GetCombinerOutputParameterivNV)},
-    {"glGetFinalCombinerInputParameterfvNV", Proc(GetFinalCombinerInputParameterfvNV)},
-    {"glGetFinalCombinerInputParameterivNV", Proc(GetFinalCombinerInputParameterivNV)},
-    {nullptr, nullptr},
-};
+    NV_REGISTER_COMBINERS_TABLE(NV_WHOLE_ROW, NVEMU_PROC_ROW){nullptr, nullptr}};
 
 bool Enable(Context& context, GLenum cap, bool enable) {
     if (cap == GL_REGISTER_COMBINERS_NV) {
@@ -268,10 +259,7 @@ void PopAttrib(Context& context, GLbitfield mask) {
 
 extern const ProcEntry kRegisterCombiners2Procs[];
 const ProcEntry kRegisterCombiners2Procs[] = {
-    {"glCombinerStageParameterfvNV", Proc(CombinerStageParameterfvNV)},
-    {"glGetCombinerStageParameterfvNV", Proc(GetCombinerStageParameterfvNV)},
-    {nullptr, nullptr},
-};
+    NV_REGISTER_COMBINERS2_TABLE(NV_WHOLE_ROW, NVEMU_PROC_ROW){nullptr, nullptr}};
 
 const Module registerCombinersModule = Module("GL_NV_register_combiners", kProcs)
                                            .With(&Module::enable, Enable)

@@ -88,6 +88,16 @@ bool IsConventionalFormat(GLenum format) {
     }
 }
 
+// The size queries in the order of SizeIndex.
+const GLenum kSizeQueries[] = {
+    GL_TEXTURE_RED_SIZE,   GL_TEXTURE_GREEN_SIZE,     GL_TEXTURE_BLUE_SIZE,
+    GL_TEXTURE_ALPHA_SIZE, GL_TEXTURE_LUMINANCE_SIZE, GL_TEXTURE_INTENSITY_SIZE,
+    GL_TEXTURE_HI_SIZE_NV, GL_TEXTURE_LO_SIZE_NV,     GL_TEXTURE_DS_SIZE_NV,
+    GL_TEXTURE_DT_SIZE_NV, GL_TEXTURE_MAG_SIZE_NV,
+};
+static_assert(sizeof(kSizeQueries) / sizeof(kSizeQueries[0]) == kMag + 1,
+              "a size query for every component");
+
 // The packed NV types go with GL_DSDT_MAG_VIB_NV only, which takes no other packed type.
 GLenum CheckType(GLenum format, GLenum type) {
     if (IsNvPackedType(type) && format != GL_DSDT_MAG_VIB_NV) {
@@ -144,32 +154,12 @@ GLenum CheckGetImageFormat(const NvFormat* nv, GLenum format) {
 }
 
 int NvComponentSize(const NvFormat& nv, GLenum pname) {
-    switch (pname) {
-    case GL_TEXTURE_RED_SIZE:
-        return nv.bits[kRed];
-    case GL_TEXTURE_GREEN_SIZE:
-        return nv.bits[kGreen];
-    case GL_TEXTURE_BLUE_SIZE:
-        return nv.bits[kBlue];
-    case GL_TEXTURE_ALPHA_SIZE:
-        return nv.bits[kAlpha];
-    case GL_TEXTURE_LUMINANCE_SIZE:
-        return nv.bits[kLuminance];
-    case GL_TEXTURE_INTENSITY_SIZE:
-        return nv.bits[kIntensity];
-    case GL_TEXTURE_HI_SIZE_NV:
-        return nv.bits[kHi];
-    case GL_TEXTURE_LO_SIZE_NV:
-        return nv.bits[kLo];
-    case GL_TEXTURE_DS_SIZE_NV:
-        return nv.bits[kDs];
-    case GL_TEXTURE_DT_SIZE_NV:
-        return nv.bits[kDt];
-    case GL_TEXTURE_MAG_SIZE_NV:
-        return nv.bits[kMag];
-    default:
-        return -1;
+    for (int i = kRed; i <= kMag; ++i) {
+        if (kSizeQueries[i] == pname) {
+            return nv.bits[i];
+        }
     }
+    return -1;
 }
 
 GLenum ShaderFormat(const NvFormat& nv) {

@@ -17,12 +17,6 @@ namespace nvemu {
 
 namespace {
 
-// glPixelStorei is the one host function here that the layer does not intercept.
-void APIENTRY HostPixelStorei(GLenum pname, GLint value) {
-    static void(APIENTRY * slot)(GLenum, GLint) = nullptr;
-    HostFunction(slot, "glPixelStorei")(pname, value);
-}
-
 // The context whose texture shader emulation handles the call, or null (then the host does).
 Context* Emulating() {
     Context* context = CurrentContext();
@@ -187,18 +181,14 @@ class PixelMemory {
             base_ = const_cast<GLvoid*>(pixels);
             return;
         }
-        using Map = void*(APIENTRY*)(GLenum, GLenum);
-        static const Map map = reinterpret_cast<Map>(HostProc("glMapBuffer"));
-        void* mapped = map ? map(target, access) : nullptr;
+        void* mapped = NVEMU_HOST(glMapBuffer)(target, access);
         mapped_ = mapped != nullptr;
         base_ = mapped ? static_cast<char*>(mapped) + reinterpret_cast<std::uintptr_t>(pixels)
                        : nullptr;
     }
     ~PixelMemory() {
         if (mapped_) {
-            using Unmap = GLboolean(APIENTRY*)(GLenum);
-            static const Unmap unmap = reinterpret_cast<Unmap>(HostProc("glUnmapBuffer"));
-            unmap(target_);
+            NVEMU_HOST(glUnmapBuffer)(target_);
         }
     }
     PixelMemory(const PixelMemory&) = delete;
@@ -268,14 +258,12 @@ void PackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
 template <typename F> void WithoutBuffer(GLenum binding, GLenum target, F call) {
     GLint buffer = 0;
     NVEMU_HOST(glGetIntegerv)(binding, &buffer);
-    using Bind = void(APIENTRY*)(GLenum, GLuint);
-    static const Bind bind = reinterpret_cast<Bind>(HostProc("glBindBuffer"));
-    if (buffer != 0 && bind) {
-        bind(target, 0);
+    if (buffer != 0) {
+        NVEMU_HOST(glBindBuffer)(target, 0);
     }
     call();
-    if (buffer != 0 && bind) {
-        bind(target, static_cast<GLuint>(buffer));
+    if (buffer != 0) {
+        NVEMU_HOST(glBindBuffer)(target, static_cast<GLuint>(buffer));
     }
 }
 
@@ -292,11 +280,11 @@ template <typename F> void WithPlainStore(bool pack, F call) {
     GLint saved[8];
     for (int i = 0; i < 8; ++i) {
         NVEMU_HOST(glGetIntegerv)(names[i], &saved[i]);
-        HostPixelStorei(names[i], kPlain[i]);
+        NVEMU_HOST(glPixelStorei)(names[i], kPlain[i]);
     }
     call();
     for (int i = 0; i < 8; ++i) {
-        HostPixelStorei(names[i], saved[i]);
+        NVEMU_HOST(glPixelStorei)(names[i], saved[i]);
     }
 }
 

@@ -137,35 +137,6 @@ void Map2(GLenum target, T u1, T u2, GLint ustride, GLint uorder, T v1, T v2, GL
            vorder, points, true);
 }
 
-template <typename T> bool GetMap(GLenum target, GLenum query, T* v) {
-    Context* context = CurrentContext();
-    bool two = false;
-    int index = AttribMapIndex(context, target, &two);
-    if (index < 0)
-        return false;
-    if (context->core.inBeginEnd) {
-        SetError(GL_INVALID_OPERATION);
-        return true;
-    }
-    const AttribMap& map = two ? context->evaluators.map2[index] : context->evaluators.map1[index];
-    std::vector<float> values;
-    if (query == GL_COEFF)
-        values = map.points;
-    else if (query == GL_ORDER)
-        values = two ? std::vector<float>{float(map.uorder), float(map.vorder)}
-                     : std::vector<float>{float(map.uorder)};
-    else if (query == GL_DOMAIN)
-        values = two ? std::vector<float>{map.u1, map.u2, map.v1, map.v2}
-                     : std::vector<float>{map.u1, map.u2};
-    else {
-        SetError(GL_INVALID_ENUM);
-        return true;
-    }
-    for (std::size_t i = 0; i < values.size(); ++i)
-        v[i] = static_cast<T>(std::is_integral<T>::value ? std::lround(values[i]) : values[i]);
-    return true;
-}
-
 // Whether evaluations now go through the attribute maps of that dimension.
 bool AttribMapsApply(const Context* context, bool two) {
     return context != nullptr && context->core.active[kVertexSlot] &&
@@ -367,6 +338,38 @@ void EvaluatorPopAttrib(Context& context, GLbitfield mask) {
 
 namespace hooks {
 
+template <typename T> bool GetMap(GLenum target, GLenum query, T* v) {
+    Context* context = CurrentContext();
+    bool two = false;
+    int index = AttribMapIndex(context, target, &two);
+    if (index < 0)
+        return false;
+    if (context->core.inBeginEnd) {
+        SetError(GL_INVALID_OPERATION);
+        return true;
+    }
+    const AttribMap& map = two ? context->evaluators.map2[index] : context->evaluators.map1[index];
+    std::vector<float> values;
+    if (query == GL_COEFF)
+        values = map.points;
+    else if (query == GL_ORDER)
+        values = two ? std::vector<float>{float(map.uorder), float(map.vorder)}
+                     : std::vector<float>{float(map.uorder)};
+    else if (query == GL_DOMAIN)
+        values = two ? std::vector<float>{map.u1, map.u2, map.v1, map.v2}
+                     : std::vector<float>{map.u1, map.u2};
+    else {
+        SetError(GL_INVALID_ENUM);
+        return true;
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        v[i] = static_cast<T>(std::is_integral<T>::value ? std::lround(values[i]) : values[i]);
+    return true;
+}
+template bool GetMap(GLenum, GLenum, GLfloat*);
+template bool GetMap(GLenum, GLenum, GLdouble*);
+template bool GetMap(GLenum, GLenum, GLint*);
+
 void glMap1f(GLenum target, GLfloat u1, GLfloat u2, GLint stride, GLint order,
              const GLfloat* points) {
     Map1<GLfloat>(target, u1, u2, stride, order, points, NVEMU_HOST(glMap1f));
@@ -384,18 +387,6 @@ void glMap2d(GLenum target, GLdouble u1, GLdouble u2, GLint ustride, GLint uorde
              GLdouble v2, GLint vstride, GLint vorder, const GLdouble* points) {
     Map2<GLdouble>(target, u1, u2, ustride, uorder, v1, v2, vstride, vorder, points,
                    NVEMU_HOST(glMap2d));
-}
-void glGetMapfv(GLenum target, GLenum query, GLfloat* v) {
-    if (!GetMap(target, query, v))
-        NVEMU_HOST(glGetMapfv)(target, query, v);
-}
-void glGetMapdv(GLenum target, GLenum query, GLdouble* v) {
-    if (!GetMap(target, query, v))
-        NVEMU_HOST(glGetMapdv)(target, query, v);
-}
-void glGetMapiv(GLenum target, GLenum query, GLint* v) {
-    if (!GetMap(target, query, v))
-        NVEMU_HOST(glGetMapiv)(target, query, v);
 }
 void glMapGrid1f(GLint un, GLfloat u1, GLfloat u2) {
     NoteGrid(false, un, u1, u2, 1, 0, 1);

@@ -312,43 +312,31 @@ class Parser {
             static const char* const kResults[kResultCount] = {
                 "HPOS", "COL0", "COL1", "BFC0", "BFC1", "FOGC", "PSIZ", "TEX0",
                 "TEX1", "TEX2", "TEX3", "TEX4", "TEX5", "TEX6", "TEX7"};
-            int index = -1;
-            for (int i = 0; i < kResultCount; ++i)
-                if (name.Is(kResults[i]))
-                    index = i;
+            const int index = IndexOf(name, kResults);
             if (index < 0)
                 return Fail(name.position, "unknown result register");
             if (positionInvariant_ && index == kHpos)
                 return Fail(name.position, "a position-invariant program cannot write o[HPOS]");
             if (!ExpectPunct(']'))
                 return false;
-            destination.file = File::Result;
-            destination.index = static_cast<std::uint8_t>(index);
+            Place(destination, File::Result, index);
         } else if (token.Is("c")) {
             if (kind_ == Kind::Vertex)
                 return Fail(token.position, "a vertex program writes no parameters");
             if (!ExpectPunct('['))
                 return false;
             Token number = Next();
-            if (number.type != TokenType::Number || number.number >= kParameters)
-                return Fail(number.position, "expected a parameter number below 96");
-            if (!ExpectPunct(']'))
+            if (!ParameterNumber(number) || !ExpectPunct(']'))
                 return false;
-            destination.file = File::Parameter;
-            destination.index = static_cast<std::uint8_t>(number.number);
-        } else {
-            int index = TemporaryIndex(token);
-            if (index < 0)
-                return Fail(token.position, "unknown destination register");
-            destination.file = File::Temporary;
-            destination.index = static_cast<std::uint8_t>(index);
+            Place(destination, File::Parameter, static_cast<int>(number.number));
+        } else if (!ParseTemporary(token, destination, "unknown destination register")) {
+            return false;
         }
         destination.mask = 0xF;
         if (Peek().IsPunct('.')) {
-            Next();
-            std::size_t at = Peek().position;
+            std::size_t at;
             std::uint8_t components[4];
-            int count = ParseComponents(components, 4);
+            int count = ParseSuffix(components, &at);
             if (count == 0)
                 return false;
             std::uint8_t mask = 0;
@@ -364,13 +352,43 @@ class Parser {
         return true;
     }
 
-    static int TemporaryIndex(const Token& token) {
+    // Where the token's word stands in `names`, -1 where it is none of them.
+    template <std::size_t N> static int IndexOf(const Token& token, const char* const (&names)[N]) {
+        for (std::size_t i = 0; i < N; ++i)
+            if (token.Is(names[i]))
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    template <typename Register> static void Place(Register& reg, File file, int index) {
+        reg.file = file;
+        reg.index = static_cast<std::uint8_t>(index);
+    }
+
+    // R0 to R11, the register a name that is no other register's must be.
+    template <typename Register>
+    bool ParseTemporary(const Token& token, Register& reg, const char* unknown) {
         static const char* const kTemps[kTemporaries] = {"R0", "R1", "R2", "R3", "R4",  "R5",
                                                          "R6", "R7", "R8", "R9", "R10", "R11"};
-        for (int i = 0; i < kTemporaries; ++i)
-            if (token.Is(kTemps[i]))
-                return i;
-        return -1;
+        const int index = IndexOf(token, kTemps);
+        if (index < 0)
+            return Fail(token.position, unknown);
+        Place(reg, File::Temporary, index);
+        return true;
+    }
+
+    bool ParameterNumber(const Token& number) {
+        if (number.type != TokenType::Number || number.number >= kParameters)
+            return Fail(number.position, "expected a parameter number below 96");
+        return true;
+    }
+
+    // The components after the '.' that comes next: their count, 0 on error; `at` is where they
+    // begin.
+    int ParseSuffix(std::uint8_t (&components)[4], std::size_t* at) {
+        Next();
+        *at = Peek().position;
+        return ParseComponents(components, 4);
     }
 
     bool ParseSource(Instruction& instruction, int slot, bool scalar) {
@@ -412,16 +430,15 @@ class Parser {
                 return Fail(number.position, "a state program reads only v[0]");
             if (!ExpectPunct(']'))
                 return false;
-            source.file = File::Attribute;
-            source.index = static_cast<std::uint8_t>(index);
+            Place(source, File::Attribute, index);
         } else if (token.Is("c")) {
             if (!ExpectPunct('['))
                 return false;
             Token inner = Peek();
             if (inner.type == TokenType::Number) {
                 Next();
-                if (inner.number >= kParameters)
-                    return Fail(inner.position, "expected a parameter number below 96");
+                if (!ParameterNumber(inner))
+                    return false;
                 source.index = static_cast<std::uint8_t>(inner.number);
             } else {
                 // Position-invariant programs have no relative addressing at all.
@@ -445,12 +462,8 @@ class Parser {
             if (!ExpectPunct(']'))
                 return false;
             source.file = File::Parameter;
-        } else {
-            int index = TemporaryIndex(token);
-            if (index < 0)
-                return Fail(token.position, "unknown source register");
-            source.file = File::Temporary;
-            source.index = static_cast<std::uint8_t>(index);
+        } else if (!ParseTemporary(token, source, "unknown source register")) {
+            return false;
         }
 
         if (scalar) {
@@ -462,10 +475,9 @@ class Parser {
             for (std::uint8_t& s : source.swizzle)
                 s = component;
         } else if (Peek().IsPunct('.')) {
-            Next();
-            std::size_t at = Peek().position;
+            std::size_t at;
             std::uint8_t components[4];
-            int count = ParseComponents(components, 4);
+            int count = ParseSuffix(components, &at);
             if (count == 0)
                 return false;
             if (count == 1) {

@@ -4,6 +4,7 @@
 
 #include "../core/program_cache.h"
 #include "program.h"
+#include "texture_q.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -32,6 +33,8 @@ struct VertexProgramObject {
     std::string text;
     vp::Program program;
     std::uint32_t serial = 0;
+    // What it writes to each o[TEXn].w (vertex programs only).
+    vp::TextureQ textureQ;
 };
 
 // The program objects of a share group: contexts that share display lists share them, and they

@@ -15,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "../../support/test_names.h"
+
 #include "e2e_harness.h"
+#include "framework_log.h"
 #include "screen_text.h"
 
 namespace {
@@ -47,8 +50,8 @@ bool Matches(const std::string& text, const std::string& pattern) {
 }
 
 struct RunSetup {
-    bool decal = true;
-    bool vertexProgram = true;
+    // Base names of the demo's assets copied in.
+    std::vector<std::string> assets = {"decal.tga", "vertex program.txt"};
     std::vector<std::string> extraFiles;
     std::vector<std::pair<std::string, std::string>> environment;
 };
@@ -58,10 +61,8 @@ class Demo {
     explicit Demo(const RunSetup& setup = RunSetup()) {
         e2e::LaunchOptions options;
         options.program = DEMO_PROGRAM;
-        if (setup.decal)
-            options.files.push_back(assets + "/decal.tga");
-        if (setup.vertexProgram)
-            options.files.push_back(assets + "/vertex program.txt");
+        for (const std::string& asset : setup.assets)
+            options.files.push_back(assets + "/" + asset);
         for (const std::string& file : setup.extraFiles)
             options.files.push_back(file);
         options.environment = setup.environment;
@@ -136,6 +137,16 @@ std::string MakeFile(const std::string& baseName, const std::string& bytes) {
     return (dir / baseName).string();
 }
 
+// A run without the demo's own `baseName`, and with a file of `bytes` in its place when
+// `present`.
+RunSetup ReplacingAsset(const std::string& baseName, bool present, const std::string& bytes) {
+    RunSetup setup;
+    setup.assets.erase(std::find(setup.assets.begin(), setup.assets.end(), baseName));
+    if (present)
+        setup.extraFiles.push_back(MakeFile(baseName, bytes));
+    return setup;
+}
+
 class DemoRun : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -153,44 +164,25 @@ TEST_F(DemoRun, WholeRunLogsItsGroupsInOrder) {
     demo.Screenshot();
     ASSERT_EQ(demo.Quit(), 0);
 
-    const std::vector<std::string> expected = {
-        "<-> Window Class Registered",
-        "<-> Window Created.",
-        "<-> DC Created",
-        "<-> Pixel Format Found.",
-        "<-> Pixel Format set.",
-        "<-> GL Rendering Context Created.",
-        "<-> GL Rendering Context Activated.",
-        "",
-        "<-> Window Size: (640, 480)",
-        "<-> Color Buffer Bits (R, G, B, A): (#, #, #, #)",
-        "<-> Depth Buffer Bits: #",
-        "<-> Stencil Buffer Bits: #",
-        "",
-        "<-> Window Created!",
-        "",
-        "<-> Font created successfully.",
-        "<-> ARB_multitexture supported!",
-        "<-> EXT_texture3D supported!",
-        "<-> EXT_texture_edge_clamp supported!",
-        "<-> NV_register_combiners supported!",
-        "<-> NV_texture_shader supported!",
-        "<-> NV_vertex_program supported!",
-        "<-> Loading decal.tga in LoadUncompressedTGA()",
-        "<-> Loaded decal.tga correctly.",
-        "<-> Demo Initiation Successful",
-        "<-> vertex program.txt loaded correctly",
-        "<-> OpenGL Initiation Successful",
-        "<-> Saving screen000.tga",
-        "<-> Saved Screenshot: screen000.tga",
-        "",
-        "<-> DC and RC released.",
-        "<-> Rendering Context Released.",
-        "<-> Device Context Released.",
-        "<-> hWnd released.",
-        "<-> Class unregistered.",
-        "<-> Exiting...",
-    };
+    const std::vector<std::string> expected = e2e::Join({
+        e2e::StartUpLog("640, 480", "#, #, #, #", "#", "#"),
+        {
+            "<-> ARB_multitexture supported!",
+            "<-> EXT_texture3D supported!",
+            "<-> EXT_texture_edge_clamp supported!",
+            "<-> NV_register_combiners supported!",
+            "<-> NV_texture_shader supported!",
+            "<-> NV_vertex_program supported!",
+            "<-> Loading decal.tga in LoadUncompressedTGA()",
+            "<-> Loaded decal.tga correctly.",
+            "<-> Demo Initiation Successful",
+            "<-> vertex program.txt loaded correctly",
+            "<-> OpenGL Initiation Successful",
+            "<-> Saving screen000.tga",
+            "<-> Saved Screenshot: screen000.tga",
+        },
+        e2e::kShutDownLog,
+    });
     std::vector<std::string> log = demo.Log();
     ASSERT_EQ(log.size(), expected.size()) << Joined(log);
     // The bit counts (#) are those of the format the driver chose.
@@ -296,9 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // says, so the layer's knob takes it out of the string.
                       HiddenExtension{"texture3D", "GL_EXT_texture3D", XK_3,
                                       "<!> EXT_texture3D unsupported!"}),
-    [](const ::testing::TestParamInfo<HiddenExtension>& info) {
-        return std::string(info.param.name);
-    });
+    NamedAsPrinted());
 
 // The light's sphere is drawn flat in the light colour, so its exact bytes show which one is on.
 int PixelsOfColor(const Picture& picture, int r, int g, int b) {
@@ -405,11 +395,7 @@ class WithBadDecal : public DemoRun, public ::testing::WithParamInterface<BadDec
 
 TEST_P(WithBadDecal, StartUpGoesOn) {
     const BadDecal& c = GetParam();
-    RunSetup setup;
-    setup.decal = false;
-    if (c.present)
-        setup.extraFiles.push_back(MakeFile("decal.tga", c.bytes));
-    Demo demo(setup);
+    Demo demo(ReplacingAsset("decal.tga", c.present, c.bytes));
     ASSERT_TRUE(demo.Start());
     demo.ScreenshotHolding(XK_4); // frames are still being drawn
     EXPECT_EQ(demo.Quit(), 0);
@@ -427,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "<!> Could not read decal.tga image data"},
                       BadDecal{"not_a_tga", true, "this is no picture at all",
                                "<!> decal.tga is not a recognised type of TGA"}),
-    [](const ::testing::TestParamInfo<BadDecal>& info) { return std::string(info.param.name); });
+    NamedAsPrinted());
 
 struct BadProgram {
     const char* name;
@@ -446,11 +432,7 @@ class WithBadVertexProgram : public DemoRun, public ::testing::WithParamInterfac
 // Without a usable program the cube's draw is refused, and each frame reports that one error.
 TEST_P(WithBadVertexProgram, RunGoesOnAndEachFrameReportsTheRefusedDraw) {
     const BadProgram& c = GetParam();
-    RunSetup setup;
-    setup.vertexProgram = false;
-    if (c.present)
-        setup.extraFiles.push_back(MakeFile("vertex program.txt", c.text));
-    Demo demo(setup);
+    Demo demo(ReplacingAsset("vertex program.txt", c.present, c.text));
     ASSERT_TRUE(demo.Start());
     Sleep(800);
     demo.Screenshot();
@@ -498,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadProgram{"not_parsing", true,
                                  "!!VP1.0\nMOV o[HPOS], v[OPOS];\nFOO R0;\nEND\n",
                                  "<!> Program error at position ", "Program error at position "}),
-    [](const ::testing::TestParamInfo<BadProgram>& info) { return std::string(info.param.name); });
+    NamedAsPrinted());
 
 struct UnitsCase {
     const char* name;

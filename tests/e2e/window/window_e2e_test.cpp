@@ -3,6 +3,7 @@
 #include "../../support/test_names.h"
 
 #include "e2e_harness.h"
+#include "framework_log.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -23,12 +24,7 @@ using Lines = std::vector<std::string>;
 const char* const program = WINDOW_TEST_PROGRAM;
 const char* const title = "Project Template";
 
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
+using e2e::Join;
 
 struct Bits {
     int red = -1, green = -1, blue = -1, alpha = -1, depth = -1, stencil = -1;
@@ -43,37 +39,14 @@ bool ParseBits(const std::string& output, Bits& bits) {
 }
 
 Lines InitLines(const Bits& bits, int width = 640, int height = 480) {
-    char size[64], color[96], depth[64], stencil[64];
-    std::snprintf(size, sizeof(size), "<-> Window Size: (%d, %d)", width, height);
-    std::snprintf(color, sizeof(color), "<-> Color Buffer Bits (R, G, B, A): (%d, %d, %d, %d)",
-                  bits.red, bits.green, bits.blue, bits.alpha);
-    std::snprintf(depth, sizeof(depth), "<-> Depth Buffer Bits: %d", bits.depth);
-    std::snprintf(stencil, sizeof(stencil), "<-> Stencil Buffer Bits: %d", bits.stencil);
-    return {"<-> Window Class Registered",
-            "<-> Window Created.",
-            "<-> DC Created",
-            "<-> Pixel Format Found.",
-            "<-> Pixel Format set.",
-            "<-> GL Rendering Context Created.",
-            "<-> GL Rendering Context Activated.",
-            "",
-            size,
-            color,
-            depth,
-            stencil,
-            "",
-            "<-> Window Created!",
-            "",
-            "<-> Font created successfully."};
+    auto n = [](int value) { return std::to_string(value); };
+    return e2e::StartUpLog(n(width) + ", " + n(height),
+                           n(bits.red) + ", " + n(bits.green) + ", " + n(bits.blue) + ", " +
+                               n(bits.alpha),
+                           n(bits.depth), n(bits.stencil));
 }
 
-const Lines shutdownLines = {"",
-                             "<-> DC and RC released.",
-                             "<-> Rendering Context Released.",
-                             "<-> Device Context Released.",
-                             "<-> hWnd released.",
-                             "<-> Class unregistered.",
-                             "<-> Exiting..."};
+const Lines& shutdownLines = e2e::kShutDownLog;
 
 // What a run left behind, for the message of a failed wait.
 std::string Outputs(const e2e::Program& run) {

@@ -8,33 +8,21 @@
 #include <memory>
 #include <sstream>
 
-#include "../demo_support/working_directory.h"
+#include "../demo_support/demo_directory_once.h"
 #include "demo.h"
 #include "window.h"
 #include "log.h"
 
 namespace {
-std::unique_ptr<WorkingDirectory> directory;
+// The window and its context go before the process does.
+DemoDirectoryOnce* const once =
+    AddDemoDirectoryOnce({"decal.tga", "vertex program.txt"}, DemoShutdown);
 std::unique_ptr<Picture> decal;
-
-// The end of the run, as WinMain ends it: the window and its context go before the process does.
-class DemoShutdownAtExit : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        if (directory)
-            DemoShutdown();
-    }
-};
-::testing::Environment* const shutdownAtExit =
-    ::testing::AddGlobalTestEnvironment(new DemoShutdownAtExit);
 } // namespace
 
 void StartDemoOnce() {
-    if (directory)
+    if (!once->Enter())
         return;
-    directory = std::make_unique<WorkingDirectory>(
-        std::vector<std::string>{"decal.tga", "vertex program.txt"});
-    errorLog.Create("Error Log.txt");
     ASSERT_TRUE(DemoInit());
     ASSERT_TRUE(GLInit());
     ASSERT_TRUE(NV_texture_shader_supported && EXT_texture3D_supported)

@@ -13,6 +13,8 @@
 #include "demo_process.h"
 #include "window.h"
 
+extern "C" unsigned long nvemu_stats(const char* counter);
+
 namespace {
 
 class Frame : public ::testing::Test {
@@ -188,6 +190,16 @@ TEST_F(Frame, FrameLeavesTheFixedFunctionStateItFound) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "mode " << mode;
     }
     EXPECT_EQ(LogText().find("OpenGL Error:"), std::string::npos) << LogText();
+}
+
+// The cube's q is 1 at every vertex (affine texture matrix, three-component positions,
+// two-component decal coordinates): none of its fetches divides by q.
+TEST_F(Frame, TheCubesFetchesDoNotDivideByQ) {
+    for (int mode = 0; mode < 4; ++mode) {
+        ForceMode(static_cast<AttenuationMode>(mode));
+        RenderFrame();
+        EXPECT_EQ(nvemu_stats("projective units"), 0ul) << "mode " << mode;
+    }
 }
 
 // A window of height 0 still gets a viewport of one row and the aspect ratio width / 1.

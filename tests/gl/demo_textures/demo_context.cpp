@@ -8,32 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "../demo_support/working_directory.h"
+#include "../demo_support/demo_directory_once.h"
 #include "extensions.h"
 #include "log.h"
 #include "window.h"
 
 namespace {
 
-std::unique_ptr<WorkingDirectory> directory;
-
-class ShutdownAtExit : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        if (directory)
-            window.Shutdown();
-    }
-};
-::testing::Environment* const shutdownAtExit =
-    ::testing::AddGlobalTestEnvironment(new ShutdownAtExit);
+DemoDirectoryOnce* const once = AddDemoDirectoryOnce({}, [] { window.Shutdown(); });
 
 } // namespace
 
 void EnsureDemoContext() {
-    if (directory)
+    if (!once->Enter())
         return;
-    directory = std::make_unique<WorkingDirectory>(std::vector<std::string>{});
-    errorLog.Create("Error Log.txt");
     ASSERT_TRUE(window.Init("Project Template", 640, 480, 32, 24, 8, 0));
     SetUpARB_multitexture();
     SetUpEXT_texture3D();

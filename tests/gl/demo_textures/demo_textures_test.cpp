@@ -7,6 +7,7 @@
 #include "../../support/test_names.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -78,43 +79,37 @@ std::vector<int> ReadIntensity(GLenum target, GLuint name, int expectedTexels) {
     return values;
 }
 
-std::vector<int> ExpectedQuadratic1D() {
+// The texels of a texture 32 texels a side in `dimensions` dimensions, in memory order (s
+// fastest), each the value `texel` gives for its (s, t, r); t and r are 0 where there are fewer
+// dimensions.
+std::vector<int> Texels(int dimensions, const std::function<int(int s, int t, int r)>& texel) {
+    const int rows = dimensions >= 2 ? 32 : 1, slices = dimensions >= 3 ? 32 : 1;
     std::vector<int> v;
-    for (int s = 0; s < 32; ++s)
-        v.push_back(Q(s));
+    for (int r = 0; r < slices; ++r)
+        for (int t = 0; t < rows; ++t)
+            for (int s = 0; s < 32; ++s)
+                v.push_back(texel(s, t, r));
     return v;
+}
+
+std::vector<int> ExpectedQuadratic1D() {
+    return Texels(1, [](int s, int, int) { return Q(s); });
 }
 
 std::vector<int> ExpectedSum2D() {
-    std::vector<int> v;
-    for (int t = 0; t < 32; ++t)
-        for (int s = 0; s < 32; ++s)
-            v.push_back(Min255(Q(t) + Q(s)));
-    return v;
+    return Texels(2, [](int s, int t, int) { return Min255(Q(t) + Q(s)); });
 }
 
 std::vector<int> ExpectedVolume() {
-    std::vector<int> v;
-    for (int r = 0; r < 32; ++r)
-        for (int t = 0; t < 32; ++t)
-            for (int s = 0; s < 32; ++s)
-                v.push_back(255 - Min255(Q(r) + Q(t) + Q(s)));
-    return v;
+    return Texels(3, [](int s, int t, int r) { return 255 - Min255(Q(r) + Q(t) + Q(s)); });
 }
 
 std::vector<int> ExpectedGaussian1D() {
-    std::vector<int> v;
-    for (int s = 0; s < 32; ++s)
-        v.push_back(G(s));
-    return v;
+    return Texels(1, [](int s, int, int) { return G(s); });
 }
 
 std::vector<int> ExpectedGaussian2D() {
-    std::vector<int> v;
-    for (int t = 0; t < 32; ++t)
-        for (int s = 0; s < 32; ++s)
-            v.push_back(G(t) * G(s) / 255);
-    return v;
+    return Texels(2, [](int s, int t, int) { return G(t) * G(s) / 255; });
 }
 
 void ExpectFourPlanarTexturesExact(const Names& names) {

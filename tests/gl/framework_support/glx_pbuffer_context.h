@@ -19,11 +19,7 @@ class GlxPbufferContext {
     void Destroy() {
         if (!display)
             return;
-        glXMakeContextCurrent(display, None, None, nullptr);
-        if (context)
-            glXDestroyContext(display, context);
-        if (pbuffer)
-            glXDestroyPbuffer(display, pbuffer);
+        ReleasePbufferContext(display, pbuffer, context);
         XCloseDisplay(display);
         display = nullptr;
         context = nullptr;

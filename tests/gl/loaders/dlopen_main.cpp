@@ -7,9 +7,7 @@
 
 #include <cstdio>
 
-namespace {
-
-int Draw(const SceneRequest& request) {
+int DrawScene(const SceneRequest& request) {
     void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (gl == nullptr) {
         std::fprintf(stderr, "%s\n", dlerror());
@@ -27,10 +25,4 @@ int Draw(const SceneRequest& request) {
     LOADER_SCENE_FUNCTIONS(LOADER_DLSYM)
 #undef LOADER_DLSYM
     return RunScene(request, api);
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    return SceneMain(argc, argv, Draw);
 }

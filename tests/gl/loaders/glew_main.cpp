@@ -6,9 +6,7 @@
 
 #include <cstdio>
 
-namespace {
-
-int Draw(const SceneRequest& request) {
+int DrawScene(const SceneRequest& request) {
     if (!MakeGlxContextCurrent(LinkedGlx()))
         return 2;
     GLenum status = glewInit();
@@ -27,10 +25,4 @@ int Draw(const SceneRequest& request) {
     LOADER_SCENE_FUNCTIONS(LOADER_GLEW)
 #undef LOADER_GLEW
     return RunScene(request, api);
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    return SceneMain(argc, argv, Draw);
 }

@@ -4,9 +4,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "scene.h"
 
-namespace {
-
-int Draw(const SceneRequest& request) {
+int DrawScene(const SceneRequest& request) {
     if (!MakeGlxContextCurrent(LinkedGlx()))
         return 2;
     GlApi api;
@@ -14,10 +12,4 @@ int Draw(const SceneRequest& request) {
     LOADER_SCENE_FUNCTIONS(LOADER_SYMBOL)
 #undef LOADER_SYMBOL
     return RunScene(request, api);
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    return SceneMain(argc, argv, Draw);
 }

@@ -240,13 +240,13 @@ int ComparePictures(const SceneRequest& request) {
 
 } // namespace
 
-int SceneMain(int argc, char** argv, int (*draw)(const SceneRequest& request)) {
+int main(int argc, char** argv) {
     SceneRequest request;
     if (!ParseSceneRequest(argc, argv, &request))
         return 2;
     if (request.mode == SceneMode::Compare)
         return ComparePictures(request);
-    return draw(request);
+    return DrawScene(request);
 }
 
 int RunScene(const SceneRequest& request, const GlApi& api) {

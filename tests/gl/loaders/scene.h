@@ -74,9 +74,10 @@ struct SceneRequest {
     const char* other = nullptr;
 };
 
-// A loader program's main: reads the arguments, compares two pictures itself, and otherwise
-// hands drawing requests to `draw` (which makes a context its own way and calls RunScene).
-int SceneMain(int argc, char** argv, int (*draw)(const SceneRequest& request));
+// What each loader program does itself, called by the main that every loader program shares (which
+// reads the arguments and compares two pictures itself): makes a context its own way, takes the
+// functions its own way and calls RunScene. The program's exit status.
+int DrawScene(const SceneRequest& request);
 
 // With a context current: checks the extensions, draws, writes. The program's exit status.
 int RunScene(const SceneRequest& request, const GlApi& api);

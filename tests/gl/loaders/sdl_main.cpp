@@ -7,9 +7,7 @@
 
 #include <cstdio>
 
-namespace {
-
-int Draw(const SceneRequest& request) {
+int DrawScene(const SceneRequest& request) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 2;
@@ -30,10 +28,4 @@ int Draw(const SceneRequest& request) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    return SceneMain(argc, argv, Draw);
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fragment_gl_fixture.h"
-
-#include "gl_combiner_calls.h"
+#include "fragment_suite.h"
 
 #include <cstring>
 
@@ -11,34 +9,25 @@ namespace {
 using fragment_gl::Color;
 using fragment_gl::Procs;
 
-class StageConstantsOnDriver : public ::testing::Test {
+class StageConstantsOnDriver : public fragment_gl::FragmentOnDriver {
   protected:
-    void SetUp() override {
-        context_ = fragment_gl::Context::Shared();
-        ASSERT_NE(context_, nullptr) << "no GLX context";
-        const std::string extensions =
-            " " + std::string(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))) + " ";
-        ASSERT_NE(extensions.find(" GL_NV_register_combiners2 "), std::string::npos);
+    StageConstantsOnDriver() : FragmentOnDriver("GL_NV_register_combiners2") {}
+
+    void Prepare() override {
         fragment_gl::Fetch(set_, "glCombinerStageParameterfvNV");
         fragment_gl::Fetch(get_, "glGetCombinerStageParameterfvNV");
         ASSERT_NE(set_, nullptr);
         ASSERT_NE(get_, nullptr);
-        fragment_gl::TakeError();
     }
 
-    void TearDown() override {
-        glDisable(GL_REGISTER_COMBINERS_NV);
+    void PutBack() override {
         glDisable(GL_PER_STAGE_CONSTANTS_NV);
         const float zero[4] = {0, 0, 0, 0};
         for (int stage = 0; stage < nvemu::kMaxGeneralCombiners; ++stage) {
             set_(GL_COMBINER0_NV + stage, GL_CONSTANT_COLOR0_NV, zero);
             set_(GL_COMBINER0_NV + stage, GL_CONSTANT_COLOR1_NV, zero);
         }
-        fragment_gl::ResetCombiners(procs());
-        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
     }
-
-    const Procs& procs() const { return context_->procs; }
 
     Color Stage(GLenum stage, GLenum pname) {
         Color c{-1, -1, -1, -1};
@@ -46,7 +35,6 @@ class StageConstantsOnDriver : public ::testing::Test {
         return c;
     }
 
-    fragment_gl::Context* context_ = nullptr;
     PFNGLCOMBINERSTAGEPARAMETERFVNVPROC set_ = nullptr;
     PFNGLGETCOMBINERSTAGEPARAMETERFVNVPROC get_ = nullptr;
 };

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fragment_gl_fixture.h"
-
-#include "gl_combiner_calls.h"
+#include "fragment_suite.h"
 #include "../../unit/nvemu_fragment/combiner_reference.h"
 
 #include <algorithm>
@@ -47,33 +45,22 @@ const InputSet kInputs[] = {
 // enabled on unit 1 to show precedence (its texture would give another colour).
 const GLenum kTargets[4] = {GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_1D, GL_TEXTURE_CUBE_MAP};
 
-class CombinersOnDriver : public ::testing::Test {
+class CombinersOnDriver : public fragment_gl::FragmentOnDriver {
   protected:
-    void SetUp() override {
-        context_ = fragment_gl::Context::Shared();
-        ASSERT_NE(context_, nullptr) << "no GLX context";
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        ASSERT_NE(std::strstr(extensions, "GL_NV_register_combiners"), nullptr);
+    CombinersOnDriver() : FragmentOnDriver("GL_NV_register_combiners") {}
+
+    void Prepare() override {
         ASSERT_NE(context_->procs.CombinerInputNV, nullptr);
         glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units_);
         ASSERT_GE(units_, 4);
-        fragment_gl::TakeError();
     }
 
-    void TearDown() override {
-        glDisable(GL_REGISTER_COMBINERS_NV);
+    void PutBack() override {
         for (int unit = 3; unit >= 0; --unit) {
             procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-            for (GLenum target :
-                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
-                glDisable(target);
-            }
+            DisableTextureTargets();
         }
-        ResetCombiners(procs());
-        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
     }
-
-    const Procs& procs() const { return context_->procs; }
 
     void LoadTextures(const InputSet& in) {
         for (int unit = 3; unit >= 0; --unit) {
@@ -94,7 +81,6 @@ class CombinersOnDriver : public ::testing::Test {
         return fragment_gl::ReadCentre();
     }
 
-    fragment_gl::Context* context_ = nullptr;
     GLint units_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 #include <GL/glx.h>
 
+#include "../../support/gl_proc.h"
 #include "../../support/glx_setup.h"
 #include "../../support/full_screen_quad.h"
 
@@ -25,26 +26,33 @@ namespace fragment_gl {
 
 using Color = std::array<float, 4>;
 
+// The entry points the fragment suites call through Procs, each as its type and its name
+// without the "gl".
+#define FRAGMENT_GL_PROCS(X)                                                                       \
+    X(PFNGLCOMBINERPARAMETERFVNVPROC, CombinerParameterfvNV)                                       \
+    X(PFNGLCOMBINERPARAMETERIVNVPROC, CombinerParameterivNV)                                       \
+    X(PFNGLCOMBINERPARAMETERFNVPROC, CombinerParameterfNV)                                         \
+    X(PFNGLCOMBINERPARAMETERINVPROC, CombinerParameteriNV)                                         \
+    X(PFNGLCOMBINERINPUTNVPROC, CombinerInputNV)                                                   \
+    X(PFNGLCOMBINEROUTPUTNVPROC, CombinerOutputNV)                                                 \
+    X(PFNGLFINALCOMBINERINPUTNVPROC, FinalCombinerInputNV)                                         \
+    X(PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC, GetCombinerInputParameterivNV)                       \
+    X(PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC, GetCombinerOutputParameterivNV)                     \
+    X(PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC, GetFinalCombinerInputParameterivNV)             \
+    X(PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC, GetFinalCombinerInputParameterfvNV)             \
+    X(PFNGLACTIVETEXTUREARBPROC, ActiveTextureARB)                                                 \
+    X(PFNGLMULTITEXCOORD4FARBPROC, MultiTexCoord4fARB)                                             \
+    X(PFNGLSECONDARYCOLOR3FPROC, SecondaryColor3f)                                                 \
+    X(PFNGLTEXIMAGE3DPROC, TexImage3D)
+
 struct Procs {
-    PFNGLCOMBINERPARAMETERFVNVPROC CombinerParameterfvNV;
-    PFNGLCOMBINERPARAMETERIVNVPROC CombinerParameterivNV;
-    PFNGLCOMBINERPARAMETERFNVPROC CombinerParameterfNV;
-    PFNGLCOMBINERPARAMETERINVPROC CombinerParameteriNV;
-    PFNGLCOMBINERINPUTNVPROC CombinerInputNV;
-    PFNGLCOMBINEROUTPUTNVPROC CombinerOutputNV;
-    PFNGLFINALCOMBINERINPUTNVPROC FinalCombinerInputNV;
-    PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC GetCombinerInputParameterivNV;
-    PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC GetCombinerOutputParameterivNV;
-    PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC GetFinalCombinerInputParameterivNV;
-    PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC GetFinalCombinerInputParameterfvNV;
-    PFNGLACTIVETEXTUREARBPROC ActiveTextureARB;
-    PFNGLMULTITEXCOORD4FARBPROC MultiTexCoord4fARB;
-    PFNGLSECONDARYCOLOR3FPROC SecondaryColor3f;
-    PFNGLTEXIMAGE3DPROC TexImage3D;
+#define FRAGMENT_GL_MEMBER(type, name) type name;
+    FRAGMENT_GL_PROCS(FRAGMENT_GL_MEMBER)
+#undef FRAGMENT_GL_MEMBER
 };
 
 template <typename T> void Fetch(T& slot, const char* name) {
-    slot = reinterpret_cast<T>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+    slot = GlProc<T>(name);
 }
 
 class Context {
@@ -59,21 +67,9 @@ class Context {
         if (!MakeCurrentPbufferContext(display_, 8, kSize, kSize, &pbuffer_, &context_)) {
             return false;
         }
-        Fetch(procs.CombinerParameterfvNV, "glCombinerParameterfvNV");
-        Fetch(procs.CombinerParameterivNV, "glCombinerParameterivNV");
-        Fetch(procs.CombinerParameterfNV, "glCombinerParameterfNV");
-        Fetch(procs.CombinerParameteriNV, "glCombinerParameteriNV");
-        Fetch(procs.CombinerInputNV, "glCombinerInputNV");
-        Fetch(procs.CombinerOutputNV, "glCombinerOutputNV");
-        Fetch(procs.FinalCombinerInputNV, "glFinalCombinerInputNV");
-        Fetch(procs.GetCombinerInputParameterivNV, "glGetCombinerInputParameterivNV");
-        Fetch(procs.GetCombinerOutputParameterivNV, "glGetCombinerOutputParameterivNV");
-        Fetch(procs.GetFinalCombinerInputParameterivNV, "glGetFinalCombinerInputParameterivNV");
-        Fetch(procs.GetFinalCombinerInputParameterfvNV, "glGetFinalCombinerInputParameterfvNV");
-        Fetch(procs.ActiveTextureARB, "glActiveTextureARB");
-        Fetch(procs.MultiTexCoord4fARB, "glMultiTexCoord4fARB");
-        Fetch(procs.SecondaryColor3f, "glSecondaryColor3f");
-        Fetch(procs.TexImage3D, "glTexImage3D");
+#define FRAGMENT_GL_FETCH(type, name) Fetch(procs.name, "gl" #name);
+        FRAGMENT_GL_PROCS(FRAGMENT_GL_FETCH)
+#undef FRAGMENT_GL_FETCH
         glViewport(0, 0, kSize, kSize);
         return true;
     }

@@ -1,10 +1,12 @@
 #include "gl_fixture.h"
+#include "../../support/test_names.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -256,37 +258,56 @@ TEST_F(Core, ADestroyedContextLivesWhileItIsCurrent) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(Core, AttributeStackOverflowLeavesTheEmulatedStateInStep) {
+// One of the attribute stacks the layer mirrors, and a piece of emulated state it saves.
+struct AttributeStack {
+    const char* name;
+    GLenum maxDepth;
+    void (*push)();
+    void (*pop)();
+    void (*change)();
+    GLenum changed; // glIsEnabled's name for what `change` enables
+};
+
+const AttributeStack kAttributeStacks[] = {
+    {"Server", GL_MAX_ATTRIB_STACK_DEPTH, [] { glPushAttrib(GL_ENABLE_BIT); },
+     [] { glPopAttrib(); }, [] { glEnable(GL_VERTEX_PROGRAM_NV); }, GL_VERTEX_PROGRAM_NV},
+    {"Client", GL_MAX_CLIENT_ATTRIB_STACK_DEPTH,
+     [] { glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT); }, [] { glPopClientAttrib(); },
+     [] { glEnableClientState(GL_VERTEX_ATTRIB_ARRAY6_NV); }, GL_VERTEX_ATTRIB_ARRAY6_NV},
+};
+
+void PrintTo(const AttributeStack& stack, std::ostream* out) {
+    *out << stack.name;
+}
+
+class CoreAttributeStack : public Core, public ::testing::WithParamInterface<AttributeStack> {};
+
+TEST_P(CoreAttributeStack, OverflowLeavesTheEmulatedStateInStep) {
+    const AttributeStack& stack = GetParam();
     MakeCurrent();
     GLint depth = 0;
-    glGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &depth);
+    glGetIntegerv(stack.maxDepth, &depth);
     for (GLint i = 0; i < depth; ++i)
-        glPushAttrib(GL_ENABLE_BIT);
+        stack.push();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    glEnable(GL_VERTEX_PROGRAM_NV);
-    glPushAttrib(GL_ENABLE_BIT);
+    stack.change();
+    stack.push();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_OVERFLOW));
-    glPopAttrib();
-    EXPECT_FALSE(glIsEnabled(GL_VERTEX_PROGRAM_NV)) << "restored from the last real push";
+    stack.pop();
+    EXPECT_FALSE(glIsEnabled(stack.changed)) << "restored from the last real push";
     for (GLint i = 1; i < depth; ++i)
-        glPopAttrib();
+        stack.pop();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    glPopAttrib();
+    stack.pop();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_STACK_UNDERFLOW));
 }
 
+INSTANTIATE_TEST_SUITE_P(Stacks, CoreAttributeStack, ::testing::ValuesIn(kAttributeStacks),
+                         NamedAsPrinted());
+
 TEST_F(Core, BitmapTextListsDrawThroughTheLayer) {
     MakeCurrent();
-    GLuint framebuffer = 0, colour = 0;
-    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 16,
-                                                                  16);
-    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glViewport(0, 0, 16, 16);
+    BindColourFramebuffer(16, 16);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // Three one-pixel "glyphs", each advancing the raster position by 2.

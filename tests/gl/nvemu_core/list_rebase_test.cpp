@@ -136,16 +136,7 @@ struct Scene {
         ASSERT_NE(context, nullptr);
         ASSERT_TRUE(glXMakeCurrent(shared.display, shared.window, context));
         unsetenv("NVEMU_NO_LIST_REBASE");
-        GLuint framebuffer = 0, colour = 0;
-        GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-        GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-        GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-        GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-        GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8,
-                                                                      kWidth, kHeight);
-        GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glViewport(0, 0, kWidth, kHeight);
+        BindColourFramebuffer(kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glOrtho(0, kWidth, 0, kHeight, -1, 1);
         glMatrixMode(GL_MODELVIEW);

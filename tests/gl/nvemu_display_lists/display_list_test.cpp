@@ -74,10 +74,7 @@ constexpr int kSize = 8;
 
 class DisplayLists : public FreshPbufferContext<kSize> {
   protected:
-    void SetUp() override {
-        FreshPbufferContext::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
         nv_ = Nv();
         ASSERT_NE(nv_.LoadProgramNV, nullptr);
         ASSERT_NE(nv_.CombinerInputNV, nullptr);

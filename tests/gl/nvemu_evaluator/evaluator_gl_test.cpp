@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "bound_program.h"
 #include "pbuffer_fixture.h"
 
 #include <cmath>
@@ -18,21 +19,11 @@ const char kProgram[] = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], v[3];\nEND
 
 class AttribMaps : public FreshPbufferContext<kSize> {
   protected:
-    void SetUp() override {
-        FreshPbufferContext::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        auto gen = GlProc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
-        auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-        auto bind = GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
-        ASSERT_NE(load, nullptr);
-        GLuint program = 0;
-        gen(1, &program);
-        load(GL_VERTEX_PROGRAM_NV, program, sizeof kProgram - 1,
-             reinterpret_cast<const GLubyte*>(kProgram));
-        bind(GL_VERTEX_PROGRAM_NV, program);
+        ASSERT_NE(GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV"), nullptr);
+        BindNvProgram(GL_VERTEX_PROGRAM_NV, kProgram);
         glEnable(GL_VERTEX_PROGRAM_NV);
     }
     // The colour at window (x, y) as 0..1.
@@ -90,14 +81,8 @@ TEST_F(AttribMaps, EvalMesh1DrawsWhatTheProgramMakesOfTheEvaluatedAttributes) {
 TEST_F(AttribMaps, EvalMesh1FeedsAnArbProgramAsWell) {
     const char arb[] = "!!ARBvp1.0\nMOV result.position, vertex.position;\n"
                        "MOV result.color, vertex.color;\nEND";
-    auto gen = GlProc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
-    auto bind = GlProc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
-    auto string = GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
-    ASSERT_NE(string, nullptr);
-    GLuint program = 0;
-    gen(1, &program);
-    bind(GL_VERTEX_PROGRAM_ARB, program);
-    string(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, sizeof arb - 1, arb);
+    ASSERT_NE(GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB"), nullptr);
+    BindArbProgram(GL_VERTEX_PROGRAM_ARB, arb);
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EvalTheLineAndExpectTheRamp();
 }

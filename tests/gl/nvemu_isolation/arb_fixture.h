@@ -13,51 +13,38 @@
 
 namespace nvemu_test {
 
+// Each entry point the fixture fetches, as its type and its name without the "gl".
+#define NVEMU_TEST_ARB_PROCS(X)                                                                    \
+    X(PFNGLGENPROGRAMSARBPROC, GenProgramsARB)                                                     \
+    X(PFNGLBINDPROGRAMARBPROC, BindProgramARB)                                                     \
+    X(PFNGLDELETEPROGRAMSARBPROC, DeleteProgramsARB)                                               \
+    X(PFNGLPROGRAMSTRINGARBPROC, ProgramStringARB)                                                 \
+    X(PFNGLISPROGRAMARBPROC, IsProgramARB)                                                         \
+    X(PFNGLGETPROGRAMIVARBPROC, GetProgramivARB)                                                   \
+    X(PFNGLGETPROGRAMSTRINGARBPROC, GetProgramStringARB)                                           \
+    X(PFNGLPROGRAMENVPARAMETER4FARBPROC, ProgramEnvParameter4fARB)                                 \
+    X(PFNGLGETPROGRAMENVPARAMETERFVARBPROC, GetProgramEnvParameterfvARB)                           \
+    X(PFNGLPROGRAMLOCALPARAMETER4FARBPROC, ProgramLocalParameter4fARB)                             \
+    X(PFNGLVERTEXATTRIB4FARBPROC, VertexAttrib4fARB)                                               \
+    X(PFNGLGETVERTEXATTRIBFVARBPROC, GetVertexAttribfvARB)                                         \
+    X(PFNGLGETVERTEXATTRIBIVARBPROC, GetVertexAttribivARB)                                         \
+    X(PFNGLGETVERTEXATTRIBPOINTERVARBPROC, GetVertexAttribPointervARB)                             \
+    X(PFNGLVERTEXATTRIBPOINTERARBPROC, VertexAttribPointerARB)                                     \
+    X(PFNGLENABLEVERTEXATTRIBARRAYARBPROC, EnableVertexAttribArrayARB)                             \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYARBPROC, DisableVertexAttribArrayARB)
+
 struct Arb {
-    PFNGLGENPROGRAMSARBPROC GenProgramsARB;
-    PFNGLBINDPROGRAMARBPROC BindProgramARB;
-    PFNGLDELETEPROGRAMSARBPROC DeleteProgramsARB;
-    PFNGLPROGRAMSTRINGARBPROC ProgramStringARB;
-    PFNGLISPROGRAMARBPROC IsProgramARB;
-    PFNGLGETPROGRAMIVARBPROC GetProgramivARB;
-    PFNGLGETPROGRAMSTRINGARBPROC GetProgramStringARB;
-    PFNGLPROGRAMENVPARAMETER4FARBPROC ProgramEnvParameter4fARB;
-    PFNGLGETPROGRAMENVPARAMETERFVARBPROC GetProgramEnvParameterfvARB;
-    PFNGLPROGRAMLOCALPARAMETER4FARBPROC ProgramLocalParameter4fARB;
-    PFNGLVERTEXATTRIB4FARBPROC VertexAttrib4fARB;
-    PFNGLGETVERTEXATTRIBFVARBPROC GetVertexAttribfvARB;
-    PFNGLGETVERTEXATTRIBIVARBPROC GetVertexAttribivARB;
-    PFNGLGETVERTEXATTRIBPOINTERVARBPROC GetVertexAttribPointervARB;
-    PFNGLVERTEXATTRIBPOINTERARBPROC VertexAttribPointerARB;
-    PFNGLENABLEVERTEXATTRIBARRAYARBPROC EnableVertexAttribArrayARB;
-    PFNGLDISABLEVERTEXATTRIBARRAYARBPROC DisableVertexAttribArrayARB;
+#define NVEMU_TEST_ARB_PROCS_MEMBER(type, name) type name;
+    NVEMU_TEST_ARB_PROCS(NVEMU_TEST_ARB_PROCS_MEMBER)
+#undef NVEMU_TEST_ARB_PROCS_MEMBER
 };
 
 class ArbFixture : public GlFixture {
   public:
-    void SetUp() override {
-        GlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-#define NVEMU_LOAD(name) arb.name = GlProc<decltype(arb.name)>("gl" #name)
-        NVEMU_LOAD(GenProgramsARB);
-        NVEMU_LOAD(BindProgramARB);
-        NVEMU_LOAD(DeleteProgramsARB);
-        NVEMU_LOAD(ProgramStringARB);
-        NVEMU_LOAD(IsProgramARB);
-        NVEMU_LOAD(GetProgramivARB);
-        NVEMU_LOAD(GetProgramStringARB);
-        NVEMU_LOAD(ProgramEnvParameter4fARB);
-        NVEMU_LOAD(GetProgramEnvParameterfvARB);
-        NVEMU_LOAD(ProgramLocalParameter4fARB);
-        NVEMU_LOAD(VertexAttrib4fARB);
-        NVEMU_LOAD(GetVertexAttribfvARB);
-        NVEMU_LOAD(GetVertexAttribivARB);
-        NVEMU_LOAD(GetVertexAttribPointervARB);
-        NVEMU_LOAD(VertexAttribPointerARB);
-        NVEMU_LOAD(EnableVertexAttribArrayARB);
-        NVEMU_LOAD(DisableVertexAttribArrayARB);
-#undef NVEMU_LOAD
+    void Prepare() override {
+#define NVEMU_TEST_FETCH(type, name) arb.name = GlProc<type>("gl" #name);
+        NVEMU_TEST_ARB_PROCS(NVEMU_TEST_FETCH)
+#undef NVEMU_TEST_FETCH
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);

@@ -5,6 +5,7 @@
 #include "arb_fixture.h"
 
 #include "../../support/glx_setup.h"
+#include "../../support/test_names.h"
 
 #include <GL/glxext.h>
 
@@ -131,11 +132,7 @@ TEST_P(HostChanges, GlslArraysStillDraw) {
 }
 
 std::string ChangeName(const ::testing::TestParamInfo<HostChange>& info) {
-    std::string name = std::string("After_") + info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    return TestNameFrom(std::string("After ") + info.param.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Isolation, HostChanges, ::testing::ValuesIn(kHostChanges), ChangeName);

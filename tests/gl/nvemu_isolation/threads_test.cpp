@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <X11/extensions/Xge.h>
 
 #include <atomic>
 #include <string>
@@ -72,6 +73,13 @@ TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     XInitThreads();
     Display* display = OpenDisplayWithRetries();
     ASSERT_NE(display, nullptr) << "no X display (run under scripts/with_xvfb.sh)";
+    // Every connection joins libXext's one table for the generic event extension when it first
+    // uses an extension through libXext (each thread's first shared-memory image), and the table
+    // is created on first use and freed when its last connection closes, neither under a lock: a
+    // thread closing the last member while another joins writes into freed memory. This
+    // connection joins first and stays open, so the table outlives the threads.
+    int eventBase = 0, errorBase = 0;
+    XGEQueryExtension(display, &eventBase, &errorBase);
     GLXFBConfig config = ChoosePbufferConfig(display, 0);
     ASSERT_TRUE(config != nullptr);
     // The share group's first context; never current itself.

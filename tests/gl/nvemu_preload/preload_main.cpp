@@ -8,6 +8,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "../../support/colour_framebuffer.h"
 #include "../../support/extension_list.h"
 #include "../../support/gl_proc.h"
 
@@ -92,14 +93,7 @@ int main(int argc, char** argv) {
     GLXContext context = glXCreateContext(display, visual, nullptr, True);
     if (context == nullptr || !glXMakeCurrent(display, window, context))
         return 2;
-    GLuint framebuffer = 0, colour = 0;
-    GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers")(1, &framebuffer);
-    GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer")(GL_FRAMEBUFFER, framebuffer);
-    GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers")(1, &colour);
-    GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer")(GL_RENDERBUFFER, colour);
-    GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage")(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
-    GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer")(
-        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    BindColourFramebuffer(8, 8);
 
     bool present = HasExtension("GL_NV_vertex_program");
     int status;

@@ -31,9 +31,7 @@ class PreloadedProgram : public ::testing::Test {
 
     void TearDown() override {
         if (display_) {
-            glXMakeContextCurrent(display_, 0, 0, nullptr);
-            glXDestroyContext(display_, context_);
-            glXDestroyPbuffer(display_, pbuffer_);
+            ReleasePbufferContext(display_, pbuffer_, context_);
             XCloseDisplay(display_);
         }
     }

@@ -413,11 +413,8 @@ TEST_F(TextureShaderOnDriver, HiloDotProductsTakeTheComputedThirdComponent) {
     Operation(0, GL_TEXTURE_2D);
     Operation(1, GL_DOT_PRODUCT_NV);
     Operation(2, GL_DOT_PRODUCT_TEXTURE_2D_NV);
-    for (int unit = 1; unit <= 2; ++unit) {
-        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
-    }
-    procs().ActiveTextureARB(GL_TEXTURE0);
+    for (int unit = 1; unit <= 2; ++unit)
+        ShaderParameter(unit, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_SHADER_NV);
     for (const auto& c : kCases) {
         FloatTexture(c.internal, GL_HILO_NV, {c.hi, c.lo});

@@ -71,12 +71,9 @@ TEST_F(TextureShaderOnDriver, DotProductTexture3DReadsAtTheThreeDotProducts) {
     Operation(2, GL_DOT_PRODUCT_NV);
     Operation(3, GL_DOT_PRODUCT_TEXTURE_3D_NV);
     for (int unit = 1; unit <= 3; ++unit) {
-        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
-        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV,
-                  GL_UNSIGNED_IDENTITY_NV);
+        ShaderParameter(unit, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
+        ShaderParameter(unit, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV, GL_UNSIGNED_IDENTITY_NV);
     }
-    procs().ActiveTextureARB(GL_TEXTURE0);
     ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
     glEnable(GL_TEXTURE_SHADER_NV);
     // Pass-through (1, 0.5, 0.25): dot products pick out the coordinates' weighted sums.

@@ -47,10 +47,7 @@ TEST_F(TextureShaderOnDriver, DependentHiloReadsAtHiAndLo) {
         Color expected;
     } kCases[] = {
         {0.25f, 0.25f, {1, 0, 0, 1}}, {0.75f, 0.25f, {0, 1, 0, 1}}, {0.25f, 0.75f, {0, 0, 1, 1}}};
-    procs().ActiveTextureARB(GL_TEXTURE1);
-    WhereReadTexture();
-    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
-    procs().ActiveTextureARB(GL_TEXTURE0);
+    WhereReadAfterUnitZero(1);
     Operation(0, GL_TEXTURE_2D);
     Operation(1, GL_DEPENDENT_HILO_TEXTURE_2D_NV);
     glEnable(GL_TEXTURE_SHADER_NV);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../nvemu_combiners/gl_combiner_calls.h"
+#include "../nvemu_combiners/fragment_suite.h"
 
 #include <cstring>
 #include <string>
@@ -36,38 +36,37 @@ inline void ExpectColor(const Color& got, const Color& want, const std::string& 
     }
 }
 
-class TextureShaderOnDriver : public ::testing::Test {
+class TextureShaderOnDriver : public fragment_gl::FragmentOnDriver {
   protected:
-    void SetUp() override {
-        context_ = fragment_gl::Context::Shared();
-        ASSERT_NE(context_, nullptr) << "no GLX context";
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        ASSERT_NE(std::strstr(extensions, "GL_NV_texture_shader"), nullptr);
-        fragment_gl::TakeError();
-    }
+    TextureShaderOnDriver() : FragmentOnDriver("GL_NV_texture_shader") {}
 
-    void TearDown() override {
+    void PutBack() override {
         glDisable(GL_TEXTURE_SHADER_NV);
-        glDisable(GL_REGISTER_COMBINERS_NV);
         for (int unit = 3; unit >= 0; --unit) {
             procs().ActiveTextureARB(GL_TEXTURE0 + unit);
             glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, GL_NONE);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            for (GLenum target :
-                 {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP}) {
-                glDisable(target);
-            }
+            DisableTextureTargets();
         }
-        fragment_gl::ResetCombiners(procs());
-        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
     }
 
-    const Procs& procs() const { return context_->procs; }
+    // One texture shader parameter of `unit`; unit 0 is left active.
+    void ShaderParameter(int unit, GLenum pname, GLint value) {
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        glTexEnvi(GL_TEXTURE_SHADER_NV, pname, value);
+        procs().ActiveTextureARB(GL_TEXTURE0);
+    }
 
     void Operation(int unit, GLenum op) {
+        ShaderParameter(unit, GL_SHADER_OPERATION_NV, static_cast<GLint>(op));
+    }
+
+    // On `unit`, the where-read texture, read by the unit's operation at what unit 0 gives.
+    void WhereReadAfterUnitZero(int unit) {
         procs().ActiveTextureARB(GL_TEXTURE0 + unit);
-        glTexEnvi(GL_TEXTURE_SHADER_NV, GL_SHADER_OPERATION_NV, op);
+        WhereReadTexture();
         procs().ActiveTextureARB(GL_TEXTURE0);
+        ShaderParameter(unit, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
     }
 
     Color Draw(const Color& primary, const Color* texcoords, int units) {
@@ -76,8 +75,6 @@ class TextureShaderOnDriver : public ::testing::Test {
         fragment_gl::DrawQuad(procs(), primary, {0, 0, 0, 0}, texcoords, units);
         return fragment_gl::ReadCentre();
     }
-
-    fragment_gl::Context* context_ = nullptr;
 };
 
 } // namespace texture_shader_gl

@@ -237,10 +237,7 @@ TEST_F(TextureShaderOnDriver, DependentReadsUseThePreviousResult) {
     const Color first = {0.8f, 0.7f, 0.2f, 0.3f};
     fragment_gl::SolidTexture(procs(), GL_TEXTURE_2D, first);
     Operation(0, GL_TEXTURE_2D);
-    procs().ActiveTextureARB(GL_TEXTURE1);
-    WhereReadTexture();
-    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
-    procs().ActiveTextureARB(GL_TEXTURE0);
+    WhereReadAfterUnitZero(1);
     glEnable(GL_TEXTURE_SHADER_NV);
     const Color coords[2] = {{0.5f, 0.5f, 0, 1}, {0.9f, 0.9f, 0, 1}};
     // (alpha, red) = (0.3, 0.8): column 0, row 1, the blue texel.
@@ -255,23 +252,15 @@ TEST_F(TextureShaderOnDriver, DotProductTexture2DReadsAtTheTwoDotProducts) {
     Operation(0, GL_PASS_THROUGH_NV);
     Operation(1, GL_DOT_PRODUCT_NV);
     Operation(2, GL_DOT_PRODUCT_TEXTURE_2D_NV);
-    procs().ActiveTextureARB(GL_TEXTURE2);
-    WhereReadTexture();
-    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_PREVIOUS_TEXTURE_INPUT_NV, GL_TEXTURE0_ARB);
-    procs().ActiveTextureARB(GL_TEXTURE0);
+    WhereReadAfterUnitZero(2);
     glEnable(GL_TEXTURE_SHADER_NV);
     // The previous result is (0.25, 0.3, 0.5); unit 1 takes its red, unit 2 its green.
     const Color texcoords[3] = {{0.25f, 0.3f, 0.5f, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}};
     ExpectColor(Draw({1, 1, 1, 1}, texcoords, 3), {1, 0, 0, 1}, "(0.25, 0.3)");
     // Expanded, unit 2's dot product is 2 * 0.3 - 1 = -0.4, which repeats to 0.6: row 1.
-    procs().ActiveTextureARB(GL_TEXTURE2);
-    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV, GL_EXPAND_NORMAL_NV);
-    procs().ActiveTextureARB(GL_TEXTURE0);
+    ShaderParameter(2, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV, GL_EXPAND_NORMAL_NV);
     ExpectColor(Draw({1, 1, 1, 1}, texcoords, 3), {0, 0, 1, 1}, "(0.25, -0.4)");
-    procs().ActiveTextureARB(GL_TEXTURE2);
-    glTexEnvi(GL_TEXTURE_SHADER_NV, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV,
-              GL_UNSIGNED_IDENTITY_NV);
-    procs().ActiveTextureARB(GL_TEXTURE0);
+    ShaderParameter(2, GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV, GL_UNSIGNED_IDENTITY_NV);
 }
 
 TEST_F(TextureShaderOnDriver, ReflectCubeMapReadsAlongTheReflectedEyeVector) {

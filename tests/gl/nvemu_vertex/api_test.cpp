@@ -1,5 +1,7 @@
 #include "gl_fixture.h"
 
+#include "../../support/test_names.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,10 +16,7 @@ const std::string kStateProgram = "!!VSP1.0\nMOV c[20], v[0];\nEND";
 
 class Api : public GlFixture {
   public:
-    void SetUp() override {
-        GlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
         vertex_ = LoadProgram(kPassThrough);
         ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
         state_ = LoadProgram(kStateProgram, GL_VERTEX_STATE_PROGRAM_NV);
@@ -365,14 +364,7 @@ void PrintTo(const ErrorCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string Name(const ::testing::TestParamInfo<ErrorCase>& info) {
-    std::string out;
-    for (char ch : std::string(info.param.name))
-        out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(VertexProgram, Errors, ::testing::ValuesIn(kErrorCases), Name);
+INSTANTIATE_TEST_SUITE_P(VertexProgram, Errors, ::testing::ValuesIn(kErrorCases), NamedAsPrinted());
 
 TEST_F(Api, DrawingWithoutAValidProgramRaisesAnErrorAndDrawsNothing) {
     const struct {

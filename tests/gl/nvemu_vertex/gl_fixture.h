@@ -11,6 +11,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "../../support/colour_framebuffer.h"
 #include "../../support/gl_proc.h"
 
 #include <string>
@@ -20,35 +21,41 @@ extern "C" unsigned long nvemu_stats(const char* counter);
 
 namespace nvemu_test {
 
+// Each entry point the fixture fetches, as its type and its name without the "gl".
+#define NVEMU_TEST_NV_PROCS(X)                                                                     \
+    X(PFNGLGENPROGRAMSNVPROC, GenProgramsNV)                                                       \
+    X(PFNGLBINDPROGRAMNVPROC, BindProgramNV)                                                       \
+    X(PFNGLDELETEPROGRAMSNVPROC, DeleteProgramsNV)                                                 \
+    X(PFNGLLOADPROGRAMNVPROC, LoadProgramNV)                                                       \
+    X(PFNGLISPROGRAMNVPROC, IsProgramNV)                                                           \
+    X(PFNGLGETPROGRAMIVNVPROC, GetProgramivNV)                                                     \
+    X(PFNGLGETPROGRAMSTRINGNVPROC, GetProgramStringNV)                                             \
+    X(PFNGLEXECUTEPROGRAMNVPROC, ExecuteProgramNV)                                                 \
+    X(PFNGLAREPROGRAMSRESIDENTNVPROC, AreProgramsResidentNV)                                       \
+    X(PFNGLREQUESTRESIDENTPROGRAMSNVPROC, RequestResidentProgramsNV)                               \
+    X(PFNGLPROGRAMPARAMETER4FNVPROC, ProgramParameter4fNV)                                         \
+    X(PFNGLPROGRAMPARAMETER4FVNVPROC, ProgramParameter4fvNV)                                       \
+    X(PFNGLPROGRAMPARAMETERS4FVNVPROC, ProgramParameters4fvNV)                                     \
+    X(PFNGLPROGRAMPARAMETER4DNVPROC, ProgramParameter4dNV)                                         \
+    X(PFNGLGETPROGRAMPARAMETERFVNVPROC, GetProgramParameterfvNV)                                   \
+    X(PFNGLGETPROGRAMPARAMETERDVNVPROC, GetProgramParameterdvNV)                                   \
+    X(PFNGLTRACKMATRIXNVPROC, TrackMatrixNV)                                                       \
+    X(PFNGLGETTRACKMATRIXIVNVPROC, GetTrackMatrixivNV)                                             \
+    X(PFNGLVERTEXATTRIBPOINTERNVPROC, VertexAttribPointerNV)                                       \
+    X(PFNGLVERTEXATTRIB4FNVPROC, VertexAttrib4fNV)                                                 \
+    X(PFNGLVERTEXATTRIB4FVNVPROC, VertexAttrib4fvNV)                                               \
+    X(PFNGLVERTEXATTRIB3FNVPROC, VertexAttrib3fNV)                                                 \
+    X(PFNGLVERTEXATTRIB1FNVPROC, VertexAttrib1fNV)                                                 \
+    X(PFNGLVERTEXATTRIB4UBNVPROC, VertexAttrib4ubNV)                                               \
+    X(PFNGLVERTEXATTRIBS4FVNVPROC, VertexAttribs4fvNV)                                             \
+    X(PFNGLGETVERTEXATTRIBFVNVPROC, GetVertexAttribfvNV)                                           \
+    X(PFNGLGETVERTEXATTRIBIVNVPROC, GetVertexAttribivNV)                                           \
+    X(PFNGLGETVERTEXATTRIBPOINTERVNVPROC, GetVertexAttribPointervNV)
+
 struct Nv {
-    PFNGLGENPROGRAMSNVPROC GenProgramsNV;
-    PFNGLBINDPROGRAMNVPROC BindProgramNV;
-    PFNGLDELETEPROGRAMSNVPROC DeleteProgramsNV;
-    PFNGLLOADPROGRAMNVPROC LoadProgramNV;
-    PFNGLISPROGRAMNVPROC IsProgramNV;
-    PFNGLGETPROGRAMIVNVPROC GetProgramivNV;
-    PFNGLGETPROGRAMSTRINGNVPROC GetProgramStringNV;
-    PFNGLEXECUTEPROGRAMNVPROC ExecuteProgramNV;
-    PFNGLAREPROGRAMSRESIDENTNVPROC AreProgramsResidentNV;
-    PFNGLREQUESTRESIDENTPROGRAMSNVPROC RequestResidentProgramsNV;
-    PFNGLPROGRAMPARAMETER4FNVPROC ProgramParameter4fNV;
-    PFNGLPROGRAMPARAMETER4FVNVPROC ProgramParameter4fvNV;
-    PFNGLPROGRAMPARAMETERS4FVNVPROC ProgramParameters4fvNV;
-    PFNGLPROGRAMPARAMETER4DNVPROC ProgramParameter4dNV;
-    PFNGLGETPROGRAMPARAMETERFVNVPROC GetProgramParameterfvNV;
-    PFNGLGETPROGRAMPARAMETERDVNVPROC GetProgramParameterdvNV;
-    PFNGLTRACKMATRIXNVPROC TrackMatrixNV;
-    PFNGLGETTRACKMATRIXIVNVPROC GetTrackMatrixivNV;
-    PFNGLVERTEXATTRIBPOINTERNVPROC VertexAttribPointerNV;
-    PFNGLVERTEXATTRIB4FNVPROC VertexAttrib4fNV;
-    PFNGLVERTEXATTRIB4FVNVPROC VertexAttrib4fvNV;
-    PFNGLVERTEXATTRIB3FNVPROC VertexAttrib3fNV;
-    PFNGLVERTEXATTRIB1FNVPROC VertexAttrib1fNV;
-    PFNGLVERTEXATTRIB4UBNVPROC VertexAttrib4ubNV;
-    PFNGLVERTEXATTRIBS4FVNVPROC VertexAttribs4fvNV;
-    PFNGLGETVERTEXATTRIBFVNVPROC GetVertexAttribfvNV;
-    PFNGLGETVERTEXATTRIBIVNVPROC GetVertexAttribivNV;
-    PFNGLGETVERTEXATTRIBPOINTERVNVPROC GetVertexAttribPointervNV;
+#define NVEMU_TEST_NV_PROCS_MEMBER(type, name) type name;
+    NVEMU_TEST_NV_PROCS(NVEMU_TEST_NV_PROCS_MEMBER)
+#undef NVEMU_TEST_NV_PROCS_MEMBER
 };
 
 class GlFixture : public ::testing::Test {
@@ -94,26 +101,14 @@ class GlFixture : public ::testing::Test {
         ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
         Load();
         // Render into an offscreen colour buffer so that readback never depends on the window.
-        auto genFramebuffers = GlProc<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
-        auto bindFramebuffer = GlProc<PFNGLBINDFRAMEBUFFERPROC>("glBindFramebuffer");
-        auto genRenderbuffers = GlProc<PFNGLGENRENDERBUFFERSPROC>("glGenRenderbuffers");
-        auto bindRenderbuffer = GlProc<PFNGLBINDRENDERBUFFERPROC>("glBindRenderbuffer");
-        auto storage = GlProc<PFNGLRENDERBUFFERSTORAGEPROC>("glRenderbufferStorage");
-        auto attach = GlProc<PFNGLFRAMEBUFFERRENDERBUFFERPROC>("glFramebufferRenderbuffer");
-        genFramebuffers(1, &framebuffer_);
-        bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        GLuint buffers[2];
-        genRenderbuffers(2, buffers);
-        bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        storage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kSize, kSize);
-        attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        glViewport(0, 0, kSize, kSize);
+        BindColourFramebuffer(kSize, kSize, GL_DEPTH_COMPONENT16);
         while (glGetError() != GL_NO_ERROR) {
         }
+        Prepare();
     }
+
+    // What a suite sets up on each fresh context, once the fixture's own set-up has passed.
+    virtual void Prepare() {}
 
     void TearDown() override {
         if (display_ != nullptr && context_ != nullptr) {
@@ -123,36 +118,9 @@ class GlFixture : public ::testing::Test {
     }
 
     void Load() {
-#define NVEMU_LOAD(name) nv.name = GlProc<decltype(nv.name)>("gl" #name)
-        NVEMU_LOAD(GenProgramsNV);
-        NVEMU_LOAD(BindProgramNV);
-        NVEMU_LOAD(DeleteProgramsNV);
-        NVEMU_LOAD(LoadProgramNV);
-        NVEMU_LOAD(IsProgramNV);
-        NVEMU_LOAD(GetProgramivNV);
-        NVEMU_LOAD(GetProgramStringNV);
-        NVEMU_LOAD(ExecuteProgramNV);
-        NVEMU_LOAD(AreProgramsResidentNV);
-        NVEMU_LOAD(RequestResidentProgramsNV);
-        NVEMU_LOAD(ProgramParameter4fNV);
-        NVEMU_LOAD(ProgramParameter4fvNV);
-        NVEMU_LOAD(ProgramParameters4fvNV);
-        NVEMU_LOAD(ProgramParameter4dNV);
-        NVEMU_LOAD(GetProgramParameterfvNV);
-        NVEMU_LOAD(GetProgramParameterdvNV);
-        NVEMU_LOAD(TrackMatrixNV);
-        NVEMU_LOAD(GetTrackMatrixivNV);
-        NVEMU_LOAD(VertexAttribPointerNV);
-        NVEMU_LOAD(VertexAttrib4fNV);
-        NVEMU_LOAD(VertexAttrib4fvNV);
-        NVEMU_LOAD(VertexAttrib3fNV);
-        NVEMU_LOAD(VertexAttrib1fNV);
-        NVEMU_LOAD(VertexAttrib4ubNV);
-        NVEMU_LOAD(VertexAttribs4fvNV);
-        NVEMU_LOAD(GetVertexAttribfvNV);
-        NVEMU_LOAD(GetVertexAttribivNV);
-        NVEMU_LOAD(GetVertexAttribPointervNV);
-#undef NVEMU_LOAD
+#define NVEMU_TEST_FETCH(type, name) nv.name = GlProc<type>("gl" #name);
+        NVEMU_TEST_NV_PROCS(NVEMU_TEST_FETCH)
+#undef NVEMU_TEST_FETCH
     }
 
     // Loads `text` into a new vertex program (or state program) and returns its name; the
@@ -223,7 +191,6 @@ class GlFixture : public ::testing::Test {
     Display* display_ = nullptr;
     Window window_ = 0;
     GLXContext context_ = nullptr;
-    GLuint framebuffer_ = 0;
     Nv nv{};
     GLenum error = GL_NO_ERROR;
     GLint position = 0;

@@ -1,5 +1,7 @@
 #include "gl_fixture.h"
 
+#include "../../support/bound_program.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -56,15 +58,23 @@ class Results : public GlFixture {
             EXPECT_NEAR(p[i], expected[i], 2) << what << " channel " << i;
     }
 
+    // Clears, draws one point at the centre of pixel (8, 8) and counts the pixels whose red is
+    // over half: the point's area.
+    int PixelsLitByPoint() {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_POINTS);
+        glVertex2f(0.0625f, 0.0625f);
+        glEnd();
+        unsigned char pixels[kSize * kSize * 4];
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        int lit = 0;
+        for (int i = 0; i < kSize * kSize; ++i)
+            lit += pixels[i * 4] > 128;
+        return lit;
+    }
+
     GLuint FragmentProgram(const std::string& text) {
-        auto gen = GlProc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
-        auto bind = GlProc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
-        auto string = GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
-        GLuint id = 0;
-        gen(1, &id);
-        bind(GL_FRAGMENT_PROGRAM_ARB, id);
-        string(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-               static_cast<GLsizei>(text.size()), text.data());
+        GLuint id = BindArbProgram(GL_FRAGMENT_PROGRAM_ARB, text);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << text;
         return id;
     }
@@ -269,31 +279,13 @@ TEST_F(Results, PointSizeWhenProgramPointSizeIsEnabled) {
             glEnable(GL_VERTEX_PROGRAM_POINT_SIZE_NV);
         else
             glDisable(GL_VERTEX_PROGRAM_POINT_SIZE_NV);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBegin(GL_POINTS);
-        glVertex2f(0.0625f, 0.0625f); // the centre of pixel (8, 8)
-        glEnd();
-        unsigned char pixels[kSize * kSize * 4];
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        int lit = 0;
-        for (int i = 0; i < kSize * kSize; ++i)
-            lit += pixels[i * 4] > 128;
-        EXPECT_EQ(lit, programSize ? 25 : 1) << "program point size " << programSize;
+        EXPECT_EQ(PixelsLitByPoint(), programSize ? 25 : 1) << "program point size " << programSize;
     }
     // A program that does not write the size leaves it to glPointSize.
     Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE_NV);
     glPointSize(3);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBegin(GL_POINTS);
-    glVertex2f(0.0625f, 0.0625f);
-    glEnd();
-    unsigned char pixels[kSize * kSize * 4];
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    int lit = 0;
-    for (int i = 0; i < kSize * kSize; ++i)
-        lit += pixels[i * 4] > 128;
-    EXPECT_EQ(lit, 9) << "glPointSize(3)";
+    EXPECT_EQ(PixelsLitByPoint(), 9) << "glPointSize(3)";
 }
 
 TEST_F(Results, EveryTextureCoordinateSet) {

@@ -67,10 +67,7 @@ struct Source {
 
 class Tracking : public GlFixture {
   protected:
-    void SetUp() override {
-        GlFixture::SetUp();
-        if (HasFatalFailure())
-            return;
+    void Prepare() override {
         modelview_ = Multiply(TranslateScale(1, 2, 3, 2, 4, 0.5f), Shear(0.5f));
         modelviewInverse_ = Multiply(Shear(-0.5f), InverseTranslateScale(1, 2, 3, 2, 4, 0.5f));
         projection_ = TranslateScale(-0.5f, 0.25f, 0, 0.5f, 2, -1);

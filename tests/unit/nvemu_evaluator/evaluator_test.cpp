@@ -13,15 +13,7 @@ using nvemu::AttribMap;
 
 AttribMap Map(float u1, float u2, int uorder, std::vector<float> points, float v1 = 0, float v2 = 1,
               int vorder = 1) {
-    AttribMap map;
-    map.u1 = u1;
-    map.u2 = u2;
-    map.v1 = v1;
-    map.v2 = v2;
-    map.uorder = uorder;
-    map.vorder = vorder;
-    map.points = std::move(points);
-    return map;
+    return AttribMap{u1, u2, v1, v2, uorder, vorder, std::move(points)};
 }
 
 struct CurveCase {

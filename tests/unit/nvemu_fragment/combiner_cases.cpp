@@ -181,6 +181,19 @@ void ColourSumClampedThenHalved(CombinerCalls& c) {
     Fin(c, C, GL_ZERO);
 }
 
+// The final combiner of the demo's set-ups but the first: the decal texture times the colour,
+// by a factor.
+void DemoFinal(CombinerCalls& c, GLenum factor, GLenum mapping) {
+    Fin(c, E, GL_TEXTURE0_ARB);
+    Fin(c, F, GL_PRIMARY_COLOR_NV);
+    Fin(c, A, factor, mapping);
+    Fin(c, B, GL_E_TIMES_F_NV);
+    Fin(c, C, GL_ZERO);
+    Fin(c, D, GL_ZERO);
+}
+
+} // namespace
+
 void TextureAttenuation(CombinerCalls& c) {
     Stages(c, 1);
     c.Input(0, GL_RGB, A, GL_TEXTURE1_ARB, UI, GL_RGB);
@@ -201,22 +214,12 @@ void PassThroughAttenuation(CombinerCalls& c) {
     c.Input(0, GL_RGB, A, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
     c.Input(0, GL_RGB, B, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
     Out(c, 0, GL_RGB, GL_SPARE0_NV, DISCARD, DISCARD, GL_NONE, GL_NONE, true);
-    Fin(c, E, GL_TEXTURE0_ARB);
-    Fin(c, F, GL_PRIMARY_COLOR_NV);
-    Fin(c, A, GL_SPARE0_NV, UINV);
-    Fin(c, B, GL_E_TIMES_F_NV);
-    Fin(c, C, GL_ZERO);
-    Fin(c, D, GL_ZERO);
+    DemoFinal(c, GL_SPARE0_NV, UINV);
 }
 
 void Texture3DAttenuation(CombinerCalls& c) {
     Stages(c, 1);
-    Fin(c, E, GL_TEXTURE0_ARB);
-    Fin(c, F, GL_PRIMARY_COLOR_NV);
-    Fin(c, A, GL_TEXTURE1_ARB);
-    Fin(c, B, GL_E_TIMES_F_NV);
-    Fin(c, C, GL_ZERO);
-    Fin(c, D, GL_ZERO);
+    DemoFinal(c, GL_TEXTURE1_ARB, UI);
 }
 
 void GaussianAttenuation(CombinerCalls& c) {
@@ -224,15 +227,8 @@ void GaussianAttenuation(CombinerCalls& c) {
     c.Input(0, GL_RGB, A, GL_TEXTURE1_ARB, UI, GL_RGB);
     c.Input(0, GL_RGB, B, GL_TEXTURE2_ARB, UI, GL_RGB);
     Out(c, 0, GL_RGB, GL_SPARE0_NV, DISCARD, DISCARD);
-    Fin(c, E, GL_TEXTURE0_ARB);
-    Fin(c, F, GL_PRIMARY_COLOR_NV);
-    Fin(c, A, GL_SPARE0_NV);
-    Fin(c, B, GL_E_TIMES_F_NV);
-    Fin(c, C, GL_ZERO);
-    Fin(c, D, GL_ZERO);
+    DemoFinal(c, GL_SPARE0_NV, UI);
 }
-
-} // namespace
 
 const CombinerCase kCombinerCases[] = {
     {"initial state", Initial},

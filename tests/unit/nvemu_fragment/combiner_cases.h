@@ -34,4 +34,10 @@ constexpr int kCaseTextureUnits = 4;
 extern const CombinerCase kCombinerCases[];
 extern const int kCombinerCaseCount;
 
+// The demo's four set-ups, in the order it switches through them (cases of the table too).
+void TextureAttenuation(CombinerCalls& c);
+void PassThroughAttenuation(CombinerCalls& c);
+void Texture3DAttenuation(CombinerCalls& c);
+void GaussianAttenuation(CombinerCalls& c);
+
 } // namespace nvemu_test

@@ -63,6 +63,22 @@ nvemu::FragmentKey CombinerKey(const CombinerSettings& s, const nvemu::Conventio
     return nvemu::BuildFragmentKey(s, true, shader, false, consistent, conv, kUnits);
 }
 
+// The program's colour for one sample against the combiner equations on the same fragment, as
+// the framebuffer keeps them: in [0, 1].
+void ExpectEquations(const std::string& text, const nvemu_test::ProgramInputs& program,
+                     const CombinerSettings& s, const nvemu_test::FragmentInputs& in,
+                     const char* what, int sample) {
+    const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
+    ASSERT_TRUE(result.ok) << what << ": " << result.error << "\n" << text;
+    const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
+    for (int k = 0; k < 4; ++k) {
+        const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
+        EXPECT_NEAR(result.color[k], want, 1e-5)
+            << what << " sample " << sample << " component " << k << "\n"
+            << text;
+    }
+}
+
 TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
     for (int index = 0; index < nvemu_test::kCombinerCaseCount; ++index) {
         const nvemu_test::CombinerCase& c = nvemu_test::kCombinerCases[index];
@@ -86,17 +102,8 @@ TEST(GeneratedCombiners, ComputeTheCombinerEquations) {
                 in.texture[1] = {1, 0, 1, 0};
                 in.primary = {0, 1, 0.5f, 1};
             }
-            const nvemu_test::ProgramInputs program = nvemu_test::CombinerProgramInputs(in, s);
-            const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
-            ASSERT_TRUE(result.ok) << c.what << ": " << result.error << "\n" << text;
-            const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
-            for (int k = 0; k < 4; ++k) {
-                // The framebuffer keeps [0, 1].
-                const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
-                EXPECT_NEAR(result.color[k], want, 1e-5)
-                    << c.what << " sample " << sample << " component " << k << "\n"
-                    << text;
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectEquations(text, nvemu_test::CombinerProgramInputs(in, s),
+                                                    s, in, c.what, sample));
         }
     }
 }
@@ -709,60 +716,15 @@ int CountClamps(const std::string& text) {
 // them (the 3D one keeps the previous general stage, unread).
 struct DemoSetUp {
     const char* what;
-    std::function<void(CombinerSettings&)> set;
+    void (*set)(nvemu_test::CombinerCalls&);
     bool passThrough; // unit 1 passes its coordinates through a texture shader
 };
 
-void DemoFinalDecal(CombinerSettings& s, GLenum factor, GLenum mapping) {
-    Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
-    Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
-    Fin(s, GL_VARIABLE_A_NV, factor, mapping);
-    Fin(s, GL_VARIABLE_B_NV, GL_E_TIMES_F_NV);
-    Fin(s, GL_VARIABLE_C_NV, GL_ZERO);
-    Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
-}
-
 const DemoSetUp kDemoSetUps[4] = {
-    {"texture",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_C_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_E_NV, GL_TEXTURE0_ARB);
-         Fin(s, GL_VARIABLE_F_NV, GL_PRIMARY_COLOR_NV);
-         Fin(s, GL_VARIABLE_A_NV, GL_SPARE0_NV);
-         Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
-         Fin(s, GL_VARIABLE_C_NV, GL_E_TIMES_F_NV);
-         Fin(s, GL_VARIABLE_D_NV, GL_ZERO);
-     },
-     false},
-    {"pass-through",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE1_ARB, GL_EXPAND_NORMAL_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV, GL_NONE, GL_NONE, true);
-         DemoFinalDecal(s, GL_SPARE0_NV, GL_UNSIGNED_INVERT_NV);
-     },
-     true},
-    {"3D texture",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         DemoFinalDecal(s, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV);
-     },
-     false},
-    {"gaussian",
-     [](CombinerSettings& s) {
-         Stages(s, 1);
-         In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE1_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_TEXTURE2_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
-         Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV);
-         DemoFinalDecal(s, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV);
-     },
-     false},
+    {"texture", nvemu_test::TextureAttenuation, false},
+    {"pass-through", nvemu_test::PassThroughAttenuation, true},
+    {"3D texture", nvemu_test::Texture3DAttenuation, false},
+    {"gaussian", nvemu_test::GaussianAttenuation, false},
 };
 
 // The program of one demo set-up, checked against the combiner equations on samples that
@@ -814,33 +776,27 @@ std::string CheckDemoSetUp(const CombinerSettings& s, const DemoSetUp& setUp) {
         program.sample = [&](int unit, const std::string&, const Color&) {
             return in.texture[unit];
         };
-        const nvemu_test::ProgramResult result = nvemu_test::RunProgram(text, program);
-        EXPECT_TRUE(result.ok) << setUp.what << ": " << result.error << "\n" << text;
-        const Color expected = nvemu_test::EvaluateCombiners(s, kUnits, in);
-        for (int k = 0; k < 4; ++k) {
-            const float want = std::min(std::max(expected[k], 0.0f), 1.0f);
-            EXPECT_NEAR(result.color[k], want, 1e-5)
-                << setUp.what << " sample " << sample << " component " << k << "\n"
-                << text;
-        }
+        ExpectEquations(text, program, s, in, setUp.what, sample);
     }
     return text;
 }
 
 TEST(GeneratedCombiners, DemoSetUpsComputeTheirEquations) {
-    CombinerSettings s;
+    nvemu_test::CombinerMirror mirror(kUnits);
     for (const DemoSetUp& setUp : kDemoSetUps) {
-        setUp.set(s);
-        CheckDemoSetUp(s, setUp);
+        setUp.set(mirror);
+        ASSERT_EQ(mirror.firstError, GLenum(GL_NO_ERROR)) << setUp.what;
+        CheckDemoSetUp(mirror.settings, setUp);
     }
 }
 
 TEST(GeneratedCombiners, ValuesKnownToBeInRangeAreNotClamped) {
-    CombinerSettings s;
+    nvemu_test::CombinerMirror mirror(kUnits);
     std::string texts[4];
     for (int i = 0; i < 4; ++i) {
-        kDemoSetUps[i].set(s);
-        texts[i] = CheckDemoSetUp(s, kDemoSetUps[i]);
+        kDemoSetUps[i].set(mirror);
+        ASSERT_EQ(mirror.firstError, GLenum(GL_NO_ERROR)) << kDemoSetUps[i].what;
+        texts[i] = CheckDemoSetUp(mirror.settings, kDemoSetUps[i]);
     }
     // Texture fetches, the primary colour and constants are in [0, 1]: an unsigned mapping of
     // them and a product of them need no clamp.

@@ -1,11 +1,12 @@
 #include "arbfp_interpreter.h"
 
+#include "../../support/test_names.h"
+
 #include "fragment_program/generator.h"
 #include "texture_shader/api.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -319,15 +320,8 @@ void PrintTo(const Revision3Case& c, std::ostream* out) {
     *out << c.what;
 }
 
-std::string Revision3Name(const ::testing::TestParamInfo<Revision3Case>& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) {
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(TextureShader3, Revision3, ::testing::ValuesIn(kRevision3), Revision3Name);
+INSTANTIATE_TEST_SUITE_P(TextureShader3, Revision3, ::testing::ValuesIn(kRevision3),
+                         NamedAsPrinted());
 
 TEST(GeneratedTextureShader3, AffineDepthReplaceWritesTheDotProductOrRejects) {
     for (const float depth : {0.25f, 0.75f, -0.1f, 1.5f}) {

@@ -43,6 +43,13 @@ inline std::string CaseName(const std::string& name) {
     return out;
 }
 
+// The name generator for suites whose cases have a `name`, by CaseName.
+struct NamedByCaseName {
+    template <class ParamInfo> std::string operator()(const ParamInfo& info) const {
+        return CaseName(info.param.name);
+    }
+};
+
 inline void PrintTo(const InstructionCase& c, std::ostream* out) {
     *out << c.name;
 }
@@ -63,9 +70,22 @@ constexpr float kApprox = 1.0f / 2048.0f;
 // 1/2^22, the accuracy of RCP and RSQ.
 constexpr float kRecip = 1.0f / 4194304.0f;
 
+// A case's sources, R1 to R3.
+using In = const float (*)[4];
+
+inline Vec4 Replicate(float s) {
+    return Vec4{{s, s, s, s}};
+}
+
+// A formula that takes each component alone: f(R1's, R2's, R3's) for x, y, z and w.
+template <class Formula> Vec4 PerComponent(In a, Formula f) {
+    Vec4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = f(a[0][i], a[1][i], a[2][i]);
+    return r;
+}
+
 inline std::vector<InstructionCase> InstructionCases() {
-    using In = const float(*)[4];
-    auto replicate = [](float s) { return Vec4{{s, s, s, s}}; };
     return {
         {"MOV",
          "MOV R0, R1;",
@@ -114,23 +134,16 @@ inline std::vector<InstructionCase> InstructionCases() {
         {"MAD",
          "MAD R0, R1, R2, -R3;",
          {{1, 2, 3, 4}, {5, 6, 7, 8}, {0.25f, 1, 2, 3}},
-         [](In a) {
-             Vec4 r;
-             for (int i = 0; i < 4; ++i)
-                 r.v[i] = a[0][i] * a[1][i] - a[2][i];
-             return r;
-         }},
+         [](In a) { return PerComponent(a, [](float x, float y, float z) { return x * y - z; }); }},
         {"DP3",
          "DP3 R0, R1, R2;",
          {{1, 2, 3, 100}, {4, 5, 6, 100}},
-         [=](In a) {
-             return replicate(a[0][0] * a[1][0] + a[0][1] * a[1][1] + a[0][2] * a[1][2]);
-         }},
+         [](In a) { return Replicate(a[0][0] * a[1][0] + a[0][1] * a[1][1] + a[0][2] * a[1][2]); }},
         {"DP4",
          "DP4 R0, R1, R2.wzyx;",
          {{1, 2, 3, 4}, {4, 5, 6, 7}},
-         [=](In a) {
-             return replicate(a[0][0] * a[1][3] + a[0][1] * a[1][2] + a[0][2] * a[1][1] +
+         [](In a) {
+             return Replicate(a[0][0] * a[1][3] + a[0][1] * a[1][2] + a[0][2] * a[1][1] +
                               a[0][3] * a[1][0]);
          }},
         {"DST",
@@ -143,62 +156,50 @@ inline std::vector<InstructionCase> InstructionCases() {
          "MIN R0, R1, R2;",
          {{1, -2, 3, 0}, {0.5f, -1, 4, -0.0f}},
          [](In a) {
-             Vec4 r;
-             for (int i = 0; i < 4; ++i)
-                 r.v[i] = a[0][i] < a[1][i] ? a[0][i] : a[1][i];
-             return r;
+             return PerComponent(a, [](float x, float y, float) { return x < y ? x : y; });
          }},
         {"MAX",
          "MAX R0, R1, R2;",
          {{1, -2, 3, 7}, {0.5f, -1, 4, 7}},
          [](In a) {
-             Vec4 r;
-             for (int i = 0; i < 4; ++i)
-                 r.v[i] = a[0][i] >= a[1][i] ? a[0][i] : a[1][i];
-             return r;
+             return PerComponent(a, [](float x, float y, float) { return x >= y ? x : y; });
          }},
         {"SLT",
          "SLT R0, R1, R2;",
          {{1, 2, 3, -1}, {2, 2, 1, 0}},
          [](In a) {
-             Vec4 r;
-             for (int i = 0; i < 4; ++i)
-                 r.v[i] = a[0][i] < a[1][i] ? 1.0f : 0.0f;
-             return r;
+             return PerComponent(a, [](float x, float y, float) { return x < y ? 1.0f : 0.0f; });
          }},
         {"SGE",
          "SGE R0, R1, R2;",
          {{1, 2, 3, -1}, {2, 2, 1, 0}},
          [](In a) {
-             Vec4 r;
-             for (int i = 0; i < 4; ++i)
-                 r.v[i] = a[0][i] >= a[1][i] ? 1.0f : 0.0f;
-             return r;
+             return PerComponent(a, [](float x, float y, float) { return x >= y ? 1.0f : 0.0f; });
          }},
         {"RCP",
          "RCP R0, R1.z;",
          {{0, 0, 4, 0}},
-         [=](In a) { return replicate(1.0f / a[0][2]); },
+         [](In a) { return Replicate(1.0f / a[0][2]); },
          kRecip},
-        {"RCP of one is exact", "RCP R0, R1.x;", {{1, 0, 0, 0}}, [=](In) { return replicate(1); }},
-        {"RCP of +0", "RCP R0, R1.x;", {{0.0f, 0, 0, 0}}, [=](In) { return replicate(kInf); }},
-        {"RCP of -0", "RCP R0, R1.x;", {{-0.0f, 0, 0, 0}}, [=](In) { return replicate(-kInf); }},
-        {"RCP of +Inf", "RCP R0, R1.x;", {{kInf, 0, 0, 0}}, [=](In) { return replicate(0); }},
-        {"RCP of -Inf", "RCP R0, R1.x;", {{-kInf, 0, 0, 0}}, [=](In) { return replicate(-0.0f); }},
+        {"RCP of one is exact", "RCP R0, R1.x;", {{1, 0, 0, 0}}, [](In) { return Replicate(1); }},
+        {"RCP of +0", "RCP R0, R1.x;", {{0.0f, 0, 0, 0}}, [](In) { return Replicate(kInf); }},
+        {"RCP of -0", "RCP R0, R1.x;", {{-0.0f, 0, 0, 0}}, [](In) { return Replicate(-kInf); }},
+        {"RCP of +Inf", "RCP R0, R1.x;", {{kInf, 0, 0, 0}}, [](In) { return Replicate(0); }},
+        {"RCP of -Inf", "RCP R0, R1.x;", {{-kInf, 0, 0, 0}}, [](In) { return Replicate(-0.0f); }},
         {"RCP negated",
          "RCP R0, -R1.w;",
          {{0, 0, 0, 8}},
-         [=](In) { return replicate(-0.125f); },
+         [](In) { return Replicate(-0.125f); },
          kRecip},
-        {"RSQ", "RSQ R0, R1.x;", {{4, 0, 0, 0}}, [=](In) { return replicate(0.5f); }, kRecip},
+        {"RSQ", "RSQ R0, R1.x;", {{4, 0, 0, 0}}, [](In) { return Replicate(0.5f); }, kRecip},
         {"RSQ of a negative",
          "RSQ R0, R1.x;",
          {{-16, 0, 0, 0}},
-         [=](In) { return replicate(0.25f); },
+         [](In) { return Replicate(0.25f); },
          kRecip},
-        {"RSQ of 0", "RSQ R0, R1.x;", {{0, 0, 0, 0}}, [=](In) { return replicate(kInf); }},
-        {"RSQ of +Inf", "RSQ R0, R1.x;", {{kInf, 0, 0, 0}}, [=](In) { return replicate(0); }},
-        {"RSQ of -Inf", "RSQ R0, R1.x;", {{-kInf, 0, 0, 0}}, [=](In) { return replicate(0); }},
+        {"RSQ of 0", "RSQ R0, R1.x;", {{0, 0, 0, 0}}, [](In) { return Replicate(kInf); }},
+        {"RSQ of +Inf", "RSQ R0, R1.x;", {{kInf, 0, 0, 0}}, [](In) { return Replicate(0); }},
+        {"RSQ of -Inf", "RSQ R0, R1.x;", {{-kInf, 0, 0, 0}}, [](In) { return Replicate(0); }},
         {"EXP",
          "EXP R0, R1.y;",
          {{0, 2.75f, 0, 0}},

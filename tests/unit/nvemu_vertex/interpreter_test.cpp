@@ -1,4 +1,5 @@
 #include "instruction_cases.h"
+#include "program_text.h"
 
 #include "vertex_program/interpreter.h"
 #include "vertex_program/program.h"
@@ -17,8 +18,7 @@ using nvemu_test::InstructionCase;
 vp::Program StateProgram(const InstructionCase& c) {
     std::string text = std::string("!!VSP1.0\nMOV R1, c[1];\nMOV R2, c[2];\nMOV R3, c[3];\n") +
                        c.instruction + "\nMOV c[0], R0;\nEND";
-    vp::ParseResult result = vp::Parse(reinterpret_cast<const unsigned char*>(text.data()),
-                                       text.size(), vp::Kind::State);
+    vp::ParseResult result = nvemu_test::ParseExact(text, vp::Kind::State);
     EXPECT_TRUE(result.ok) << c.name << " at " << result.errorPosition;
     return result.program;
 }
@@ -39,12 +39,9 @@ TEST_P(Interpreter, FollowsTheFormula) {
             << expected.v[i];
 }
 
-std::string Name(const ::testing::TestParamInfo<InstructionCase>& info) {
-    return nvemu_test::CaseName(info.param.name);
-}
-
 INSTANTIATE_TEST_SUITE_P(Instructions, Interpreter,
-                         ::testing::ValuesIn(nvemu_test::InstructionCases()), Name);
+                         ::testing::ValuesIn(nvemu_test::InstructionCases()),
+                         nvemu_test::NamedByCaseName());
 
 TEST(InterpreterAddressing, RelativeReadsOutsideTheParametersReadZero) {
     // c[A0.x + 2] for A0.x from ARL of c[10].x.

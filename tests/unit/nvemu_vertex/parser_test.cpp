@@ -1,9 +1,10 @@
-#include "vertex_program/program.h"
+#include "program_text.h"
+
+#include "../../support/test_names.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -15,15 +16,10 @@ using nvemu::vp::Opcode;
 using nvemu::vp::Parse;
 using nvemu::vp::ParseResult;
 
-// Parses from a heap block of exactly the text's size, so that the address sanitizer sees any
-// read past the given length.
-ParseResult ParseExact(const std::string& text, Kind kind = Kind::Vertex) {
-    std::unique_ptr<unsigned char[]> block(new unsigned char[text.size() + 1]);
-    std::memcpy(block.get(), text.data(), text.size());
-    return Parse(text.empty() ? nullptr : block.get(), text.size(), kind);
-}
-
-const std::string kHpos = "MOV o[HPOS], v[OPOS];\n";
+using nvemu_test::kHpos;
+using nvemu_test::kInvariant;
+using nvemu_test::ParseExact;
+using nvemu_test::Repeated;
 
 struct InvalidCase {
     const char* name;
@@ -52,13 +48,6 @@ TEST_P(InvalidProgram, IsRejectedAtTheOffendingByte) {
     EXPECT_EQ(result.errorPosition, static_cast<int>(Expected(c)));
     EXPECT_EQ(result.errorReason, c.reason);
     EXPECT_TRUE(result.program.instructions.empty());
-}
-
-std::string Many(int count) {
-    std::string text = "!!VP1.0\n";
-    for (int i = 0; i < count; ++i)
-        text += kHpos;
-    return text + "END";
 }
 
 const InvalidCase kInvalid[] = {
@@ -132,30 +121,62 @@ const InvalidCase kInvalid[] = {
      "no program parameter is written", Kind::State},
     {"state program relative write", "!!VSP1.0\nARL A0.x, v[0].x;\nMOV c[A0.x], v[0];\nEND",
      "A0.x]", "expected a parameter number below 96", Kind::State},
+    // Version 1.1: its instructions and options are unknown to 1.0, and the rules it adds.
+    {"DPH in version 1.0", "!!VP1.0\nDPH R0, v[0], v[0];\n" + kHpos + "END", "DPH",
+     "unknown instruction"},
+    {"RCC in version 1.0", "!!VP1.0\nRCC R0, v[0].x;\n" + kHpos + "END", "RCC",
+     "unknown instruction"},
+    {"SUB in version 1.0", "!!VP1.0\nSUB R0, v[0], v[0];\n" + kHpos + "END", "SUB",
+     "unknown instruction"},
+    {"ABS in version 1.0", "!!VP1.0\nABS R0, v[0];\n" + kHpos + "END", "ABS",
+     "unknown instruction"},
+    {"plus sign in version 1.0", "!!VP1.0\nMOV o[HPOS], +v[0];\nEND", "+",
+     "expected a source register"},
+    {"option in version 1.0", "!!VP1.0\nOPTION NV_position_invariant;\n" + kHpos + "END", "OPTION",
+     "unknown instruction"},
+    {"unknown option", "!!VP1.1\nOPTION NV_fog_invariant;\n" + kHpos + "END", "NV_fog",
+     "unknown option"},
+    {"option without semicolon", "!!VP1.1\nOPTION NV_position_invariant\n" + kHpos + "END", "MOV",
+     "expected ';'"},
+    {"option after an instruction", "!!VP1.1\n" + kHpos + "OPTION NV_position_invariant;\nEND",
+     "OPTION", "unknown instruction"},
+    {"version 1.1 state program header", "!!VSP1.1\nMOV c[0], v[0];\nEND", "!!VSP1.1",
+     "does not begin with !!VP1.0"},
+    {"version 1.2", "!!VP1.2\n" + kHpos + "END", "!!VP1.2", "does not begin with !!VP1.0"},
+    {"RCC without component", "!!VP1.1\nRCC R0, v[0];\n" + kHpos + "END", ";", "expected '.'"},
+    {"ABS with two sources", "!!VP1.1\nABS R0, v[0], v[0];\n" + kHpos + "END", ", v[0];",
+     "expected ';'"},
+    {"DPH with two parameters", "!!VP1.1\nDPH R0, c[0], c[1];\n" + kHpos + "END", "c[1]",
+     "reads a second program parameter"},
+    {"double sign", "!!VP1.1\nMOV o[HPOS], +-v[0];\nEND", "-v", "expected a source register"},
+    {"no position written in version 1.1", "!!VP1.1\nMOV o[COL0], v[3];\nEND", "",
+     "o[HPOS] is never written"},
+    {"position-invariant writing o[HPOS]", kInvariant + kHpos + "END", "HPOS",
+     "a position-invariant program cannot write o[HPOS]"},
+    {"position-invariant relative read",
+     kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x];\nEND", "A0.x]",
+     "a position-invariant program has no relative addressing"},
+    {"position-invariant relative read with an offset",
+     kInvariant + "ARL A0.x, v[0].x;\nMOV o[COL0], c[A0.x + 1];\nEND", "A0.x +",
+     "a position-invariant program has no relative addressing"},
+    {"underscore outside an option", "!!VP1.1\nMOV R_0, v[0];\n" + kHpos + "END", "R_0",
+     "unknown destination register"},
 };
 
 void PrintTo(const InvalidCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<InvalidCase>& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Parser, InvalidProgram, ::testing::ValuesIn(kInvalid), CaseName);
+INSTANTIATE_TEST_SUITE_P(Parser, InvalidProgram, ::testing::ValuesIn(kInvalid), NamedAsPrinted());
 
 TEST(Parser, TooManyInstructionsFailsAtTheFirstOneOver) {
-    std::string text = Many(129);
+    std::string text = Repeated("!!VP1.0\n", kHpos, 129);
     ParseResult result = ParseExact(text);
     ASSERT_FALSE(result.ok);
     std::size_t header = std::strlen("!!VP1.0\n");
     EXPECT_EQ(result.errorPosition, static_cast<int>(header + 128 * kHpos.size()));
     EXPECT_EQ(result.errorReason, "too many instructions");
-    EXPECT_TRUE(ParseExact(Many(128)).ok);
+    EXPECT_TRUE(ParseExact(Repeated("!!VP1.0\n", kHpos, 128)).ok);
 }
 
 TEST(Parser, AcceptsAndReportsMinusOne) {

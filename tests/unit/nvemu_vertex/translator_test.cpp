@@ -1,4 +1,5 @@
 #include "instruction_cases.h"
+#include "program_text.h"
 
 #include "vertex_program/program.h"
 #include "vertex_program/translator.h"
@@ -14,9 +15,7 @@ namespace {
 using namespace nvemu;
 
 vp::Program ParseOk(const std::string& body) {
-    std::string text = "!!VP1.0\n" + body + "END";
-    vp::ParseResult result = vp::Parse(reinterpret_cast<const unsigned char*>(text.data()),
-                                       text.size(), vp::Kind::Vertex);
+    vp::ParseResult result = nvemu_test::ParseExact("!!VP1.0\n" + body + "END");
     EXPECT_TRUE(result.ok) << body << " at " << result.errorPosition;
     return result.program;
 }
@@ -36,7 +35,7 @@ vp::TranslateOptions Options(int units, std::uint16_t generic) {
     return options;
 }
 
-const std::string kHpos = "MOV o[HPOS], v[OPOS];\n";
+using nvemu_test::kHpos;
 
 class Translation : public ::testing::TestWithParam<TranslationCase> {};
 
@@ -132,10 +131,7 @@ void PrintTo(const TranslationCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string Name(const ::testing::TestParamInfo<TranslationCase>& info) {
-    return nvemu_test::CaseName(info.param.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Translator, Translation, ::testing::ValuesIn(kCases), Name);
+INSTANTIATE_TEST_SUITE_P(Translator, Translation, ::testing::ValuesIn(kCases),
+                         nvemu_test::NamedByCaseName());
 
 } // namespace

@@ -1,0 +1,235 @@
+// Draw-time validation: the translated program for the bound NV program and the host state it
+// runs with, and giving the application its own state back.
+
+#include "emulation.h"
+
+#include "translator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace nvemu {
+
+// ---------------------------------------------------------------------------------------------
+// Draw-time validation
+
+GLuint Compile(const std::string& text) {
+    GLuint name = 0;
+    NVEMU_HOST(glGenProgramsARB)(1, &name);
+    NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, name);
+    NVEMU_HOST(glProgramStringARB)
+    (GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
+     text.data());
+    CountCompilation();
+    GLint position = -1;
+    NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
+    if (position != -1) {
+        // A failure here is the layer's own fault: say so once, and keep the host's error out
+        // of the application's way.
+        std::fprintf(stderr, "nvemu: the host rejected a translated vertex program at %d: %s\n",
+                     position, NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB));
+        NVEMU_HOST(glGetError)();
+        NVEMU_HOST(glDeleteProgramsARB)(1, &name);
+        return 0;
+    }
+    return name;
+}
+
+VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object) {
+    VertexProgramKey key{};
+    key.serial = object.serial;
+    // Only attributes whose name differs between the two readings shape the text.
+    key.genericAttributes =
+        static_cast<std::uint16_t>(s.arraysEnabled & object.program.attributesRead & 0xFF3C);
+    key.textureCoordinates = static_cast<std::uint8_t>(s.textureCoordinates);
+    return key;
+}
+
+// Compiles the variant `key` of `object` (leaving it bound on the host) and caches it.
+GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
+                  const VertexProgramKey& key) {
+    vp::TranslateOptions options;
+    options.textureCoordinates = s.textureCoordinates;
+    options.genericAttributes = key.genericAttributes;
+    return s.cache.Insert(key, Compile(vp::TranslateToArb(object.program, options)));
+}
+
+void SetHostArrays(VertexProgramState& s, std::uint16_t wanted) {
+    for (int i = 0; i < vp::kAttributes; ++i) {
+        std::uint16_t bit = static_cast<std::uint16_t>(1u << i);
+        if ((s.hostGeneric ^ wanted) & bit) {
+            if (wanted & bit)
+                NVEMU_HOST(glEnableVertexAttribArrayARB)(static_cast<GLuint>(i));
+            else
+                NVEMU_HOST(glDisableVertexAttribArrayARB)(static_cast<GLuint>(i));
+        }
+    }
+    s.hostGeneric = wanted;
+}
+
+// The application's own generic array enables, as the host has them before the layer takes over.
+std::uint16_t HostArrayEnables() {
+    std::uint16_t enables = 0;
+    for (int i = 0; i < vp::kAttributes; ++i) {
+        GLint on = 0;
+        NVEMU_HOST(glGetVertexAttribivARB)
+        (static_cast<GLuint>(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED_ARB, &on);
+        if (on)
+            enables = static_cast<std::uint16_t>(enables | (1u << i));
+    }
+    return enables;
+}
+
+void RestoreArrays(VertexProgramState& s) {
+    if (!s.arraysOverridden)
+        return;
+    SetHostArrays(s, s.appGeneric);
+    s.arraysOverridden = false;
+}
+
+inline void SyncColorSum(VertexProgramState& s, bool wanted) {
+    if (s.hostColorSumKnown && s.hostColorSum == wanted)
+        return;
+    if (wanted)
+        NVEMU_HOST(glEnable)(GL_COLOR_SUM);
+    else
+        NVEMU_HOST(glDisable)(GL_COLOR_SUM);
+    s.hostColorSum = wanted;
+    s.hostColorSumKnown = true;
+}
+
+inline void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
+    if (s.hostClipPlanesKnown && s.hostClipPlanes == wanted)
+        return;
+    std::uint8_t change = s.hostClipPlanesKnown ? s.hostClipPlanes ^ wanted : 0xFF;
+    for (int i = 0; i < s.clipPlanes; ++i)
+        if (change & (1u << i)) {
+            if (wanted & (1u << i))
+                NVEMU_HOST(glEnable)(GL_CLIP_PLANE0 + i);
+            else
+                NVEMU_HOST(glDisable)(GL_CLIP_PLANE0 + i);
+        }
+    s.hostClipPlanes = wanted;
+    s.hostClipPlanesKnown = true;
+}
+
+bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
+    return cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + static_cast<GLenum>(s.clipPlanes);
+}
+
+// Gives the host back the application's own state wherever running an NV program changed it:
+// a program that never runs one sees the host's state untouched.
+void RestoreApplicationState(Context& context) {
+    VertexProgramState& s = S(context);
+    if (s.bindingOverridden) {
+        NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.bound);
+        s.bindingOverridden = false;
+        s.hostValid = false;
+    }
+    if (s.enablesOverridden) {
+        SyncColorSum(s, s.appColorSum);
+        SyncClipPlanes(s, s.appClipPlanes);
+        s.enablesOverridden = false;
+    }
+    RestoreArrays(s);
+}
+
+// Before an ARB call that acts on the bound program: the host's binding is the application's.
+void EnsureApplicationBinding(VertexProgramState& s) {
+    if (s.bindingOverridden) {
+        NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.bound);
+        s.bindingOverridden = false;
+        s.hostValid = false;
+    }
+}
+
+bool Validate(Context& context) {
+    VertexProgramState& s = S(context);
+    if (s.enableDiffers) {
+        if (s.enabled)
+            NVEMU_HOST(glEnable)(GL_VERTEX_PROGRAM_ARB);
+        else
+            NVEMU_HOST(glDisable)(GL_VERTEX_PROGRAM_ARB);
+        s.enableDiffers = false;
+    }
+    if (!s.enabled) {
+        RestoreApplicationState(context);
+        return true;
+    }
+    const ProgramPointer& found = BoundNvProgram(s);
+    if (found == nullptr) {
+        // An ARB program of the application's runs as the host runs it, with the program
+        // parameters (its environment parameters) and tracked matrices up to date.
+        RestoreApplicationState(context);
+        if (!BoundArbProgram(s)) {
+            // A GLSL program in use runs in place of any vertex program: the host's to draw.
+            GLint glsl = 0;
+            NVEMU_HOST(glGetIntegerv)(GL_CURRENT_PROGRAM, &glsl);
+            if (glsl != 0)
+                return true;
+            SetError(GL_INVALID_OPERATION);
+            return false;
+        }
+        UploadChangedParameters(context);
+        return true;
+    }
+    const VertexProgramObject& object = *found;
+    if (!s.enablesOverridden) {
+        // Taken over from the host as the application left it, whatever way it got there.
+        s.appColorSum = NVEMU_HOST(glIsEnabled)(GL_COLOR_SUM) != GL_FALSE;
+        s.appClipPlanes = 0;
+        for (int i = 0; i < s.clipPlanes; ++i)
+            if (NVEMU_HOST(glIsEnabled)(GL_CLIP_PLANE0 + i))
+                s.appClipPlanes = static_cast<std::uint8_t>(s.appClipPlanes | (1u << i));
+        s.hostColorSum = s.appColorSum;
+        s.hostClipPlanes = s.appClipPlanes;
+        s.hostColorSumKnown = s.hostClipPlanesKnown = true;
+        s.enablesOverridden = true;
+    }
+    SyncColorSum(s, true);
+    SyncClipPlanes(s, 0);
+    bool known = s.hostValid && s.bindingOverridden;
+
+    std::uint16_t generic = s.arraysEnabled;
+    if (!s.arraysOverridden) {
+        s.appGeneric = HostArrayEnables();
+        s.hostGeneric = s.appGeneric;
+        s.arraysOverridden = true;
+    }
+    if (s.hostGeneric != generic)
+        SetHostArrays(s, generic);
+
+    VertexProgramKey key = KeyFor(s, object);
+    if (!known || std::memcmp(&key, &s.hostKey, sizeof key) != 0) {
+        const ProgramCache<VertexProgramKey>::Entry* entry = s.cache.Lookup(key);
+        GLuint name;
+        if (entry != nullptr) {
+            name = entry->program;
+            if (name != 0)
+                NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, name);
+        } else {
+            name = CompileFor(s, object, key);
+        }
+        s.bindingOverridden = true;
+        if (name == 0) {
+            s.hostValid = false;
+            SetError(GL_INVALID_OPERATION);
+            return false;
+        }
+        s.hostKey = key;
+    }
+    s.hostValid = true;
+    UploadChangedParameters(context);
+    return true;
+}
+
+void InvalidateHost(Context& context) {
+    VertexProgramState& s = S(context);
+    s.hostValid = false;
+    s.hostColorSumKnown = false;
+    s.hostClipPlanesKnown = false;
+    s.trackedSerial = 0;
+}
+
+} // namespace nvemu
