@@ -10,8 +10,8 @@
 // the machine does not favour either.
 //
 // Usage: attenuation_bench [--repeats N] [--frames N] [--warmup N] [--attribute N]
-//                          [--assets DIR] [--text single|biased|split|none] [--only T]
-//                          [--check-pictures] [--trace-allocations N]
+//                          [--assets DIR] [--text single|biased|split|immediate|none]
+//                          [--only T] [--check-pictures] [--trace-allocations N]
 
 #include <algorithm>
 #include <cerrno>

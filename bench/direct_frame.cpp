@@ -282,11 +282,19 @@ Lookups MakeLookups() {
 
 // --- the font --------------------------------------------------------------------------------
 
+// One glyph's glBitmap arguments, for drawing it outside a list.
+struct Glyph {
+    int width = 0, height = 0;
+    float xorig = 0, yorig = 0, advance = 0;
+    std::vector<unsigned char> rows; // bottom row first, rows byte-aligned
+};
+
 // The demo's font (bold, 18 pixels, fontconfig's best match for its face name) as 96 display
 // lists, glyphs 32 to 127. "single" and "biased" record one glBitmap per list; "split" records a
 // move and then the glyph, two glBitmap calls, to measure what leaving the host's one-bitmap
-// shape costs.
-GLuint MakeGlyphLists(bool split) {
+// shape costs. `glyphs` receives the same glyphs for "immediate".
+GLuint MakeGlyphLists(bool split, std::vector<Glyph>& glyphs) {
+    glyphs.assign(96, Glyph());
     GLuint base = glGenLists(96);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Courier New"));
@@ -331,6 +339,7 @@ GLuint MakeGlyphLists(bool split) {
             float advance = static_cast<float>(glyph->advance.x >> 6);
             float xorig = static_cast<float>(-glyph->bitmap_left);
             float yorig = static_cast<float>(height - glyph->bitmap_top);
+            glyphs[c - 32] = Glyph{width, height, xorig, yorig, advance, rows};
             static const GLubyte nothing = 0;
             if (split) {
                 glBitmap(0, 0, 0, 0, advance, 0, &nothing);
@@ -338,8 +347,8 @@ GLuint MakeGlyphLists(bool split) {
                          height > 0 ? rows.data() : &nothing);
             } else {
                 // Never a null image, not even for an empty glyph: the host then raises
-                // GL_OUT_OF_MEMORY and records no glBitmap, and a font with such a list never
-                // takes its fast path.
+                // GL_OUT_OF_MEMORY and records no glBitmap, so the glyph loses its advance (and
+                // a host with a batch path would give up on the font).
                 glBitmap(width, height, xorig, yorig, advance, 0,
                          height > 0 ? rows.data() : &nothing);
             }
@@ -473,11 +482,11 @@ class DirectFrame : public FrameTarget {
         for (int i = 0; i < 4; ++i)
             fragmentPrograms_[i] =
                 CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentTexts[i].c_str());
-        const char* const textModes[] = {"none", "single", "split", "biased"};
-        for (int i = 0; i < 4; ++i)
+        const char* const textModes[] = {"none", "single", "split", "biased", "immediate"};
+        for (int i = 0; i < 5; ++i)
             if (std::strcmp(options.textMode, textModes[i]) == 0)
                 textMode_ = i;
-        fontBase_ = MakeGlyphLists(textMode_ == 2);
+        fontBase_ = MakeGlyphLists(textMode_ == 2, glyphs_);
 
         // The demo's fixed state.
         glViewport(0, 0, kWidth, kHeight);
@@ -673,8 +682,9 @@ class DirectFrame : public FrameTarget {
             textModeList_ = glGenLists(1);
             glNewList(textModeList_, GL_COMPILE);
             glPushAttrib(0xFFFFF);
-            // Glyph indices from the font's first list, which the host draws as one batch per
-            // string; "biased" keeps the demo's base below the font (character codes).
+            // Glyph indices from the font's first list, the shape a host's batch path needs
+            // (this one draws glyph by glyph either way); "biased" keeps the demo's base below
+            // the font (character codes).
             glListBase(textMode_ == 3 ? fontBase_ - 32 : fontBase_);
             glPushMatrix();
             glLoadIdentity();
@@ -704,10 +714,21 @@ class DirectFrame : public FrameTarget {
     }
 
     // "none" keeps the text mode and the raster positions and drops only the glyphs, as the
-    // demo's side does.
+    // demo's side does. "immediate" makes the lists' glBitmap calls itself, which this host
+    // gathers into its bitmap cache instead of drawing each glyph on its own.
     void CallGlyphs(char* line, int length) {
         if (textMode_ == 0)
             return;
+        if (textMode_ == 4) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            for (int i = 0; i < length; ++i) {
+                const Glyph& glyph = glyphs_[static_cast<unsigned char>(line[i]) - 32];
+                glBitmap(glyph.width, glyph.height, glyph.xorig, glyph.yorig, glyph.advance, 0,
+                         glyph.rows.empty() ? nullptr : glyph.rows.data());
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            return;
+        }
         if (textMode_ != 3)
             for (int i = 0; i < length; ++i)
                 line[i] = static_cast<char>(line[i] - 32);
@@ -722,6 +743,7 @@ class DirectFrame : public FrameTarget {
     GLuint vertexProgram_ = 0;
     GLuint fragmentPrograms_[4] = {};
     GLuint fontBase_ = 0;
+    std::vector<Glyph> glyphs_;
     GLuint textModeList_ = 0;
     GLuint sphereList_ = 0;
     GLUquadric* quadric_ = nullptr;

@@ -170,8 +170,11 @@ BOOL WINAPI wglUseFontBitmapsA(HDC hDC, DWORD first, DWORD count, DWORD listBase
         } else {
             result = FALSE;
         }
+        // Never a null image: the host then records nothing and raises GL_OUT_OF_MEMORY.
+        static const GLubyte nothing = 0;
         glNewList(listBase + i, GL_COMPILE);
-        glBitmap(width, height, xOrigin, yOrigin, advance, 0, rows.empty() ? nullptr : rows.data());
+        glBitmap(width, height, xOrigin, yOrigin, advance, 0,
+                 rows.empty() ? &nothing : rows.data());
         glEndList();
     }
 

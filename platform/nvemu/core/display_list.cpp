@@ -185,16 +185,21 @@ const NameType kNameTypes[] = {
     {GL_3_BYTES, BigEndian<3>},   {GL_4_BYTES, BigEndian<4>},
 };
 
+// How names of `type` are read; null for a type GL does not accept.
+const NameType* NameTypeOf(GLenum type) {
+    for (const NameType& candidate : kNameTypes)
+        if (candidate.type == type)
+            return &candidate;
+    return nullptr;
+}
+
 // The list names glCallLists(n, type, lists) calls, before the list base is added; false for a
 // type GL does not accept (the host then reports it).
 bool ListNames(GLsizei n, GLenum type, const GLvoid* lists, std::vector<GLuint>* names) {
     names->clear();
     if (n <= 0 || lists == nullptr)
         return true;
-    const NameType* found = nullptr;
-    for (const NameType& candidate : kNameTypes)
-        if (candidate.type == type)
-            found = &candidate;
+    const NameType* found = NameTypeOf(type);
     if (found == nullptr)
         return false;
     for (GLsizei i = 0; i < n; ++i)
@@ -367,16 +372,18 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
     return true;
 }
 
+// Asked at every glCallLists once any list holds layer commands (a text string each), so it
+// reads the names in place rather than allocating for them.
 bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
-    if (gRecordCount.load(std::memory_order_relaxed) == 0)
+    if (gRecordCount.load(std::memory_order_relaxed) == 0 || n <= 0 || lists == nullptr)
         return false;
-    std::vector<GLuint> names;
-    if (!ListNames(n, type, lists, &names))
+    const NameType* names = NameTypeOf(type);
+    if (names == nullptr)
         return false;
     GLuint base = ListBase(context);
-    return AskRecords(context, false, [&names, base](const Records& records) {
-        for (GLuint name : names)
-            if (records.count(base + name))
+    return AskRecords(context, false, [n, lists, names, base](const Records& records) {
+        for (GLsizei i = 0; i < n; ++i)
+            if (records.count(base + names->read(lists, i)))
                 return true;
         return false;
     });

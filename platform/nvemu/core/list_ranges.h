@@ -1,12 +1,13 @@
 #pragma once
 
-// The display-list ranges glGenLists handed out, as the host's bitmap-text fast path sees them,
+// The display-list ranges glGenLists handed out, as a host's bitmap-text batch path sees them,
 // and the re-expression of glCallLists ids relative to the first list of one range.
 //
-// The host draws a whole glCallLists string as one batch only when the list base is the first
-// list of a range of more than 16 that glGenLists returned, the ids are GL_UNSIGNED_BYTE and
-// each falls inside that range. Programs that set the base below their font (codes rather than
-// glyph indices) miss it; calling the same lists relative to the range's first list takes it.
+// Mesa 11.2 to 22.2 draw a whole glCallLists string as one batch only when the list base is the
+// first list of a range of more than 16 that glGenLists returned, the ids are GL_UNSIGNED_BYTE
+// and each falls inside that range. Programs that set the base below their font (codes rather
+// than glyph indices) miss it; calling the same lists relative to the range's first list takes
+// it. Mesa 22.3 and later have no such path and draw every glyph on its own either way.
 
 #include <GL/gl.h>
 
@@ -15,7 +16,7 @@
 
 namespace nvemu {
 
-// The host keys its fast path on ranges longer than this.
+// Such a host keys its batch path on ranges longer than this.
 constexpr GLsizei kFastPathMinimumRange = 17;
 
 struct ListRange {

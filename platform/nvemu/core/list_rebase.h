@@ -1,6 +1,6 @@
 #pragma once
 
-// glCallLists on the host's bitmap-text fast path: the same lists, in the same order, called
+// glCallLists on a host's bitmap-text batch path: the same lists, in the same order, called
 // relative to the first list of the glGenLists range that holds them (see list_ranges.h), and
 // the list bookkeeping that decides when that is exact. NVEMU_NO_LIST_REBASE=1 turns it off.
 
