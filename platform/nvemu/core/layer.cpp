@@ -409,38 +409,6 @@ bool ModulesTexEnv(GLenum target, GLenum pname, ValueType type, const void* para
     return ActiveModuleHandles(*context, &Module::texEnv, target, pname, type, params, scalar);
 }
 
-// A glTexEnv call offered to the modules (true when one handled it), with one value or an array.
-template <typename T> bool TexEnvHandled(GLenum target, GLenum pname, T param) {
-    return ModulesTexEnv(target, pname, kTexEnvType<T>, &param, true);
-}
-template <typename T> bool TexEnvHandled(GLenum target, GLenum pname, const T* params) {
-    return ModulesTexEnv(target, pname, kTexEnvType<T>, params, false);
-}
-
-// A glTexEnv call as a list keeps it, calling the layer's `exported` entry point when the list
-// runs: an array is copied now, as the application may change it before then.
-template <typename T>
-std::function<void()> Listed(void (*exported)(GLenum, GLenum, T), GLenum target, GLenum pname,
-                             T param) {
-    return [=] { exported(target, pname, param); };
-}
-template <typename T>
-std::function<void()> Listed(void (*exported)(GLenum, GLenum, const T*), GLenum target,
-                             GLenum pname, const T* params) {
-    return [=, values = TexEnvValues(pname, params)] { exported(target, pname, values.data()); };
-}
-
-// Every glTexEnv form: taken into the list being compiled, else offered to the modules, else the
-// host's.
-template <typename Param>
-void TexEnv(GLenum target, GLenum pname, Param param, void (*exported)(GLenum, GLenum, Param),
-            void (*&slot)(GLenum, GLenum, Param), const char* name) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, Listed(exported, target, pname, param)))
-        return;
-    if (!TexEnvHandled(target, pname, param))
-        HostFunction(slot, name)(target, pname, param);
-}
-
 template <typename T> bool GetTexEnv(GLenum target, GLenum pname, T* params) {
     Context* context = tCurrent;
     if (context == nullptr || context->core.inBeginEnd)
@@ -572,17 +540,37 @@ GLboolean glIsEnabled(GLenum cap) {
     return NVEMU_HOST(glIsEnabled)(cap);
 }
 
+// Each glTexEnv form is taken into the list being compiled (an array copied now, as the
+// application may change it before the list runs), else offered to the modules, else the host's.
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
-    TexEnv(target, pname, param, ::glTexEnvf, host::glTexEnvf, "glTexEnvf");
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
+        return;
+    if (!ModulesTexEnv(target, pname, ValueType::Float, &param, true))
+        NVEMU_HOST(glTexEnvf)(target, pname, param);
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
-    TexEnv(target, pname, params, ::glTexEnvfv, host::glTexEnvfv, "glTexEnvfv");
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnvfv(target, pname, v.data());
+        }))
+        return;
+    if (!ModulesTexEnv(target, pname, ValueType::Float, params, false))
+        NVEMU_HOST(glTexEnvfv)(target, pname, params);
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
-    TexEnv(target, pname, param, ::glTexEnvi, host::glTexEnvi, "glTexEnvi");
+    if (ListCompiling(tCurrent) &&
+        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
+        return;
+    if (!ModulesTexEnv(target, pname, ValueType::Integer, &param, true))
+        NVEMU_HOST(glTexEnvi)(target, pname, param);
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
-    TexEnv(target, pname, params, ::glTexEnviv, host::glTexEnviv, "glTexEnviv");
+    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
+            ::glTexEnviv(target, pname, v.data());
+        }))
+        return;
+    if (!ModulesTexEnv(target, pname, ValueType::Integer, params, false))
+        NVEMU_HOST(glTexEnviv)(target, pname, params);
 }
 
 GLenum glGetError() {
