@@ -3,6 +3,7 @@
 // Per-context state of the NV_vertex_program emulation.
 
 #include "../core/program_cache.h"
+#include "../core/program_cache_limits.h"
 #include "program.h"
 #include "texture_q.h"
 
@@ -131,7 +132,7 @@ struct VertexProgramState {
     std::uint16_t savedAppGeneric[kVertexAttribStackDepth] = {};
     std::uint16_t savedHostGeneric[kVertexAttribStackDepth] = {};
 
-    ProgramCache<VertexProgramKey> cache;
+    ProgramCache<VertexProgramKey> cache{ProgramCacheLimitsFromEnvironment()};
     // Host program that leaves the raster position invalid.
     GLuint cullProgram = 0;
     int textureCoordinates = 8;
