@@ -3,13 +3,13 @@
 // Per-GLX-context state of the layer. One Context exists for each GLX context that has been made
 // current; it is created on the first glXMakeCurrent and destroyed with glXDestroyContext.
 
-#include "../register_combiners/state.h"
-#include "../texture_shader/state.h"
-#include "../vertex_program/evaluator.h"
-#include "../vertex_program/state.h"
-#include "../fragment_program/state.h"
-#include "core_state.h"
-#include "../linkage/host_lookup.h"
+#include "../compile/register_combiners/settings.h"
+#include "../compile/texture_shader/settings.h"
+#include "../compile/vertex_program/evaluator.h"
+#include "state/vertex_program.h"
+#include "state/fragment_program.h"
+#include "state/core.h"
+#include "../host/host_lookup.h"
 
 #include <GL/gl.h>
 

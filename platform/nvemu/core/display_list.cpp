@@ -1,7 +1,7 @@
 #include "display_list.h"
 
 #include "layer.h"
-#include "modules.h"
+#include "module_list.h"
 
 #include <atomic>
 #include <map>

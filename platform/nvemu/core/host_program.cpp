@@ -2,7 +2,7 @@
 
 #include "program_cache.h"
 #include "rejection_log.h"
-#include "../linkage/host_table.h"
+#include "../host/host_table.h"
 
 #include <cstdio>
 

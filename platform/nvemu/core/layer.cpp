@@ -3,11 +3,11 @@
 #include "companions.h"
 #include "display_list.h"
 #include "list_rebase.h"
-#include "modules.h"
+#include "module_list.h"
 #include "program_cache.h"
 #include "../fragment_program/fragment.h"
-#include "../fragment_program/plain_fetches.h"
-#include "../texture_shader/image_hooks.h"
+#include "../fragment_program/unit_q.h"
+#include "../texture_images/image_hooks.h"
 
 #include <dlfcn.h>
 
@@ -845,7 +845,7 @@ void glXDestroyContext(Display* display, GLXContext glx) {
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
     }
-#include "entry_points.def"
+#include "../tables/entry_points.def"
 
 namespace nvemu {
 namespace {
@@ -855,7 +855,7 @@ const ProcEntry kLayerProcs[] = {
 #define NVEMU_DRAW(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
 #define NVEMU_MATRIX(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
 #define NVEMU_RASTER(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
-#include "entry_points.def"
+#include "../tables/entry_points.def"
     {nullptr, nullptr}};
 
 } // namespace

@@ -3,9 +3,9 @@
 // Internals shared by the core's files.
 
 #include "context.h"
-#include "module.h"
-#include "modules.h"
-#include "../linkage/host_table.h"
+#include "module_contract.h"
+#include "module_list.h"
+#include "../host/host_table.h"
 
 #include <GL/glx.h>
 
@@ -61,9 +61,9 @@ namespace hooks {
 #define NVEMU_HOOK(ret, name, params, args) ret name params;
 #define NVEMU_BOUND_PROGRAM(name, params, args)
 #define NVEMU_UNLESS_HANDLED(name, params, args, handler)
-#include "entry_points.def"
+#include "../tables/entry_points.def"
 
-// What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (arb_hooks.cpp,
+// What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (entry/arb_hooks.cpp,
 // vertex_program/evaluator_hooks.cpp; layer.cpp's own are its local functions).
 void BeforeBoundProgramCall(GLenum target);
 template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T* v);

@@ -1,13 +1,13 @@
 #include "fragment.h"
 
-#include "generator.h"
-#include "plain_fetches.h"
-#include "values.h"
-#include "../texture_shader/stage_rules.h"
-#include "../texture_shader/formats.h"
-#include "../texture_shader/image_hooks.h"
+#include "../compile/fragment_program/generator.h"
+#include "unit_q.h"
+#include "../compile/fragment_program/values.h"
+#include "../compile/texture_shader/stage_rules.h"
+#include "../compile/texture_shader/formats.h"
+#include "../texture_images/image_hooks.h"
 #include "../core/host_program.h"
-#include "../linkage/host_table.h"
+#include "../host/host_table.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // modules: noting conventional state, draw-time validation, host queries.
 
 #include "../core/context.h"
-#include "../core/module.h"
+#include "../core/module_contract.h"
 
 #include <iterator>
 

@@ -6,7 +6,7 @@
 
 #include "../core/host_program.h"
 #include "../core/layer.h"
-#include "../linkage/layer_entry_points.h"
+#include "../core/layer_entry_points.h"
 
 #include <cstdint>
 #include <memory>

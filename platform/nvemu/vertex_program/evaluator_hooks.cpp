@@ -4,7 +4,7 @@
 
 #include "evaluator_hooks.h"
 
-#include "evaluator.h"
+#include "../compile/vertex_program/evaluator.h"
 
 #include "../core/display_list.h"
 #include "../core/layer.h"
@@ -15,7 +15,7 @@
 
 // The exported NV entry points the evaluation issues its attributes through.
 #define NVEMU_NV(ret, name, params, args) extern "C" ret APIENTRY name params;
-#include "../linkage/nv_entry_points.def"
+#include "../tables/nv_entry_points.def"
 
 namespace nvemu {
 

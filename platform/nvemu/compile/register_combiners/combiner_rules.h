@@ -4,7 +4,7 @@
 // raises, GL_NO_ERROR when it took effect. A call that raises an error changes nothing.
 // `textureUnits` bounds the TEXTUREi_ARB register names.
 
-#include "state.h"
+#include "settings.h"
 
 namespace nvemu {
 

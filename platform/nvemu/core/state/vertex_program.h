@@ -2,9 +2,9 @@
 
 // Per-context state of the NV_vertex_program emulation.
 
-#include "../core/program_cache.h"
-#include "program.h"
-#include "texture_q.h"
+#include "../program_cache.h"
+#include "../../compile/vertex_program/program.h"
+#include "../../compile/vertex_program/texture_q.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

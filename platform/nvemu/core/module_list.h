@@ -3,7 +3,7 @@
 // The layer's table of emulated extensions. The vertex side is defined in vertex_program/, the
 // fragment side in register_combiners/ and texture_shader/.
 
-#include "module.h"
+#include "module_contract.h"
 
 namespace nvemu {
 

@@ -1,4 +1,4 @@
-#include "state.h"
+#include "settings.h"
 
 namespace nvemu {
 

@@ -3,8 +3,8 @@
 // The state that shapes the generated fragment program, as a plain struct compared and hashed
 // bytewise. Every field is a small unsigned integer so the struct has no padding.
 
-#include "../register_combiners/state.h"
-#include "../texture_shader/state.h"
+#include "../register_combiners/settings.h"
+#include "../texture_shader/settings.h"
 
 #include <cstdint>
 #include <cstring>

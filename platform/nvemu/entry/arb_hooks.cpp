@@ -3,7 +3,7 @@
 // fragment program in place of the emulated fragment stages), and the GLX calls that create
 // contexts, whose share groups share program objects.
 
-#include "layer.h"
+#include "../core/layer.h"
 
 #include "../fragment_program/fragment.h"
 #include "../vertex_program/module.h"

@@ -1,7 +1,7 @@
 #include "image_hooks.h"
 
-#include "formats.h"
-#include "../core/module.h"
+#include "../compile/texture_shader/formats.h"
+#include "../core/module_contract.h"
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"

@@ -2,7 +2,7 @@
 
 // Conversions between the caller's glGet*/glTexEnv* arrays and plain doubles.
 
-#include "../core/module.h"
+#include "../../core/module_contract.h"
 
 namespace nvemu {
 

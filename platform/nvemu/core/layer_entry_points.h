@@ -4,7 +4,7 @@
 // tables of nv_entry_points.h, and the rows of the proc tables glXGetProcAddress hands them out
 // from.
 
-#include "../core/module.h"
+#include "module_contract.h"
 #include "nv_entry_points.h"
 
 #include <GL/gl.h>

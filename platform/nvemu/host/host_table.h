@@ -16,9 +16,9 @@ namespace host {
 #define NVEMU_DRAW(name, params, args) extern void(*name) params;
 #define NVEMU_MATRIX(name, params, args) extern void(*name) params;
 #define NVEMU_RASTER(name, params, args) extern void(*name) params;
-#include "../core/entry_points.def"
+#include "../tables/entry_points.def"
 #define NVEMU_HOST_CALL(type, name) extern type name;
-#include "host_calls.def"
+#include "../tables/host_calls.def"
 } // namespace host
 } // namespace nvemu
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "key.h"
-#include "../core/core_state.h"
-#include "../core/program_cache.h"
+#include "../../compile/fragment_program/key.h"
+#include "core.h"
+#include "../program_cache.h"
 
 #include <GL/gl.h>
 

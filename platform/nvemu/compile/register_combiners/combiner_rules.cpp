@@ -1,4 +1,4 @@
-#include "api.h"
+#include "combiner_rules.h"
 
 #include <algorithm>
 

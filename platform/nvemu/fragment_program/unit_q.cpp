@@ -1,8 +1,8 @@
-#include "plain_fetches.h"
+#include "unit_q.h"
 
 #include "../core/context.h"
-#include "../linkage/host_table.h"
-#include "../vertex_program/texture_q.h"
+#include "../host/host_table.h"
+#include "../compile/vertex_program/texture_q.h"
 
 namespace nvemu {
 

@@ -4,7 +4,7 @@
 // error the call raises, GL_NO_ERROR when it took effect; a call that raises an error changes
 // nothing), the operations' properties and the stages' consistency.
 
-#include "state.h"
+#include "settings.h"
 
 namespace nvemu {
 

@@ -2,7 +2,7 @@
 
 // The core's own per-context bookkeeping, a member of Context.
 
-#include "list_ranges.h"
+#include "../list_ranges.h"
 
 #include <GL/gl.h>
 

@@ -6,8 +6,8 @@ namespace host {
 #define NVEMU_DRAW(name, params, args) void(*name) params = nullptr;
 #define NVEMU_MATRIX(name, params, args) void(*name) params = nullptr;
 #define NVEMU_RASTER(name, params, args) void(*name) params = nullptr;
-#include "../core/entry_points.def"
+#include "../tables/entry_points.def"
 #define NVEMU_HOST_CALL(type, name) type name = nullptr;
-#include "host_calls.def"
+#include "../tables/host_calls.def"
 } // namespace host
 } // namespace nvemu

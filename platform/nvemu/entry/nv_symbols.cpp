@@ -1,12 +1,12 @@
 // The emulated extensions' entry points as exported symbols (see nv_entry_points.def).
 
-#include "host_lookup.h"
+#include "../host/host_lookup.h"
 
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
 #include "../core/display_list_commands.h"
-#include "../core/modules.h"
+#include "../core/module_list.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -86,7 +86,7 @@ void (*Choose(NvSymbol& symbol))() {
     NVEMU_NV_LISTED(ret, name, params, args, [=] { ::name args; })
 #define NVEMU_NV_COPIED(ret, name, params, args)                                                   \
     NVEMU_NV_LISTED(ret, name, params, args, nvemu::listed::name args)
-#include "nv_entry_points.def"
+#include "../tables/nv_entry_points.def"
 
 // A signature that differs from the system's header fails the build.
 #define NVEMU_CHECK_EXPORT(list, ret, name, type, params, args)                                    \
@@ -98,7 +98,7 @@ namespace nvemu {
 
 const ProcEntry kExportedNvEntryPoints[] = {
 #define NVEMU_NV(ret, name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
-#include "nv_entry_points.def"
+#include "../tables/nv_entry_points.def"
     {nullptr, nullptr}};
 
 void (*ExportedNvEntryPoint(const char* name))() {
