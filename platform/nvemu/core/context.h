@@ -3,12 +3,12 @@
 // Per-GLX-context state of the layer. One Context exists for each GLX context that has been made
 // current; it is created on the first glXMakeCurrent and destroyed with glXDestroyContext.
 
-#include "../compile/register_combiners/settings.h"
-#include "../compile/texture_shader/settings.h"
-#include "../compile/vertex_program/evaluator.h"
-#include "state/vertex_program.h"
-#include "state/fragment_program.h"
 #include "state/core.h"
+#include "state/evaluators.h"
+#include "state/fragment_program.h"
+#include "state/register_combiners.h"
+#include "state/texture_shader.h"
+#include "state/vertex_program.h"
 #include "../host/host_lookup.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,8 @@
 #include "display_list.h"
 
-#include "layer.h"
+#include "active_modules.h"
+#include "draw_validation.h"
+#include "../host/host_table.h"
 #include "module_list.h"
 
 #include <atomic>

@@ -4,14 +4,14 @@
 // each emulated extension. The core owns the intercepted GL/GLX entry points and calls these hooks;
 // a module owns its state (a member of Context), its own entry points and its program generation.
 
+#include "../compile/value_type.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 namespace nvemu {
 
 struct Context;
-
-enum class ValueType { Boolean, Integer, Float, Double };
 
 struct ProcEntry {
     const char* name;

@@ -3,7 +3,10 @@
 // fragment program in place of the emulated fragment stages), and the GLX calls that create
 // contexts, whose share groups share program objects.
 
-#include "../core/layer.h"
+#include "../core/active_modules.h"
+#include "../core/context_registry.h"
+#include "../core/hooks.h"
+#include "../host/host_table.h"
 
 #include "../fragment_program/fragment.h"
 #include "../vertex_program/module.h"

@@ -18,6 +18,9 @@ bool NoteConventionalTexEnv(Context& context, GLenum target, GLenum pname, Value
                             const void* params);
 bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
                              void* params);
+// Reads back the conventional state from the host, for a context the layer has not watched
+// from the start or whose state a forwarded glPopAttrib restored.
+void SyncConventional(Context& context);
 
 bool ValidateFragment(Context& context);
 

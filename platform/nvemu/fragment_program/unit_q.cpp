@@ -132,15 +132,4 @@ std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units) {
     return vp::ResultsWithUnitQ(q, inputs, wanted);
 }
 
-unsigned long CurrentProjectiveUnits() {
-    const Context* context = CurrentContext();
-    if (context == nullptr || !context->fragmentProgram.haveKey)
-        return 0;
-    unsigned long units = 0;
-    for (int i = 0; i < kMaxFragmentUnits; ++i)
-        if (context->fragmentProgram.key.unit[i].projective)
-            units |= 1ul << i;
-    return units;
-}
-
 } // namespace nvemu

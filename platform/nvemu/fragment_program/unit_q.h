@@ -14,8 +14,4 @@ struct Context;
 // attributes those units' q reads (fixed function: their texture matrices and q texgen too).
 std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units);
 
-// Bit i for each unit whose fetch divides by q in the current context's generated program
-// (for nvemu_stats).
-unsigned long CurrentProjectiveUnits();
-
 } // namespace nvemu

@@ -5,7 +5,7 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
-#include "../core/layer.h"
+#include "../host/host_table.h"
 
 #include <algorithm>
 #include <cmath>

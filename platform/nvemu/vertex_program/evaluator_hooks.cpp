@@ -7,7 +7,9 @@
 #include "../compile/vertex_program/evaluator.h"
 
 #include "../core/display_list.h"
-#include "../core/layer.h"
+#include "../core/draw_validation.h"
+#include "../core/hooks.h"
+#include "../host/host_table.h"
 
 #include <cmath>
 #include <type_traits>

@@ -2,7 +2,9 @@
 
 // Conversions between the caller's glGet*/glTexEnv* arrays and plain doubles.
 
-#include "../../core/module_contract.h"
+#include "../value_type.h"
+
+#include <GL/gl.h>
 
 namespace nvemu {
 

@@ -6,8 +6,6 @@
 namespace nvemu {
 
 constexpr int kMaxGeneralCombiners = 8;
-// Saved copies for glPushAttrib; deeper than any host's attribute stack.
-constexpr int kCombinerAttribStackDepth = 32;
 
 struct CombinerInput {
     GLenum input;
@@ -52,12 +50,5 @@ inline void RestoreEnables(CombinerSettings& settings, const CombinerSettings& s
     settings.enabled = saved.enabled;
     settings.perStageConstants = saved.perStageConstants;
 }
-
-struct RegisterCombinersState {
-    CombinerSettings settings;
-    CombinerSettings saved[kCombinerAttribStackDepth];
-    GLbitfield savedMask[kCombinerAttribStackDepth] = {};
-    int depth = 0;
-};
 
 } // namespace nvemu

@@ -1,7 +1,8 @@
 #pragma once
 
-// The vertex attribute evaluator maps (GL_MAP1/MAP2_VERTEX_ATTRIBi_4_NV): their state and the
-// Bernstein evaluation of a map, without GL calls. evaluator_hooks.cpp drives them.
+// The vertex attribute evaluator maps (GL_MAP1/MAP2_VERTEX_ATTRIBi_4_NV) and the Bernstein
+// evaluation of a map, without GL calls. vertex_program/evaluator_hooks.cpp drives them; their
+// per-context state is core/state/evaluators.h.
 
 #include <cstdint>
 #include <vector>
@@ -23,23 +24,6 @@ struct AttribMap {
 struct MapGrid {
     int un = 1, vn = 1;
     float u1 = 0, u2 = 1, v1 = 0, v2 = 1;
-};
-
-struct EvaluatorState {
-    AttribMap map1[kAttribMaps];
-    AttribMap map2[kAttribMaps];
-    std::uint16_t enabled1 = 0;
-    std::uint16_t enabled2 = 0;
-    bool autoNormal = false;
-    // The grids as last set with glMapGrid (for glEvalPoint inside Begin/End, where the host
-    // cannot be asked).
-    MapGrid grid1, grid2;
-    // glPushAttrib saves the map enables (GL_ENABLE_BIT and GL_EVAL_BIT both hold them).
-    struct Saved {
-        std::uint16_t enabled1, enabled2;
-        bool autoNormal;
-    };
-    std::vector<Saved> saved;
 };
 
 // The value of a MAP1 map at u.
