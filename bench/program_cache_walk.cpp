@@ -5,10 +5,10 @@
 //
 // Each set-up (STAGES general combiners, 1 to 8, default 4) is drawn once, as a full-window quad on
 // a 16 x 16 pbuffer, and read back. Every EVERY set-ups (default 500) and at the end a line gives
-// the set-ups so far, the resident set (VmRSS) in MB, the layer's compilations and its host
-// programs alive (nvemu_stats; -1 when the layer has no such counter). With "arb" as SETUPS' suffix
-// (1000arb) it walks the same number of distinct ARB fragment programs of its own instead, each
-// deleted after its draw: the floor that the host itself needs.
+// the set-ups so far, the resident set (VmRSS) in MB, the layer's compilations and the host
+// programs its caches hold (nvemu_stats; -1 when the layer has no such counter). With "arb" as
+// SETUPS' suffix (1000arb) it walks the same number of distinct ARB fragment programs of its own
+// instead, each deleted after its draw: the floor that the host itself needs.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -120,8 +120,8 @@ void DrawOwnProgram(int index) {
 }
 
 void Report(int done) {
-    std::printf("%6d set-ups  %6ld MB resident  %6ld compilations  %6ld programs alive\n", done,
-                ResidentMegabytes(), LayerCounter("compilations"), LayerCounter("programs alive"));
+    std::printf("%6d set-ups  %6ld MB resident  %6ld compilations  %6ld cached programs\n", done,
+                ResidentMegabytes(), LayerCounter("compilations"), LayerCounter("cached programs"));
     std::fflush(stdout);
 }
 

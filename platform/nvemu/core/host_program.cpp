@@ -12,6 +12,7 @@ namespace nvemu {
 namespace {
 
 std::atomic<unsigned long> gCompilations{0};
+std::atomic<unsigned long> gRejections{0};
 
 } // namespace
 
@@ -21,6 +22,10 @@ void CountCompilation() {
 
 unsigned long CompilationsCounted() {
     return gCompilations.load();
+}
+
+unsigned long RejectionsCounted() {
+    return gRejections.load();
 }
 
 GLuint CompileHostProgram(GLenum target, const std::string& text) {
@@ -34,6 +39,7 @@ GLuint CompileHostProgram(GLenum target, const std::string& text) {
     NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position == -1)
         return name;
+    ++gRejections;
     // Kept for the whole process: other libraries' exit handlers may still draw.
     static RejectionLog* rejections = new RejectionLog;
     const GLubyte* message = NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);

@@ -22,7 +22,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -129,14 +128,6 @@ template <typename Key> class ProgramCache {
                 release(dropped, name);
         }
         return program;
-    }
-
-    // For a cache without bounds, which never drops an entry.
-    GLuint Insert(const Key& key, GLuint program) {
-        return Insert(key, program, 0, [this](const Key&, GLuint) {
-            if (limits_.programs != 0 || limits_.bytes != 0)
-                std::abort();
-        });
     }
 
     std::size_t Size() const { return count_; }
@@ -258,5 +249,7 @@ template <typename Key> class ProgramCache {
 void CountCompilation();
 // The compilations counted so far.
 unsigned long CompilationsCounted();
+// The generated programs the host has rejected so far (each one a fault of the layer's).
+unsigned long RejectionsCounted();
 
 } // namespace nvemu

@@ -11,20 +11,26 @@
 #include "../host/host_table.h"
 
 #include <cstring>
+#include <string>
 
 namespace nvemu {
 
 namespace {
 
+// Compiles the program for `key` into the cache, which may drop programs used longest ago.
 GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
-    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, GenerateFragmentProgram(key));
+    const std::string text = GenerateFragmentProgram(key);
+    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, text);
     // Bound now; a program the host rejected is deleted, which leaves none bound.
     state.bound = id;
     state.boundKnown = true;
     state.ownBound = true;
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
-    return id;
+    return state.cache.Insert(key, id, EstimatedHostBytes(text),
+                              [](const FragmentKey&, GLuint old) {
+                                  NVEMU_HOST(glDeleteProgramsARB)(1, &old);
+                              });
 }
 
 FragmentKey BuildKey(Context& context, bool combinersOn, bool shaderOn) {
@@ -118,7 +124,7 @@ bool ValidateFragment(Context& context) {
         const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
-            state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));
+            state.program = entry ? entry->program : Compile(state, key);
             state.key = key;
             state.haveKey = true;
         }

@@ -3,6 +3,7 @@
 #include "../../compile/fragment_program/key.h"
 #include "core.h"
 #include "../program_cache.h"
+#include "../program_cache_limits.h"
 
 #include <GL/gl.h>
 
@@ -46,7 +47,7 @@ struct FragmentProgramState {
     bool ownBound = false;
     bool savedAppEnabled[kCoreAttribStackDepth] = {};
 
-    ProgramCache<FragmentKey> cache;
+    ProgramCache<FragmentKey> cache{ProgramCacheLimitsFromEnvironment()};
 };
 
 } // namespace nvemu
