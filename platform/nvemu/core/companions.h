@@ -4,7 +4,7 @@
 // offered where its base module is active, the host lacks it and the test knob does not hide it;
 // its behaviour lives in the base module, which asks CompanionActive.
 
-#include "module.h"
+#include "module_contract.h"
 
 namespace nvemu {
 
@@ -12,7 +12,7 @@ struct Context;
 
 struct Companion {
     const char* extension;
-    int baseModule; // index into kModules
+    int baseModule; // its ModuleSlot
     int requires;   // another companion that must be offered too, or -1
     // Its own entry points, ended by {nullptr, nullptr}.
     const ProcEntry* procs;

@@ -4,11 +4,16 @@
 // modules: noting conventional state, draw-time validation, host queries.
 
 #include "../core/context.h"
-#include "../core/module.h"
+#include "../core/module_contract.h"
 
 #include <iterator>
 
 namespace nvemu {
+
+// True when the emulated fragment stage is active in the context.
+inline bool FragmentActive(const Context& context) {
+    return context.core.active[kFragmentSlot];
+}
 
 // Conventional texture enables, fog and colour sum: noted, never handled.
 void NoteConventionalEnable(Context& context, GLenum cap, bool enable);
@@ -18,6 +23,9 @@ bool NoteConventionalTexEnv(Context& context, GLenum target, GLenum pname, Value
                             const void* params);
 bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
                              void* params);
+// Reads back the conventional state from the host, for a context the layer has not watched
+// from the start or whose state a forwarded glPopAttrib restored.
+void SyncConventional(Context& context);
 
 bool ValidateFragment(Context& context);
 
