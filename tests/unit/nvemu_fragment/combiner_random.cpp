@@ -1,6 +1,6 @@
 #include "combiner_random.h"
 
-#include "register_combiners/api.h"
+#include "compile/register_combiners/combiner_rules.h"
 
 #include <cstdlib>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "combiner_random.h"
 #include "combiner_reference.h"
 
-#include "fragment_program/generator.h"
+#include "compile/fragment_program/generator.h"
 
 #include <gtest/gtest.h>
 
