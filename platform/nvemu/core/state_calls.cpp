@@ -5,7 +5,6 @@
 #include "display_list.h"
 #include "extension_string.h"
 #include "hooks.h"
-#include "../fragment_program/fragment.h"
 #include "../host/host_table.h"
 
 namespace nvemu {
@@ -38,11 +37,6 @@ void Get(GLenum pname, T* params, ValueType type, void(APIENTRY*& slot)(GLenum, 
          const char* name) {
     Context* context = tCurrent;
     if (context != nullptr && context->core.compatibility && !context->core.inBeginEnd) {
-        if (pname == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context)) {
-            GLint enabled = context->fragmentProgram.appEnabled;
-            StoreIntegers(type, params, &enabled, 1);
-            return;
-        }
         if (pname == GL_MAX_TEXTURE_UNITS) {
             GLint units = context->textureUnits;
             StoreIntegers(type, params, &units, 1);
@@ -61,9 +55,6 @@ void Get(GLenum pname, T* params, ValueType type, void(APIENTRY*& slot)(GLenum, 
 
 void Enable(GLenum cap, bool enable) {
     Context* context = tCurrent;
-    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
-        !context->core.inBeginEnd)
-        FragmentProgramApplicationEnable(*context, enable);
     if (context != nullptr && !context->core.inBeginEnd)
         if (ActiveModuleHandles(*context, &Module::enable, cap, enable))
             return;
@@ -135,9 +126,6 @@ void glDisable(GLenum cap) {
 
 GLboolean glIsEnabled(GLenum cap) {
     Context* context = tCurrent;
-    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
-        !context->core.inBeginEnd)
-        return context->fragmentProgram.appEnabled ? GL_TRUE : GL_FALSE;
     GLboolean result = GL_FALSE;
     if (context != nullptr && !context->core.inBeginEnd &&
         ActiveModuleHandles(*context, &Module::isEnabled, cap, &result))

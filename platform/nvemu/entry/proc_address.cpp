@@ -18,6 +18,8 @@ void (*LayerProcAddress(const char* text))() {
         return nullptr;
     Context* context = tCurrent;
     for (int i = 0; i < kModuleCount; ++i) {
+        if (kModules[i]->extension == nullptr)
+            continue;
         bool active =
             context != nullptr ? context->core.active[i] : !HiddenByKnob(kModules[i]->extension);
         if (!active)
