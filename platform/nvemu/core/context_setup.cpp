@@ -21,13 +21,17 @@ void InitialiseContext(Context& context) {
         return;
     }
     const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));
-    // What each module is built on: without it the extension cannot be offered.
-    static const char* const kRequires[kModuleSlots] = {
-        "GL_ARB_vertex_program", "GL_ARB_fragment_program", "GL_ARB_fragment_program"};
-    for (int i = 0; i < kModuleCount; ++i)
-        context.core.active[i] = !HasToken(extensions, kModules[i]->extension) &&
-                                 !HiddenByKnob(kModules[i]->extension) &&
-                                 HasToken(extensions, kRequires[i]);
+    for (int i = 0; i < kModuleCount; ++i) {
+        const Module& module = *kModules[i];
+        bool& active = context.core.active[i];
+        if (module.extension == nullptr) {
+            for (int served = 0; served < i; ++served)
+                active = active || ((module.serves >> served & 1u) && context.core.active[served]);
+            continue;
+        }
+        active = !HasToken(extensions, module.extension) && !HiddenByKnob(module.extension) &&
+                 HasToken(extensions, module.hostRequires);
+    }
     for (int i = 0; i < kCompanionSlots; ++i) {
         const Companion& companion = kCompanions[i];
         context.core.companionActive[i] =

@@ -61,23 +61,6 @@ bool HasToken(const char* list, const char* token) {
     return false;
 }
 
-bool ExtensionActive(const char* extension) {
-    Context* context = tCurrent;
-    if (context == nullptr)
-        return false;
-    // Called at every draw: the same literal is usually the same pointer.
-    for (int i = 0; i < kModuleCount; ++i)
-        if (kModules[i]->extension == extension)
-            return context->core.active[i];
-    for (int i = 0; i < kModuleCount; ++i)
-        if (std::strcmp(kModules[i]->extension, extension) == 0)
-            return context->core.active[i];
-    for (int i = 0; i < kCompanionSlots; ++i)
-        if (std::strcmp(kCompanions[i].extension, extension) == 0)
-            return context->core.companionActive[i];
-    return false;
-}
-
 namespace hooks {
 
 namespace {
@@ -104,7 +87,7 @@ void ComposeExtensions(Context& context, const char* host) {
         p = end;
     }
     for (int i = 0; i < kModuleCount; ++i)
-        if (core.active[i])
+        if (core.active[i] && kModules[i]->extension != nullptr)
             add(kModules[i]->extension, std::strlen(kModules[i]->extension));
     for (int i = 0; i < kCompanionSlots; ++i)
         if (core.companionActive[i])

@@ -21,7 +21,7 @@ namespace {
 Context* Emulating() {
     Context* context = CurrentContext();
     if (context == nullptr || context->core.inBeginEnd ||
-        !ExtensionActive("GL_NV_texture_shader")) {
+        !context->core.active[kTextureShaderSlot]) {
         return nullptr;
     }
     return context;

@@ -3,7 +3,7 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
-#include "../core/module_list.h"
+#include "../core/module_contract.h"
 #include "../compile/fragment_program/values.h"
 
 namespace nvemu {
@@ -132,24 +132,18 @@ void PopAttrib(Context& context, GLbitfield mask) {
     }
 }
 
-// One program serves both extensions: the combiners' hook validates it when that module is on.
-bool Validate(Context& context) {
-    return ExtensionActive("GL_NV_register_combiners") || ValidateFragment(context);
-}
-
 const ProcEntry kProcs[] = {{nullptr, nullptr}};
 
 } // namespace
 
-const Module textureShaderModule = Module("GL_NV_texture_shader", kProcs)
+extern const Module textureShaderModule;
+const Module textureShaderModule = Module("GL_NV_texture_shader", "GL_ARB_fragment_program", kProcs)
                                        .With(&Module::enable, Enable)
                                        .With(&Module::isEnabled, IsEnabled)
                                        .With(&Module::get, Get)
                                        .With(&Module::texEnv, TexEnv)
                                        .With(&Module::getTexEnv, GetTexEnv)
                                        .With(&Module::pushAttrib, PushAttrib)
-                                       .With(&Module::popAttrib, PopAttrib)
-                                       .With(&Module::validate, Validate)
-                                       .With(&Module::invalidateHost, InvalidateFragmentHost);
+                                       .With(&Module::popAttrib, PopAttrib);
 
 } // namespace nvemu

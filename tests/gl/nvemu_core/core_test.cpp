@@ -144,6 +144,40 @@ TEST_F(Core, HideKnobRemovesChosenExtensionsAndTheirEntryPoints) {
     EXPECT_EQ(before, GL_FALSE);
 }
 
+// One fragment stage serves both fragment extensions: with either alone it draws the layer's
+// program, and GL_FRAGMENT_PROGRAM_ARB as the application sees it stays the application's.
+TEST_F(Core, TheFragmentStageServesEitherFragmentExtensionAlone) {
+    struct Case {
+        const char* hidden;
+        GLenum mode;
+    };
+    const Case cases[] = {{"GL_NV_texture_shader", GL_REGISTER_COMBINERS_NV},
+                          {"GL_NV_register_combiners", GL_TEXTURE_SHADER_NV}};
+    auto hostIsEnabled = Host<GLboolean (*)(GLenum)>("glIsEnabled");
+    ASSERT_NE(hostIsEnabled, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden);
+        setenv("NVEMU_HIDE_EXTENSIONS", c.hidden, 1);
+        MakeCurrent();
+        glEnable(c.mode);
+        glRectf(-1, -1, 1, 1);
+        EXPECT_TRUE(hostIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) << "the layer's program drew";
+        EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+        GLint enabled = 1;
+        glGetIntegerv(GL_FRAGMENT_PROGRAM_ARB, &enabled);
+        EXPECT_EQ(enabled, 0);
+        glDisable(c.mode);
+        glRectf(-1, -1, 1, 1);
+        EXPECT_FALSE(hostIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) << "off again with the mode";
+        glPushAttrib(GL_ENABLE_BIT);
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        EXPECT_TRUE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+        glPopAttrib();
+        EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) << "the pop gives the enable back";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 TEST_F(Core, TextureUnitsAreTheHostsUnlessCapped) {
     MakeCurrent();
     auto hostGetIntegerv = Host<void (*)(GLenum, GLint*)>("glGetIntegerv");

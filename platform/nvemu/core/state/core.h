@@ -11,8 +11,15 @@
 
 namespace nvemu {
 
-// Each module's place in kModules and in CoreState::active, in validation order.
-enum ModuleSlot : int { kVertexSlot, kRegisterCombinersSlot, kTextureShaderSlot, kModuleSlots };
+// Each module's place in kModules and in CoreState::active, in validation order: the vertex
+// stage, the two fragment extensions, then the fragment stage they share.
+enum ModuleSlot : int {
+    kVertexSlot,
+    kRegisterCombinersSlot,
+    kTextureShaderSlot,
+    kFragmentSlot,
+    kModuleSlots
+};
 constexpr int kCoreAttribStackDepth = 64;
 constexpr int kCoreCompanionSlots = 4;
 
