@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,10 @@ struct OtherFailure {
     const char* message;
     const char* text;
 };
+
+void PrintTo(const OtherFailure& c, std::ostream* out) {
+    *out << "another " << c.change;
+}
 
 class RejectionLogOtherFailure : public ::testing::TestWithParam<OtherFailure> {};
 
