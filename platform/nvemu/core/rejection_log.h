@@ -4,7 +4,6 @@
 // rejected again (in another context, for a reloaded program, at every raster position) says
 // nothing new.
 
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -13,10 +12,10 @@ namespace nvemu {
 
 class RejectionLog {
   public:
-    // Writes one report to `out` when the host's rejection of `text` (a `what` program) at
-    // `position` with `message` is new, and returns whether it was.
-    bool Report(std::FILE* out, const char* what, int position, const char* message,
-                const std::string& text);
+    // The report of the host's rejection of `text` (a `what` program) at `position` with
+    // `message` when it is new; empty when it was reported before.
+    std::string Report(const char* what, int position, const char* message,
+                       const std::string& text);
 
   private:
     std::mutex mutex_;
