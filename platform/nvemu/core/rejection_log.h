@@ -4,10 +4,10 @@
 // rejected again (in another context, for a reloaded program, at every raster position) says
 // nothing new.
 
+#include "once_log.h"
+
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <unordered_set>
 
 namespace nvemu {
 
@@ -19,8 +19,7 @@ class RejectionLog {
                 const std::string& text);
 
   private:
-    std::mutex mutex_;
-    std::unordered_set<std::string> seen_;
+    OnceLog log_;
 };
 
 } // namespace nvemu
