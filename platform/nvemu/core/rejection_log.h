@@ -6,17 +6,16 @@
 
 #include "once_log.h"
 
-#include <cstdio>
 #include <string>
 
 namespace nvemu {
 
 class RejectionLog {
   public:
-    // Writes one report to `out` when the host's rejection of `text` (a `what` program) at
-    // `position` with `message` is new, and returns whether it was.
-    bool Report(std::FILE* out, const char* what, int position, const char* message,
-                const std::string& text);
+    // The report of the host's rejection of `text` (a `what` program) at `position` with
+    // `message` when it is new; empty when it was reported before.
+    std::string Report(const char* what, int position, const char* message,
+                       const std::string& text);
 
   private:
     OnceLog log_;

@@ -33,7 +33,8 @@ namespace hooks {
 namespace {
 
 template <typename T>
-void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), const char* name) {
+void Get(GLenum pname, T* params, ValueType type, void(APIENTRY*& slot)(GLenum, T*),
+         const char* name) {
     Context* context = tCurrent;
     if (context != nullptr && context->core.compatibility && !context->core.inBeginEnd) {
         if (pname == GL_MAX_TEXTURE_UNITS) {
@@ -100,16 +101,16 @@ template bool GetTexEnv(GLenum, GLenum, GLfloat*);
 template bool GetTexEnv(GLenum, GLenum, GLint*);
 
 void glGetBooleanv(GLenum pname, GLboolean* params) {
-    Get(pname, params, ValueType::Boolean, host::glGetBooleanv, "glGetBooleanv");
+    Get(pname, params, ValueType::Boolean, CurrentHostTable().glGetBooleanv, "glGetBooleanv");
 }
 void glGetIntegerv(GLenum pname, GLint* params) {
-    Get(pname, params, ValueType::Integer, host::glGetIntegerv, "glGetIntegerv");
+    Get(pname, params, ValueType::Integer, CurrentHostTable().glGetIntegerv, "glGetIntegerv");
 }
 void glGetFloatv(GLenum pname, GLfloat* params) {
-    Get(pname, params, ValueType::Float, host::glGetFloatv, "glGetFloatv");
+    Get(pname, params, ValueType::Float, CurrentHostTable().glGetFloatv, "glGetFloatv");
 }
 void glGetDoublev(GLenum pname, GLdouble* params) {
-    Get(pname, params, ValueType::Double, host::glGetDoublev, "glGetDoublev");
+    Get(pname, params, ValueType::Double, CurrentHostTable().glGetDoublev, "glGetDoublev");
 }
 
 void glEnable(GLenum cap) {

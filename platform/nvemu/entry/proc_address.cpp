@@ -1,5 +1,5 @@
-// glXGetProcAddress: the emulated extensions' entry points where they are active, the layer's
-// own intercepted ones, else the host's.
+// What glXGetProcAddress and wglGetProcAddress hand out of the layer's own: the emulated
+// extensions' entry points where they are active and the layer's intercepted ones.
 
 #include "exports.h"
 
@@ -8,21 +8,12 @@
 #include "../core/context_setup.h"
 #include "../core/hooks.h"
 #include "../core/module_list.h"
-#include "../host/host_table.h"
 
 #include <cstring>
 
 namespace nvemu {
-namespace hooks {
 
-__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name);
-
-__GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
-    return glXGetProcAddressARB(name);
-}
-
-__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
-    const char* text = reinterpret_cast<const char*>(name);
+void (*LayerProcAddress(const char* text))() {
     if (text == nullptr)
         return nullptr;
     Context* context = tCurrent;
@@ -56,8 +47,7 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
     for (const ProcEntry* entry = kLayerProcs; entry->name != nullptr; ++entry)
         if (std::strcmp(entry->name, text) == 0)
             return entry->function;
-    return NVEMU_HOST(glXGetProcAddressARB)(name);
+    return nullptr;
 }
 
-} // namespace hooks
 } // namespace nvemu

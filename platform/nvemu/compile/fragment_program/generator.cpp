@@ -303,7 +303,13 @@ void FetchUnit(LineWriter& out, const FragmentKey& key, int i, bool* dotDone) {
     case ShaderResult::TextureOffsetIntensity:
         out.Line("MAX T%d.zw, T%d, K.x;", i, i);
         out.Line("MOV S%d, T%d;", i, i);
-        out.Line("MOV T%d, T%d.w;", i, i);
+        // The texture environment takes the vibrance as an intensity; the combiners' texture
+        // register holds (0, 0, 0, vibrance) (NV_register_combiners, Table 2).
+        if (key.combiners) {
+            out.Line("MOV T%d.xyz, K.x;", i);
+        } else {
+            out.Line("MOV T%d, T%d.w;", i, i);
+        }
         break;
     case ShaderResult::MixedRgba:
         out.Line("MAX T%d.w, T%d, K.x;", i, i);
@@ -607,6 +613,9 @@ Ranges FetchedRanges(const KeyUnit& unit, bool textureShader) {
         case ShaderResult::SignedHilo:
         case ShaderResult::TextureOffset:
             result = {kZero, kZero};
+            break;
+        case ShaderResult::TextureOffsetIntensity:
+            result.rgb = kZero;
             break;
         default:
             break;
@@ -1095,6 +1104,7 @@ bool SignedEnvironment(LineWriter& out, uint16_t mode, int i, GLenum format) {
 
 void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
     out.Line("MOV COL, fragment.color.primary;");
+    bool signedColour = false;
     for (int i = 0; i < key.units; ++i) {
         // The functions differ by base format: an alpha texture leaves the colour alone, one
         // without alpha leaves the alpha, and decal is defined for RGB and RGBA only.
@@ -1109,6 +1119,7 @@ void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
             continue; // HILO and texture offset textures: the function is NONE
         }
         if (signedTexels && SignedEnvironment(out, key.unit[i].envMode, i, format)) {
+            signedColour = true;
             continue;
         }
         switch (key.unit[i].envMode) {
@@ -1144,6 +1155,10 @@ void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
             out.Line("MUL_SAT COL, COL, T%d;", i);
             break;
         }
+    }
+    if (signedColour && (key.colorSum || key.fogMode != GL_NONE)) {
+        // NV_texture_shader 3.9: the colour is clamped to [0, 1] before the sum and fog.
+        out.Line("MOV_SAT COL, COL;");
     }
     if (key.colorSum) {
         out.Line("ADD_SAT COL.xyz, COL, fragment.color.secondary;");
