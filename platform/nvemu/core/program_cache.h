@@ -6,7 +6,7 @@
 //
 // Usage (one cache per stage, kept in the module's state inside Context):
 //     struct MyKey { ... };  // plain data only: no pointers, padding zeroed (memset or `= {}`)
-//     ProgramCache<MyKey> cache{ProgramCacheLimitsFromEnvironment()};
+//     ProgramCache<MyKey> cache;  cache.SetLimits(settings.programCache);
 //     MyKey key;  std::memset(&key, 0, sizeof key);  ...fill...
 //     GLuint program = cache.Find(key);                // never allocates
 //     if (program == 0) program = cache.Insert(key, Compile(text), EstimatedHostBytes(text),
@@ -133,7 +133,8 @@ template <typename Key> class ProgramCache {
     std::size_t Size() const { return count_; }
     // The estimated host memory of the programs held.
     std::size_t Bytes() const { return bytes_; }
-    const ProgramCacheLimits& Limits() const { return limits_; }
+    // Bounds that take effect at the next insertion.
+    void SetLimits(ProgramCacheLimits limits) { limits_ = limits; }
 
     template <typename Function> void ForEach(Function function) const {
         for (const Entry& entry : slots_)

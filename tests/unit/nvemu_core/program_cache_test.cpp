@@ -1,5 +1,4 @@
 #include "core/program_cache.h"
-#include "core/program_cache_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -226,42 +225,6 @@ TEST(ProgramCache, CountsTheHostProgramsItHolds) {
         EXPECT_EQ(nvemu::gCachedPrograms - before, held - 1);
     }
     EXPECT_EQ(nvemu::gCachedPrograms, before) << "a cache destroyed holds none";
-}
-
-struct LimitsCase {
-    const char* programs;
-    const char* megabytes;
-    ProgramCacheLimits limits;
-    bool warns;
-};
-
-TEST(ProgramCacheLimits, ComeFromTheTwoVariables) {
-    constexpr std::size_t kMB = 1 << 20;
-    const std::size_t defaultBytes = nvemu::kDefaultCacheMegabytes * kMB;
-    const std::size_t defaultPrograms = nvemu::kDefaultCachePrograms;
-    const LimitsCase cases[] = {
-        {nullptr, nullptr, {defaultPrograms, defaultBytes}, false},
-        {"", "", {defaultPrograms, defaultBytes}, false},
-        {"12", "3", {12, 3 * kMB}, false},
-        {"0", "0", {0, 0}, false},
-        {"many", nullptr, {defaultPrograms, defaultBytes}, true},
-        {"-1", nullptr, {defaultPrograms, defaultBytes}, true},
-        {" 5", nullptr, {defaultPrograms, defaultBytes}, true},
-        {"5x", "8", {defaultPrograms, 8 * kMB}, true},
-        {"99999999999999999999", nullptr, {defaultPrograms, defaultBytes}, true},
-        {nullptr, "1.5", {defaultPrograms, defaultBytes}, true},
-        {nullptr, "18446744073709551615", {defaultPrograms, defaultBytes}, true},
-    };
-    for (const LimitsCase& c : cases) {
-        std::string warnings;
-        const ProgramCacheLimits limits =
-            nvemu::ParseProgramCacheLimits(c.programs, c.megabytes, &warnings);
-        const std::string label = std::string(c.programs ? c.programs : "(unset)") + ", " +
-                                  (c.megabytes ? c.megabytes : "(unset)");
-        EXPECT_EQ(limits.programs, c.limits.programs) << label;
-        EXPECT_EQ(limits.bytes, c.limits.bytes) << label;
-        EXPECT_EQ(!warnings.empty(), c.warns) << label << ": " << warnings;
-    }
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "../../compile/fragment_program/key.h"
 #include "core.h"
 #include "../program_cache.h"
-#include "../program_cache_limits.h"
 
 #include <GL/gl.h>
 
@@ -47,7 +46,7 @@ struct FragmentProgramState {
     bool ownBound = false;
     bool savedAppEnabled[kCoreAttribStackDepth] = {};
 
-    ProgramCache<FragmentKey> cache{ProgramCacheLimitsFromEnvironment()};
+    ProgramCache<FragmentKey> cache;
 };
 
 } // namespace nvemu

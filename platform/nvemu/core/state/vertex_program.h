@@ -3,7 +3,6 @@
 // Per-context state of the NV_vertex_program emulation.
 
 #include "../program_cache.h"
-#include "../program_cache_limits.h"
 #include "../../compile/vertex_program/program.h"
 #include "../../compile/vertex_program/texture_q.h"
 
@@ -137,7 +136,7 @@ struct VertexProgramState {
     std::uint16_t savedAppGeneric[kVertexAttribStackDepth] = {};
     std::uint16_t savedHostGeneric[kVertexAttribStackDepth] = {};
 
-    ProgramCache<VertexProgramKey> cache{ProgramCacheLimitsFromEnvironment()};
+    ProgramCache<VertexProgramKey> cache;
     // Host program that leaves the raster position invalid.
     GLuint cullProgram = 0;
     int textureCoordinates = 8;
