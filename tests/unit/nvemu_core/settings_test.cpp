@@ -148,9 +148,10 @@ TEST_P(CacheBounds, AreWholeNumbersOrIgnoredWithALine) {
     EXPECT_EQ(settings.programCache.programs, c.programs);
     EXPECT_EQ(settings.programCache.bytes, c.megabytes << 20);
     ASSERT_EQ(settings.problems.size(), c.problem ? 1u : 0u);
-    if (c.problem)
+    if (c.problem) {
         EXPECT_EQ(settings.problems[0].rfind(std::string(c.variable) + "='" + c.value + "'", 0), 0u)
             << settings.problems[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
