@@ -44,7 +44,7 @@ contents)
         usr/lib32/libnvemu.so.1 usr/lib32/nvemu-run/libGL.so.1 \
         usr/share/attenuation/decal.tga "usr/share/attenuation/vertex program.txt" \
         usr/share/doc/attenuation/README.md usr/share/doc/attenuation/nvemu.md \
-        usr/share/man/man1/nvemu-run.1.gz; do
+        usr/share/man/man1/nvemu-run.1.gz usr/share/bash-completion/completions/nvemu-run; do
         grep -qxF "$file" "$scratch/files" || fail "the package has no $file"
     done
     readelf -d "$root/usr/lib/libnvemu.so.1" | grep -q 'SONAME.*\[libnvemu\.so\.1\]' ||
