@@ -2,7 +2,9 @@
 
 // The core's own per-context bookkeeping, a member of Context.
 
+#include "glyph_lists.h"
 #include "list_ranges.h"
+#include "text_batch.h"
 
 #include <GL/gl.h>
 
@@ -56,6 +58,9 @@ struct CoreState {
     unsigned matrixSerial = 1;
     // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
     ListRebaseState listRebase;
+    // The glyph of the list being defined, and the strings drawn as one batch (text_batch.h).
+    GlyphDefinition glyphDefinition;
+    TextBatchState textBatch;
 };
 
 } // namespace nvemu

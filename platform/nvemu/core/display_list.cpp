@@ -1,5 +1,6 @@
 #include "display_list.h"
 
+#include "glyph_lists.h"
 #include "layer.h"
 #include "modules.h"
 
@@ -245,6 +246,7 @@ void BeginHostPart(Compilation& compilation) {
 } // namespace
 
 bool TakeIntoList(Context& context, std::function<void()> command) {
+    GlyphCommandCompiled(&context);
     if (!ListCompiling(&context) || !AnyModuleActive(context))
         return false;
     Compilation* compilation = CompilationOf(context);
@@ -290,6 +292,7 @@ void ListBegun(Context& context, GLuint list, GLenum mode) {
 }
 
 void ListDrawCompiled(Context& context) {
+    GlyphCommandCompiled(&context);
     std::lock_guard<std::mutex> lock(CompilationsMutex());
     auto found = Compilations().find(&context);
     if (found != Compilations().end())
@@ -416,6 +419,7 @@ void ListRecordsDeleted(Context& context, GLuint list, GLsizei range) {
 }
 
 void ListsShareGroup(const void* created, const void* shareWith) {
+    GlyphStoresShared(created, shareWith);
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::shared_ptr<ListStore>& store = Stores()[shareWith];
     if (!store)
@@ -424,6 +428,7 @@ void ListsShareGroup(const void* created, const void* shareWith) {
 }
 
 void ListsContextDestroyed(const void* glxContext) {
+    GlyphStoreContextDestroyed(glxContext);
     std::lock_guard<std::mutex> lock(StoreMutex());
     auto found = Stores().find(glxContext);
     if (found == Stores().end())

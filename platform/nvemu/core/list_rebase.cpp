@@ -1,13 +1,13 @@
 #include "list_rebase.h"
 
 #include "display_list.h"
+#include "glyph_lists.h"
+#include "knobs.h"
 
 #include "layer.h"
 #include "list_ranges.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 namespace nvemu {
 
@@ -23,8 +23,7 @@ bool HoldsLayerCommands(Context& context, const ListRange& range) {
 } // namespace
 
 bool ListRebaseWanted() {
-    const char* off = std::getenv("NVEMU_NO_LIST_REBASE");
-    return off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
+    return !SwitchedOff("NVEMU_NO_LIST_REBASE");
 }
 
 bool TryRebasedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
@@ -84,6 +83,7 @@ void ListDefinitionEnds(Context* context) {
 }
 
 void ListBaseUsedInDefinition(Context* context) {
+    GlyphCommandCompiled(context);
     if (context != nullptr && context->core.listMode != 0)
         context->core.listRebase.definingReadsBase = true;
 }

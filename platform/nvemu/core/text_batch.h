@@ -1,0 +1,62 @@
+#pragma once
+
+// A glCallLists string of glyph lists (glyph_lists.h) drawn as one batch: the glyphs composed
+// into one glBitmap (compile/text/string_bitmap.h), compiled once into a list of the layer's
+// own and called in place of the string's lists, so that the host draws the string's fragments
+// in one draw, on its own bitmap path, with every per-fragment operation as the lists get it.
+// Declined, the lists are called as before, wherever the batch could differ from them.
+// NVEMU_NO_TEXT_BATCH=1 turns it off.
+
+#include "../compile/text/string_bitmap.h"
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <vector>
+
+namespace nvemu {
+
+struct Context;
+struct GlyphStore;
+
+// A composed string, compiled into `list`.
+struct CachedString {
+    std::vector<GlyphRef> glyphs;
+    GLuint list = 0;
+    StringBitmap layout; // without its layers, which the list holds
+    unsigned long lastUse = 0;
+};
+
+struct TextBatchState {
+    bool enabled = true;
+    // What the host offers, asked once.
+    bool hostKnown = false;
+    int version = 0; // major * 10 + minor
+    bool indexedEnables = false, fragmentProgram = false, atiFragmentShader = false,
+         shaders = false, rectangles = false;
+    int textureUnits = 0;
+    GLint maxSize = 0;
+    std::shared_ptr<GlyphStore> store;
+    // The call's lists and glyphs, and the last composition: kept for their buffers.
+    std::vector<GLuint> names;
+    std::vector<GlyphRef> glyphs;
+    StringBitmap composed;
+    std::vector<std::uint8_t> coverage;
+    std::vector<CachedString> strings;
+    unsigned long clock = 0;
+};
+
+// Reads the knob for a context being set up.
+bool TextBatchWanted();
+
+// True when the call was drawn as a batch (or, the raster position being invalid, needs no
+// drawing); false leaves it to the caller, untouched.
+bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists);
+
+// The application deleted or redefined lists: drops composed strings whose own list was one.
+void TextBatchListsReplaced(Context& context, GLuint first, GLsizei count);
+
+// Strings drawn as a batch so far, all contexts (nvemu_stats("batched strings")).
+unsigned long BatchedStrings();
+
+} // namespace nvemu
