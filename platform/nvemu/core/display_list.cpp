@@ -1,8 +1,10 @@
 #include "display_list.h"
 
+#include "active_modules.h"
+#include "draw_validation.h"
 #include "glyph_lists.h"
-#include "layer.h"
-#include "modules.h"
+#include "../host/host_table.h"
+#include "module_list.h"
 
 #include <atomic>
 #include <map>

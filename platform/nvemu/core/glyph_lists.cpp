@@ -1,6 +1,9 @@
 #include "glyph_lists.h"
 
-#include "layer.h"
+#include "context.h"
+#include "context_registry.h"
+#include "hooks.h"
+#include "../host/host_table.h"
 
 #include <atomic>
 #include <map>

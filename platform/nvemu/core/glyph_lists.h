@@ -19,15 +19,6 @@ namespace nvemu {
 struct Context;
 struct GlyphStore;
 
-// The list being defined in a context, as far as its glyph goes.
-struct GlyphDefinition {
-    GLuint list = 0;
-    int bitmaps = 0;
-    // A command other than glBitmap went into the list, or a bitmap the layer cannot read.
-    bool other = false;
-    std::shared_ptr<Glyph> glyph;
-};
-
 // glNewList and glEndList (after the host's), each glBitmap compiled into the list, and any
 // other command of the layer's compiled into it.
 void GlyphDefinitionBegins(Context& context, GLuint list);

@@ -4,7 +4,7 @@
 #include "glyph_lists.h"
 #include "knobs.h"
 
-#include "layer.h"
+#include "../host/host_table.h"
 #include "list_ranges.h"
 
 #include <atomic>

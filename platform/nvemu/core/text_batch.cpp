@@ -2,7 +2,10 @@
 
 #include "glyph_lists.h"
 #include "knobs.h"
-#include "layer.h"
+#include "context.h"
+#include "context_registry.h"
+#include "hooks.h"
+#include "../host/host_table.h"
 #include "list_names.h"
 
 #include <atomic>

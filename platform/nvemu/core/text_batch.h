@@ -7,44 +7,11 @@
 // Declined, the lists are called as before, wherever the batch could differ from them.
 // NVEMU_NO_TEXT_BATCH=1 turns it off.
 
-#include "../compile/text/string_bitmap.h"
-
 #include <GL/gl.h>
-
-#include <memory>
-#include <vector>
 
 namespace nvemu {
 
 struct Context;
-struct GlyphStore;
-
-// A composed string, compiled into `list`.
-struct CachedString {
-    std::vector<GlyphRef> glyphs;
-    GLuint list = 0;
-    StringBitmap layout; // without its layers, which the list holds
-    unsigned long lastUse = 0;
-};
-
-struct TextBatchState {
-    bool enabled = true;
-    // What the host offers, asked once.
-    bool hostKnown = false;
-    int version = 0; // major * 10 + minor
-    bool indexedEnables = false, fragmentProgram = false, atiFragmentShader = false,
-         shaders = false, rectangles = false;
-    int textureUnits = 0;
-    GLint maxSize = 0;
-    std::shared_ptr<GlyphStore> store;
-    // The call's lists and glyphs, and the last composition: kept for their buffers.
-    std::vector<GLuint> names;
-    std::vector<GlyphRef> glyphs;
-    StringBitmap composed;
-    std::vector<std::uint8_t> coverage;
-    std::vector<CachedString> strings;
-    unsigned long clock = 0;
-};
 
 // Reads the knob for a context being set up.
 bool TextBatchWanted();
