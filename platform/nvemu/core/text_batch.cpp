@@ -225,8 +225,10 @@ bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid*
     GLboolean valid = GL_FALSE;
     NVEMU_HOST(glGetBooleanv)(GL_CURRENT_RASTER_POSITION_VALID, &valid);
     // Each glBitmap of the lists would be ignored, its move too.
-    if (!valid)
+    if (!valid) {
+        ++gBatchedStrings;
         return true;
+    }
     GLint mode = GL_RENDER;
     NVEMU_HOST(glGetIntegerv)(GL_RENDER_MODE, &mode);
     if (mode != GL_RENDER || !FragmentsTakeOnlyTheRasterColour(state))
