@@ -192,10 +192,11 @@ void glBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLflo
     if (context != nullptr && context->core.listMode != 0 && context->core.compatibility) {
         GlyphBitmapCompiled(*context, width, height, xorig, yorig, xmove, ymove, bitmap);
         // A bitmap without an image draws nothing and moves the raster position, as it does
-        // outside a list; some hosts refuse to compile one (Mesa: GL_OUT_OF_MEMORY, nothing
-        // recorded, so the glyph loses its move). The same call of no size is what they keep.
+        // outside a list; some hosts refuse to compile one, of any size (Mesa: GL_OUT_OF_MEMORY,
+        // nothing recorded, so the glyph loses its move). A bitmap of no size with an image is
+        // what they keep, and it draws and moves the same.
         static const GLubyte kNoPixels = 0;
-        if (bitmap == nullptr && width > 0 && height > 0 && !UnpackBufferBound()) {
+        if (bitmap == nullptr && width >= 0 && height >= 0 && !UnpackBufferBound()) {
             width = height = 0;
             bitmap = &kNoPixels;
         }

@@ -703,9 +703,14 @@ TEST_F(TextBatch, ABitmapWithoutAnImageInAListOnlyMoves) {
     for (const Scene* scene : {&on_, &off_}) {
         scene->MakeCurrent();
         Scene::Clear();
-        const GLuint lists = glGenLists(2);
+        const GLuint lists = glGenLists(3);
         glNewList(lists, GL_COMPILE);
         glBitmap(1, 1, 0, 0, 7, 0, nullptr);
+        glEndList();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        // Wine's wglUseFontBitmaps records a blank glyph so.
+        glNewList(lists + 2, GL_COMPILE);
+        glBitmap(0, 0, 0, 0, 3, 0, nullptr);
         glEndList();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
@@ -730,11 +735,14 @@ TEST_F(TextBatch, ABitmapWithoutAnImageInAListOnlyMoves) {
         glCallList(lists + 1);
         glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
         EXPECT_EQ(position[0], 20.0f);
+        glCallList(lists + 2);
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
+        EXPECT_EQ(position[0], 23.0f);
         Result result;
         Scene::Read(result);
         EXPECT_EQ(result.error, GLenum(GL_NO_ERROR));
         EXPECT_EQ(Lit(result.colour), 8u) << "the buffer's row of eight pixels, nothing else";
-        glDeleteLists(lists, 2);
+        glDeleteLists(lists, 3);
     }
 }
 
