@@ -533,8 +533,10 @@ int main(int argc, char** argv) {
                 "GL driver and X libraries\n",
                 demo.mallocCounted ? "malloc, calloc, realloc, aligned allocators, operator new"
                                    : "operator new only (sanitizer build)");
-    std::printf("  %-13s %-34s %-34s %s\n", "technique", "demo: all / ours / host",
-                "direct: all / ours / host", "demo compilations");
+    // The timed frames are counted whole; the attributed ones, which follow them, are split. Two
+    // sets of frames: the split may add up to more than the timed frames' whole.
+    std::printf("  %-13s %-34s %-34s %s\n", "technique", "demo: timed | attributed ours / host",
+                "direct: timed | attributed ours / host", "demo compilations");
     for (int t = 0; t < 4; ++t) {
         const Technique& x = demo.techniques[t];
         const Technique& y = direct.techniques[t];
@@ -545,8 +547,8 @@ int main(int argc, char** argv) {
                                               : Format("%.3f", double(x.compiles) / x.frames, 0, 0);
         std::printf(
             "  %-13s %-34s %-34s %s\n", kNames[t],
-            Format("%.1f / %.2f / %.1f", x.mainAllocs / x.frames, x.ours / xf, x.host / xf).c_str(),
-            Format("%.1f / %.2f / %.1f", y.mainAllocs / y.frames, y.ours / yf, y.host / yf).c_str(),
+            Format("%.1f | %.2f / %.1f", x.mainAllocs / x.frames, x.ours / xf, x.host / xf).c_str(),
+            Format("%.1f | %.2f / %.1f", y.mainAllocs / y.frames, y.ours / yf, y.host / yf).c_str(),
             compiles.c_str());
     }
     std::printf("  switching back to each technique (%d frames): demo %.1f allocations per frame, "

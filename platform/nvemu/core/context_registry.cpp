@@ -40,7 +40,7 @@ Context* CurrentContext() {
     return tCurrent;
 }
 
-void NoteCreatedContext(GLXContext created, GLXContext share) {
+void NoteCreatedContext(void* created, void* share) {
     if (created == nullptr)
         return;
     if (share != nullptr)
@@ -57,20 +57,18 @@ void NoteCreatedContext(GLXContext created, GLXContext share) {
     group = shared;
 }
 
-namespace hooks {
-
-void MadeCurrent(GLXContext glx) {
+void MadeCurrent(void* handle) {
     Context* previous = tCurrent;
     Context* next = nullptr;
     bool created = false;
     {
         std::lock_guard<std::mutex> lock(ContextsMutex());
-        if (glx != nullptr) {
-            std::unique_ptr<Context>& slot = Contexts()[glx];
+        if (handle != nullptr) {
+            std::unique_ptr<Context>& slot = Contexts()[handle];
             if (!slot) {
                 slot.reset(new Context);
-                slot->glxContext = glx;
-                std::shared_ptr<ProgramObjects>& group = ShareGroups()[glx];
+                slot->glxContext = handle;
+                std::shared_ptr<ProgramObjects>& group = ShareGroups()[handle];
                 if (!group)
                     group = slot->vertexProgram.objects;
                 slot->vertexProgram.objects = group;
@@ -90,31 +88,14 @@ void MadeCurrent(GLXContext glx) {
     if (created)
         InitialiseContext(*next);
     if (next != nullptr && next != previous)
-        InvalidateHost(*next);
+        hooks::InvalidateHost(*next);
 }
 
-Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
-    Bool ok = NVEMU_HOST(glXMakeCurrent)(display, drawable, context);
-    if (ok)
-        MadeCurrent(context);
-    return ok;
-}
-
-Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
-                           GLXContext context) {
-    Bool ok = NVEMU_HOST(glXMakeContextCurrent)(display, draw, read, context);
-    if (ok)
-        MadeCurrent(context);
-    return ok;
-}
-
-namespace {
-
-void ForgetContext(GLXContext glx) {
-    ListsContextDestroyed(glx);
+void ForgetContext(void* handle) {
+    ListsContextDestroyed(handle);
     std::lock_guard<std::mutex> lock(ContextsMutex());
-    ShareGroups().erase(glx);
-    auto found = Contexts().find(glx);
+    ShareGroups().erase(handle);
+    auto found = Contexts().find(handle);
     if (found == Contexts().end())
         return;
     Context* context = found->second.release();
@@ -124,16 +105,5 @@ void ForgetContext(GLXContext glx) {
     else
         delete context;
 }
-
-} // namespace
-
-void glXDestroyContext(Display* display, GLXContext glx) {
-    // Our records go first: once the host has freed the context, another thread may be handed its
-    // address for a new one, whose records must not be the ones erased here.
-    ForgetContext(glx);
-    NVEMU_HOST(glXDestroyContext)(display, glx);
-}
-
-} // namespace hooks
 
 } // namespace nvemu

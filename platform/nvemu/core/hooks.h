@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glx.h>
+#include "../host/window_system.h"
 
 namespace nvemu {
 

@@ -2,7 +2,6 @@
 
 #include "display_list.h"
 #include "glyph_lists.h"
-#include "knobs.h"
 
 #include "../host/host_table.h"
 #include "list_ranges.h"
@@ -21,10 +20,6 @@ bool HoldsLayerCommands(Context& context, const ListRange& range) {
 }
 
 } // namespace
-
-bool ListRebaseWanted() {
-    return !SwitchedOff("NVEMU_NO_LIST_REBASE");
-}
 
 bool TryRebasedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
     ListRebaseState& state = context.core.listRebase;

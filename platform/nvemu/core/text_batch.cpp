@@ -1,7 +1,6 @@
 #include "text_batch.h"
 
 #include "glyph_lists.h"
-#include "knobs.h"
 #include "context.h"
 #include "context_registry.h"
 #include "hooks.h"
@@ -205,10 +204,6 @@ CachedString* Compile(TextBatchState& state) {
 }
 
 } // namespace
-
-bool TextBatchWanted() {
-    return !SwitchedOff("NVEMU_NO_TEXT_BATCH");
-}
 
 bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
     TextBatchState& state = context.core.textBatch;

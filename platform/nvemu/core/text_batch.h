@@ -13,9 +13,6 @@ namespace nvemu {
 
 struct Context;
 
-// Reads the knob for a context being set up.
-bool TextBatchWanted();
-
 // True when the call was drawn as a batch (or, the raster position being invalid, needs no
 // drawing); false leaves it to the caller, untouched.
 bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists);

@@ -10,15 +10,13 @@
 #include "../core/state_calls.h"
 #include "../host/host_table.h"
 
-#define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
-
 // The exported entry points.
 #define NVEMU_HOOK(ret, name, params, args)                                                        \
-    NVEMU_EXPORT ret name params {                                                                 \
+    NVEMU_EXPORT ret APIENTRY name params {                                                        \
         return nvemu::hooks::name args;                                                            \
     }
 #define NVEMU_DRAW(name, params, args)                                                             \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
         if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
             nvemu::ListDrawCompiled(*context);                                                     \
@@ -29,7 +27,7 @@
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_MATRIX(name, params, args)                                                           \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         NVEMU_HOST(name) args;                                                                     \
         if (nvemu::Context* context = nvemu::CurrentContext()) {                                   \
             ++context->core.matrixSerial;                                                          \
@@ -37,7 +35,7 @@
         }                                                                                          \
     }
 #define NVEMU_RASTER(name, params, args)                                                           \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE)                                                  \
@@ -46,12 +44,12 @@
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         nvemu::hooks::BeforeBoundProgramCall(target);                                              \
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_UNLESS_HANDLED(name, params, args, handler)                                          \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
     }

@@ -1,5 +1,7 @@
 // The emulated extensions' entry points as exported symbols (see nv_entry_points.def).
 
+#include "exports.h"
+
 #include "../host/host_lookup.h"
 
 #include "../core/companions.h"
@@ -67,14 +69,14 @@ void (*Choose(NvSymbol& symbol))() {
 } // namespace nvemu
 
 #define NVEMU_NV(ret, name, params, args)                                                          \
-    extern "C" __attribute__((visibility("default"))) ret APIENTRY name params {                   \
+    NVEMU_EXPORT ret APIENTRY name params {                                                        \
         static nvemu::NvSymbol symbol(#name);                                                      \
         return reinterpret_cast<ret(APIENTRY*) params>(nvemu::Choose(symbol)) args;                \
     }
 // While a list is compiled, the layer's commands go into its record instead (the host's own
 // compile into the host's list).
 #define NVEMU_NV_LISTED(ret, name, params, args, command)                                          \
-    extern "C" __attribute__((visibility("default"))) ret APIENTRY name params {                   \
+    NVEMU_EXPORT ret APIENTRY name params {                                                        \
         static nvemu::NvSymbol symbol(#name);                                                      \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
         if (nvemu::ListCompiling(context) && nvemu::LayerActive(symbol, context) &&                \

@@ -1,5 +1,7 @@
 // nvemu_stats: the layer's counters, for tests and the benchmark.
 
+#include "exports.h"
+
 #include "../core/list_rebase.h"
 #include "../core/program_cache.h"
 #include "../core/text_batch.h"
@@ -24,8 +26,6 @@ unsigned long CurrentProjectiveUnits() {
 
 } // namespace
 } // namespace nvemu
-
-#define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
 
 NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
     if (counter != nullptr && std::strcmp(counter, "compilations") == 0)

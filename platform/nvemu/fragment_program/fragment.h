@@ -10,6 +10,11 @@
 
 namespace nvemu {
 
+// True when the emulated fragment stage is active in the context.
+inline bool FragmentActive(const Context& context) {
+    return context.core.active[kFragmentSlot];
+}
+
 // Conventional texture enables, fog and colour sum: noted, never handled.
 void NoteConventionalEnable(Context& context, GLenum cap, bool enable);
 // GL_TEXTURE_ENV changes: notes the mode; handles (returns true for) GL_NONE, which the host

@@ -66,7 +66,7 @@ TEST_P(EntryPointTable, RowResolvesToTheLayersExportedSymbol) {
     ASSERT_NE((" " + extensions + " ").find(std::string(" ") + row.extension + " "),
               std::string::npos)
         << row.extension << " is emulated here";
-    void* layer = dlopen("libnvemu.so", RTLD_LAZY | RTLD_NOLOAD);
+    void* layer = dlopen("libnvemu.so.1", RTLD_LAZY | RTLD_NOLOAD);
     ASSERT_NE(layer, nullptr) << "the layer is loaded";
     void* exported = dlsym(layer, row.name);
     dlclose(layer);

@@ -12,28 +12,36 @@
 
 namespace {
 
-// The names of the defined global and weak symbols in a 64-bit ELF file's dynamic symbol table.
-std::set<std::string> ExportedSymbols(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The names of the defined global and weak symbols in the dynamic symbol table of an ELF file
+// of one word size (Ehdr, Shdr and Sym of ELF64 or ELF32).
+template <typename Ehdr, typename Shdr, typename Sym>
+std::set<std::string> ExportedSymbols(const std::vector<char>& file) {
     std::set<std::string> names;
-    if (file.size() < sizeof(Elf64_Ehdr))
+    if (file.size() < sizeof(Ehdr))
         return names;
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.data());
-    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(file.data() + header->e_shoff);
+    const auto* header = reinterpret_cast<const Ehdr*>(file.data());
+    const auto* sections = reinterpret_cast<const Shdr*>(file.data() + header->e_shoff);
     for (int i = 0; i < header->e_shnum; ++i) {
         if (sections[i].sh_type != SHT_DYNSYM)
             continue;
         const char* strings = file.data() + sections[sections[i].sh_link].sh_offset;
-        const auto* symbols =
-            reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
-        for (std::size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
+        const auto* symbols = reinterpret_cast<const Sym*>(file.data() + sections[i].sh_offset);
+        for (std::size_t s = 0; s < sections[i].sh_size / sizeof(Sym); ++s) {
+            // ELF32_ST_BIND and ELF64_ST_BIND are the same.
             int binding = ELF64_ST_BIND(symbols[s].st_info);
             if (symbols[s].st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK))
                 names.insert(strings + symbols[s].st_name);
         }
     }
     return names;
+}
+
+std::set<std::string> ExportedSymbols(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() > EI_CLASS && file[EI_CLASS] == ELFCLASS32)
+        return ExportedSymbols<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>(file);
+    return ExportedSymbols<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>(file);
 }
 
 std::set<std::string> DefinedEntryPoints() {
@@ -49,9 +57,12 @@ std::set<std::string> DefinedEntryPoints() {
     return names;
 }
 
-TEST(LayerExports, AreExactlyTheEntryPointsItDefines) {
-    std::set<std::string> exported = ExportedSymbols(NVEMU_LIBRARY);
-    ASSERT_FALSE(exported.empty()) << "no dynamic symbols read from " << NVEMU_LIBRARY;
+// Each build of the layer: the build's own word size and, where it was built, the 32-bit one.
+class LayerExports : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LayerExports, AreExactlyTheEntryPointsItDefines) {
+    std::set<std::string> exported = ExportedSymbols(GetParam());
+    ASSERT_FALSE(exported.empty()) << "no dynamic symbols read from " << GetParam();
     std::set<std::string> defined = DefinedEntryPoints();
     for (const std::string& name : exported)
         EXPECT_TRUE(defined.count(name)) << name << " is exported but not a layer entry point";
@@ -59,12 +70,19 @@ TEST(LayerExports, AreExactlyTheEntryPointsItDefines) {
         EXPECT_TRUE(exported.count(name)) << name << " is a layer entry point but not exported";
 }
 
-TEST(LayerExports, IncludeEveryEmulatedExtensionsEntryPoint) {
-    std::set<std::string> exported = ExportedSymbols(NVEMU_LIBRARY);
+TEST_P(LayerExports, IncludeEveryEmulatedExtensionsEntryPoint) {
+    std::set<std::string> exported = ExportedSymbols(GetParam());
     for (const char* name :
          {"glGenProgramsNV", "glLoadProgramNV", "glVertexAttribs4ubvNV", "glCombinerParameteriNV",
           "glGetFinalCombinerInputParameterivNV", "glCombinerStageParameterfvNV"})
         EXPECT_TRUE(exported.count(name)) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWordSize, LayerExports,
+                         ::testing::ValuesIn(std::vector<std::string>{NVEMU_LIBRARIES}),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.index == 0 ? std::string("native")
+                                                    : std::string("thirty_two_bit");
+                         });
 
 } // namespace

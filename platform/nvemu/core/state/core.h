@@ -3,6 +3,7 @@
 // The core's own per-context bookkeeping, a member of Context.
 
 #include "../list_ranges.h"
+#include "../settings.h"
 #include "text.h"
 
 #include <GL/gl.h>
@@ -12,8 +13,15 @@
 
 namespace nvemu {
 
-// Each module's place in kModules and in CoreState::active, in validation order.
-enum ModuleSlot : int { kVertexSlot, kRegisterCombinersSlot, kTextureShaderSlot, kModuleSlots };
+// Each module's place in kModules and in CoreState::active, in validation order: the vertex
+// stage, the two fragment extensions, then the fragment stage they share.
+enum ModuleSlot : int {
+    kVertexSlot,
+    kRegisterCombinersSlot,
+    kTextureShaderSlot,
+    kFragmentSlot,
+    kModuleSlots
+};
 constexpr int kCoreAttribStackDepth = 64;
 constexpr int kCoreCompanionSlots = 4;
 
@@ -26,6 +34,8 @@ struct MirroredStack {
 };
 
 struct CoreState {
+    // The environment's settings when the context was first made current.
+    Settings settings;
     bool active[kModuleSlots] = {};
     // The companion extensions offered (companions.h).
     bool companionActive[kCoreCompanionSlots] = {};
