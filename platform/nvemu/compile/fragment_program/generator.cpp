@@ -12,6 +12,12 @@ namespace nvemu {
 
 namespace {
 
+// The name in program text of the texture `operation` fetches from.
+const char* TargetName(GLenum operation) {
+    const TextureTarget* row = FindTextureTarget(OperationTarget(operation));
+    return row != nullptr ? row->programName : "";
+}
+
 // The interval a value is known to lie in, so clamps that cannot bite and products by constants
 // can be left out. Doubles with a huge bound stand for "unknown" without infinities.
 struct Range {
@@ -363,8 +369,7 @@ void OffsetTexture(LineWriter& out, const FragmentKey& key, int i) {
     }
     out.Line("MAD CO.xy, program.local[%d], %s.x, CO;", kLocalOffsetMatrix + i, ds.c_str());
     out.Line("MAD CO.xy, program.local[%d].zwzw, %s.y, CO;", kLocalOffsetMatrix + i, ds.c_str());
-    const bool rectangle = OperationTarget(unit.operation) == GL_TEXTURE_RECTANGLE_NV;
-    out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
+    out.Line("TEX T%d, CO, texture[%d], %s;", i, i, TargetName(unit.operation));
 }
 
 void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone) {
@@ -382,12 +387,8 @@ void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone)
     case GL_TEXTURE_2D:
     case GL_TEXTURE_3D:
     case GL_TEXTURE_RECTANGLE_NV: {
-        const char* target = unit.operation == GL_TEXTURE_1D   ? "1D"
-                             : unit.operation == GL_TEXTURE_2D ? "2D"
-                             : unit.operation == GL_TEXTURE_3D ? "3D"
-                                                               : "RECT";
         out.Line("%s T%d, fragment.texcoord[%d], texture[%d], %s;", unit.projective ? "TXP" : "TEX",
-                 i, i, i, target);
+                 i, i, i, TargetName(unit.operation));
         break;
     }
     case GL_TEXTURE_CUBE_MAP_ARB:
@@ -449,16 +450,14 @@ void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone)
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
         out.Line("MOV CO, D%d.x;", i - 1);
         out.Line("MOV CO.y, D%d.x;", i);
-        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
-                 unit.operation == GL_DOT_PRODUCT_TEXTURE_2D_NV ? "2D" : "RECT");
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i, TargetName(unit.operation));
         break;
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_TEXTURE_3D_NV:
         out.Line("MOV CO, D%d.x;", i - 2);
         out.Line("MOV CO.y, D%d.x;", i - 1);
         out.Line("MOV CO.z, D%d.x;", i);
-        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
-                 unit.operation == GL_DOT_PRODUCT_TEXTURE_3D_NV ? "3D" : "CUBE");
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i, TargetName(unit.operation));
         break;
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
         // Its third coordinate is the next stage's dot product; that stage reads nothing later.
