@@ -2,12 +2,14 @@
 
 namespace nvemu {
 
+bool OnceLog::First(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_.insert(key).second;
+}
+
 bool OnceLog::Print(std::FILE* out, const std::string& text) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!seen_.insert(text).second)
-            return false;
-    }
+    if (!First(text))
+        return false;
     std::fputs(text.c_str(), out);
     return true;
 }

@@ -14,6 +14,8 @@ class OnceLog {
   public:
     // Writes `text` to `out` when it was not written before, and returns whether it was new.
     bool Print(std::FILE* out, const std::string& text);
+    // Notes `key`; true the first time only (the caller then says what it stands for).
+    bool First(const std::string& key);
 
   private:
     std::mutex mutex_;
