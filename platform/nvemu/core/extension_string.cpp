@@ -6,11 +6,11 @@
 #include "module_list.h"
 #include "../host/host_table.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace nvemu {
 
@@ -25,28 +25,6 @@ const char* Intern(const std::string& text) {
 }
 
 } // namespace
-
-bool HiddenByKnob(const char* extension, std::size_t n) {
-    const char* hidden = std::getenv("NVEMU_HIDE_EXTENSIONS");
-    if (hidden == nullptr)
-        return false;
-    const char* p = hidden;
-    while (*p) {
-        while (*p == ',' || *p == ' ')
-            ++p;
-        const char* end = p;
-        while (*end && *end != ',' && *end != ' ')
-            ++end;
-        if (static_cast<std::size_t>(end - p) == n && std::strncmp(p, extension, n) == 0)
-            return true;
-        p = end;
-    }
-    return false;
-}
-
-bool HiddenByKnob(const char* extension) {
-    return HiddenByKnob(extension, std::strlen(extension));
-}
 
 bool HasToken(const char* list, const char* token) {
     if (list == nullptr)
@@ -82,7 +60,7 @@ void ComposeExtensions(Context& context, const char* host) {
         const char* end = p;
         while (*end && *end != ' ')
             ++end;
-        if (end != p && !HiddenByKnob(p, static_cast<std::size_t>(end - p)))
+        if (end != p && !NamedIn(core.settings.hidden, std::string_view(p, end - p)))
             add(p, static_cast<std::size_t>(end - p));
         p = end;
     }

@@ -22,11 +22,6 @@ bool HoldsLayerCommands(Context& context, const ListRange& range) {
 
 } // namespace
 
-bool ListRebaseWanted() {
-    const char* off = std::getenv("NVEMU_NO_LIST_REBASE");
-    return off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
-}
-
 bool TryRebasedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
     ListRebaseState& state = context.core.listRebase;
     // Inside Begin/End the base cannot be read or set; while a list is compiled the calls

@@ -35,7 +35,7 @@ struct Module {
     using MatrixModeHook = GLenum (*)(Context& context, GLenum mode);
 
     // Extension string token, e.g. "GL_NV_register_combiners". The module is active in a context
-    // only when the host lacks this extension and the test knobs do not hide it.
+    // only when the host lacks this extension and the settings do not hide it.
     const char* extension = nullptr;
     // The host extension the module is built on: without it the extension cannot be offered.
     const char* hostRequires = nullptr;

@@ -6,12 +6,8 @@ std::string RejectionLog::Report(const char* what, int position, const char* mes
                                  const std::string& text) {
     if (message == nullptr)
         message = "";
-    const std::string failure = std::to_string(position) + '\n' + message + '\n' + text;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!seen_.insert(failure).second)
-            return "";
-    }
+    if (!log_.First(std::to_string(position) + '\n' + message + '\n' + text))
+        return "";
     return std::string("nvemu: the host rejected a generated ") + what + " program at " +
            std::to_string(position) + ": " + message + "\n" + text + "\n";
 }

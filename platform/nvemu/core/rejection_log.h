@@ -4,9 +4,9 @@
 // rejected again (in another context, for a reloaded program, at every raster position) says
 // nothing new.
 
-#include <mutex>
+#include "once_log.h"
+
 #include <string>
-#include <unordered_set>
 
 namespace nvemu {
 
@@ -18,8 +18,7 @@ class RejectionLog {
                        const std::string& text);
 
   private:
-    std::mutex mutex_;
-    std::unordered_set<std::string> seen_;
+    OnceLog log_;
 };
 
 } // namespace nvemu

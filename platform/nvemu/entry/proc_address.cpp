@@ -5,7 +5,7 @@
 
 #include "../core/companions.h"
 #include "../core/context_registry.h"
-#include "../core/extension_string.h"
+#include "../core/context_setup.h"
 #include "../core/hooks.h"
 #include "../core/module_list.h"
 
@@ -17,11 +17,13 @@ void (*EmulatedProcAddress(const char* text))() {
     if (text == nullptr)
         return nullptr;
     Context* context = tCurrent;
+    // Before any context, what the settings do not hide.
+    const Settings settings = context == nullptr ? SettingsFromEnvironment() : Settings();
     for (int i = 0; i < kModuleCount; ++i) {
         if (kModules[i]->extension == nullptr)
             continue;
-        bool active =
-            context != nullptr ? context->core.active[i] : !HiddenByKnob(kModules[i]->extension);
+        bool active = context != nullptr ? context->core.active[i]
+                                         : !Hides(settings, kModules[i]->extension, true);
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
@@ -33,7 +35,7 @@ void (*EmulatedProcAddress(const char* text))() {
     }
     for (int i = 0; i < kCompanionSlots; ++i) {
         bool active = context != nullptr ? context->core.companionActive[i]
-                                         : !HiddenByKnob(kCompanions[i].extension);
+                                         : !Hides(settings, kCompanions[i].extension, true);
         if (!active)
             continue;
         for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)

@@ -62,9 +62,9 @@ bool ValidateFragment(Context& context) {
         return true;
     }
     if (!combinersOn && !shaderOn) {
-        if (state.hostEnable != 0) {
+        if (state.hostEnable != HostEnable::Off) {
             NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
-            state.hostEnable = 0;
+            state.hostEnable = HostEnable::Off;
         }
         if (state.ownBound) {
             EnsureApplicationFragmentBinding(context);
@@ -126,9 +126,9 @@ bool ValidateFragment(Context& context) {
     }
     if (state.program == 0) {
         // Already reported; draw with what the host has rather than not at all.
-        if (state.hostEnable != 0) {
+        if (state.hostEnable != HostEnable::Off) {
             NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
-            state.hostEnable = 0;
+            state.hostEnable = HostEnable::Off;
         }
         return true;
     }
@@ -171,17 +171,17 @@ bool ValidateFragment(Context& context) {
         }
         state.constantsDirty = false;
     }
-    if (state.hostEnable != 1) {
+    if (state.hostEnable != HostEnable::On) {
         NVEMU_HOST(glEnable)(GL_FRAGMENT_PROGRAM_ARB);
-        state.hostEnable = 1;
+        state.hostEnable = HostEnable::On;
     }
     return true;
 }
 
 void InvalidateFragmentHost(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
-    if (state.hostEnable == 1) {
-        state.hostEnable = 2;
+    if (state.hostEnable == HostEnable::On) {
+        state.hostEnable = HostEnable::PossiblyOn;
     }
     state.boundKnown = false;
     state.conventionalKnown = false;

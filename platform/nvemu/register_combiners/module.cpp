@@ -34,17 +34,13 @@ void Changed(Context& context, GLenum error, bool constantsOnly = false) {
     }
 }
 
-int ParameterCount(GLenum pname) {
-    return pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV ? 4 : 1;
-}
-
 void SetParameter(GLenum pname, ValueType type, const void* params, bool vectorForm) {
     Context* context = Current();
     if (!context) {
         return;
     }
     double values[4] = {};
-    LoadValues(type, params, vectorForm ? ParameterCount(pname) : 1, values);
+    LoadValues(type, params, vectorForm ? CombinerParameterCount(pname) : 1, values);
     const GLenum error = SetCombinerParameter(context->registerCombiners.settings, pname, values,
                                               vectorForm, type == ValueType::Integer);
     Changed(*context, error, pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV);

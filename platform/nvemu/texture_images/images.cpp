@@ -1,5 +1,6 @@
 #include "image_hooks.h"
 
+#include "../compile/fragment_program/texture_targets.h"
 #include "../compile/texture_shader/formats.h"
 #include "../core/module_contract.h"
 #include "../core/companions.h"
@@ -33,26 +34,11 @@ TextureImages& Images(Context& context) {
 }
 
 GLenum BindingOf(GLenum target) {
-    switch (target) {
-    case GL_TEXTURE_1D:
-        return GL_TEXTURE_BINDING_1D;
-    case GL_TEXTURE_2D:
-        return GL_TEXTURE_BINDING_2D;
-    case GL_TEXTURE_3D:
-        return GL_TEXTURE_BINDING_3D;
-    case GL_TEXTURE_RECTANGLE_NV:
-        return GL_TEXTURE_BINDING_RECTANGLE_NV;
-    case GL_TEXTURE_CUBE_MAP:
-    case GL_TEXTURE_CUBE_MAP_POSITIVE_X:
-    case GL_TEXTURE_CUBE_MAP_NEGATIVE_X:
-    case GL_TEXTURE_CUBE_MAP_POSITIVE_Y:
-    case GL_TEXTURE_CUBE_MAP_NEGATIVE_Y:
-    case GL_TEXTURE_CUBE_MAP_POSITIVE_Z:
-    case GL_TEXTURE_CUBE_MAP_NEGATIVE_Z:
-        return GL_TEXTURE_BINDING_CUBE_MAP;
-    default:
-        return GL_NONE; // proxies
+    if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) {
+        target = GL_TEXTURE_CUBE_MAP;
     }
+    const TextureTarget* row = FindTextureTarget(target);
+    return row != nullptr ? row->binding : GLenum(GL_NONE); // none for proxies
 }
 
 TextureImageKey KeyFor(GLenum target, GLint level) {

@@ -10,18 +10,6 @@ namespace nvemu {
 
 namespace {
 
-int ValueCount(GLenum pname) {
-    switch (pname) {
-    case GL_CULL_MODES_NV:
-    case GL_OFFSET_TEXTURE_MATRIX_NV:
-        return 4;
-    case GL_CONST_EYE_NV:
-        return 3;
-    default:
-        return 1;
-    }
-}
-
 int Revision(const Context& context) {
     return CompanionActive(context, kTextureShader3Companion)   ? kTextureShader3
            : CompanionActive(context, kTextureShader2Companion) ? kTextureShader2
@@ -67,7 +55,7 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
     if (target != GL_TEXTURE_SHADER_NV) {
         return NoteConventionalTexEnv(context, target, pname, type, params);
     }
-    const int count = ValueCount(pname);
+    const int count = TextureShaderValueCount(pname);
     // Vector-valued parameters have no scalar form: the single value is all the caller gave.
     if (scalar && count > 1) {
         SetError(GL_INVALID_ENUM);

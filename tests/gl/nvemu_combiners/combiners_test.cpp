@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fragment_suite.h"
+#include "../../unit/nvemu_fragment/combiner_random.h"
 #include "../../unit/nvemu_fragment/combiner_reference.h"
 
 #include <algorithm>
@@ -127,6 +128,48 @@ TEST_F(CombinersOnDriver, EveryCaseMatchesTheCombinerEquations) {
     }
     std::printf("largest difference from the CPU equations: %.2f/255\n", worst * 255.0f);
     RecordProperty("largest_difference_in_255ths", static_cast<int>(std::lround(worst * 255)));
+}
+
+// The seeded random set-ups of the unit tests, drawn by the host: what the generator and the
+// optimiser leave must compute the equations on the driver too.
+TEST_F(CombinersOnDriver, RandomSetUpsMatchTheCombinerEquations) {
+    nvemu_test::SeededRandom random{2027};
+    auto colour = [&random] {
+        return fragment_gl::Quantize(
+            Color{random.Unit(), random.Unit(), random.Unit(), random.Unit()});
+    };
+    InputSet in{};
+    for (Color& texture : in.texture) {
+        texture = colour();
+    }
+    LoadTextures(in);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    const int count = nvemu_test::RandomSetUpCount(400);
+    int failing = 0;
+    for (int seed = 0; seed < count && failing < 5; ++seed) {
+        ResetCombiners(procs());
+        GlCombiners calls(procs(), units_);
+        const int stages = nvemu_test::RandomCombinerSetUp(seed, 4, calls);
+        ASSERT_EQ(calls.mirror.firstError, GLenum(GL_NO_ERROR)) << "seed " << seed;
+        bool wrong = false;
+        for (int sample = 0; sample < 2 && !wrong; ++sample) {
+            in.primary = colour();
+            in.secondary = colour();
+            const Color got = Draw(in);
+            nvemu_test::FragmentInputs reference = Reference(in);
+            reference.secondary[3] = 1; // what glSecondaryColor3f leaves on the host
+            const Color want = nvemu_test::EvaluateCombiners(calls.mirror.settings, 4, reference);
+            for (int k = 0; k < 4 && !wrong; ++k) {
+                const float expected = std::clamp(want[k], 0.0f, 1.0f);
+                wrong = std::fabs(got[k] - expected) > kTolerance;
+                EXPECT_FALSE(wrong) << "seed " << seed << " (" << stages << " stages), sample "
+                                    << sample << ", component " << k << ": " << got[k]
+                                    << " where the equations give " << expected;
+            }
+        }
+        failing += wrong;
+        ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR)) << "seed " << seed;
+    }
 }
 
 TEST_F(CombinersOnDriver, DisablingReturnsToTheTextureEnvironment) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -607,6 +608,11 @@ const NameType kNameTypes[] = {
     {"ThreeBytes", GL_3_BYTES, {0, 0, 1, 0, 0, 0}},
     {"FourBytes", GL_4_BYTES, {0, 0, 0, 1, 0, 0, 0, 0}},
 };
+
+// In words, for the test listing (the bytes are the same two names in every type).
+void PrintTo(const NameType& c, std::ostream* out) {
+    *out << "lists 1 then 0 named as " << c.name;
+}
 
 class CallListsNames : public DisplayLists, public ::testing::WithParamInterface<NameType> {};
 

@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include "bound_program.h"
+#include "nv_procs.h"
 #include "pbuffer_fixture.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ class AttribMaps : public FreshPbufferContext<kSize> {
     void Prepare() override {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        ASSERT_NE(GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV"), nullptr);
+        ASSERT_NE(nv::glLoadProgramNV(), nullptr);
         BindNvProgram(GL_VERTEX_PROGRAM_NV, kProgram);
         glEnable(GL_VERTEX_PROGRAM_NV);
     }

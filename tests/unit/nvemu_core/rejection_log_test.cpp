@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -49,6 +50,10 @@ struct OtherFailure {
     const char* message;
     const char* text;
 };
+
+void PrintTo(const OtherFailure& c, std::ostream* out) {
+    *out << "another " << c.change;
+}
 
 class RejectionLogOtherFailure : public ::testing::TestWithParam<OtherFailure> {};
 

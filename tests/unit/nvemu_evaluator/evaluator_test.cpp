@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ const CurveCase kCurves[] = {
      {27, 0, 0, 1}},
     {"OutsideTheDomainExtrapolates", Map(0, 1, 2, {0, 0, 0, 0, 1, 1, 1, 1}), 2, {2, 2, 2, 2}},
 };
+
+void PrintTo(const CurveCase& c, std::ostream* out) {
+    *out << c.name << " at u = " << c.u;
+}
 
 class Curves : public ::testing::TestWithParam<CurveCase> {};
 

@@ -181,6 +181,51 @@ void ColourSumClampedThenHalved(CombinerCalls& c) {
     Fin(c, C, GL_ZERO);
 }
 
+// Four stages after which the optimiser once added one half where the final combiner's D is
+// 1 - CONSTANT_COLOR0 (a copy it had removed still stood for its destination); with A = 1 the
+// colour is (1 - CONSTANT_COLOR1) + (1 - CONSTANT_COLOR0), clamped.
+void RemovedCopyInAFourStageChain(CombinerCalls& c) {
+    const float c0[4] = {0.3f, 0.6f, 0.9f, 0.3f}, c1[4] = {0.5f, 0.25f, 0.75f, 0.7f};
+    c.Parameter(GL_CONSTANT_COLOR0_NV, c0);
+    c.Parameter(GL_CONSTANT_COLOR1_NV, c1);
+    Stages(c, 4);
+    for (int i = 0; i < 4; ++i) {
+        c.Input(i, GL_ALPHA, A, GL_TEXTURE0_ARB, UI, GL_ALPHA);
+        c.Input(i, GL_ALPHA, B, GL_ZERO, UINV, GL_ALPHA);
+        c.Input(i, GL_ALPHA, C, GL_ZERO, UI, GL_ALPHA);
+        c.Input(i, GL_ALPHA, D, GL_ZERO, UI, GL_ALPHA);
+        Out(c, i, GL_ALPHA, DISCARD, DISCARD, GL_SPARE0_NV);
+    }
+    c.Input(0, GL_RGB, A, GL_ZERO, UI, GL_ALPHA);
+    c.Input(0, GL_RGB, B, GL_PRIMARY_COLOR_NV, UI, GL_RGB);
+    c.Input(0, GL_RGB, C, GL_CONSTANT_COLOR1_NV, GL_HALF_BIAS_NORMAL_NV, GL_RGB);
+    c.Input(0, GL_RGB, D, GL_PRIMARY_COLOR_NV, UINV, GL_RGB);
+    Out(c, 0, GL_RGB, GL_SPARE0_NV, GL_SPARE1_NV, DISCARD, GL_SCALE_BY_TWO_NV, GL_NONE, true, true);
+    c.Input(1, GL_RGB, A, GL_CONSTANT_COLOR0_NV, UINV, GL_RGB);
+    c.Input(1, GL_RGB, B, GL_CONSTANT_COLOR0_NV, GL_EXPAND_NEGATE_NV, GL_ALPHA);
+    c.Input(1, GL_RGB, C, GL_CONSTANT_COLOR0_NV, GL_HALF_BIAS_NORMAL_NV, GL_RGB);
+    c.Input(1, GL_RGB, D, GL_SPARE0_NV, GL_EXPAND_NORMAL_NV, GL_RGB);
+    Out(c, 1, GL_RGB, GL_SPARE1_NV, DISCARD, GL_SPARE0_NV);
+    c.Input(2, GL_RGB, A, GL_TEXTURE0_ARB, GL_SIGNED_IDENTITY_NV, GL_RGB);
+    c.Input(2, GL_RGB, B, GL_SPARE1_NV, UINV, GL_RGB);
+    c.Input(2, GL_RGB, C, GL_CONSTANT_COLOR1_NV, UINV, GL_RGB);
+    c.Input(2, GL_RGB, D, GL_TEXTURE0_ARB, UI, GL_RGB);
+    Out(c, 2, GL_RGB, DISCARD, DISCARD, GL_SPARE0_NV, GL_SCALE_BY_ONE_HALF_NV, GL_NONE, false,
+        false, true);
+    c.Input(3, GL_RGB, A, GL_ZERO, GL_HALF_BIAS_NEGATE_NV, GL_RGB);
+    c.Input(3, GL_RGB, B, GL_SPARE0_NV, UINV, GL_ALPHA);
+    c.Input(3, GL_RGB, C, GL_SPARE1_NV, GL_HALF_BIAS_NORMAL_NV, GL_RGB);
+    c.Input(3, GL_RGB, D, GL_PRIMARY_COLOR_NV, GL_EXPAND_NORMAL_NV, GL_RGB);
+    Out(c, 3, GL_RGB, GL_SPARE0_NV, GL_SPARE1_NV, DISCARD);
+    Fin(c, A, GL_ZERO, UINV);
+    Fin(c, B, GL_CONSTANT_COLOR1_NV, UINV);
+    Fin(c, C, GL_SPARE1_NV, UINV);
+    Fin(c, D, GL_CONSTANT_COLOR0_NV, UINV);
+    Fin(c, E, GL_SPARE0_NV);
+    Fin(c, F, GL_CONSTANT_COLOR0_NV);
+    Fin(c, G, GL_ZERO, UINV, GL_ALPHA);
+}
+
 // The final combiner of the demo's set-ups but the first: the decal texture times the colour,
 // by a factor.
 void DemoFinal(CombinerCalls& c, GLenum factor, GLenum mapping) {
@@ -243,6 +288,7 @@ const CombinerCase kCombinerCases[] = {
      ConstantsAndWrittenRegisters},
     {"final combiner products, colour sum unclamped", FinalProductsWithoutClamp},
     {"colour sum clamped, then halved", ColourSumClampedThenHalved},
+    {"four stages whose final D once lost to a removed copy", RemovedCopyInAFourStageChain},
     {"texture attenuation set-up", TextureAttenuation},
     {"pass-through attenuation set-up", PassThroughAttenuation},
     {"3D texture attenuation set-up", Texture3DAttenuation},

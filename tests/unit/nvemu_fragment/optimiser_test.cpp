@@ -65,6 +65,16 @@ const Case kCases[] = {
      "MOV_SAT B.xyz, A;\nMOV result.color.xyz, B;\n",
      "ADD A.xyz, fragment.texcoord[0], fragment.texcoord[1];\nMIN_SAT result.color.xyz, A, "
      "K.w;\n"},
+    // A copy removed in one round (its readers read K.w) must not be taken, in a later round,
+    // for what its destination holds: the reused 1 - primary is A's earlier value.
+    {"ARemovedCopyNoLongerHoldsItsDestination",
+     "SUB A.xyz, K.y, fragment.color.primary;\nMUL D.xyz, A, fragment.texcoord[1];\n"
+     "MOV A.xyz, K.w;\nMUL B.xyz, A, fragment.texcoord[0];\nMOV C.xyz, fragment.color.primary;\n"
+     "SUB C.xyz, K.y, C;\nADD B.xyz, B, C;\nMUL result.color.xyz, B, D;\n"
+     "MOV result.color.w, K.y;\n",
+     "SUB A.xyz, K.y, fragment.color.primary;\nMUL D.xyz, A, fragment.texcoord[1];\n"
+     "MUL B.xyz, K.w, fragment.texcoord[0];\nADD B.xyz, B, A;\nMUL result.color.xyz, B, D;\n"
+     "MOV result.color.w, K.y;\n"},
     {"ATextureFetchKeepsItsCoordinates",
      "MOV A, fragment.texcoord[1];\nTXP B, A, texture[0], 2D;\nMOV result.color, B;\n",
      "MOV A, fragment.texcoord[1];\nTXP B, A, texture[0], 2D;\nMOV result.color, B;\n"},

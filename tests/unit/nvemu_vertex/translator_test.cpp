@@ -85,7 +85,7 @@ const TranslationCase kCases[] = {
     {"unwritten fog coordinate and point size",
      kHpos,
      Options(8, 0),
-     {"MOV result.fogcoord.x, {0,0,0,0}.x;", "MOV result.pointsize.x, state.point.size.x;"},
+     {"MOV result.fogcoord.x, program.local[0].x;", "MOV result.pointsize.x, state.point.size.x;"},
      {}},
     {"temporaries read before written start at zero",
      kHpos + "MOV R1.x, v[0];\nADD R2, R1.x, v[0];\nADD R3, R1.y, v[0];\nMOV o[TEX0], R3;\n",

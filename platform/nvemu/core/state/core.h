@@ -3,6 +3,7 @@
 // The core's own per-context bookkeeping, a member of Context.
 
 #include "../list_ranges.h"
+#include "../settings.h"
 
 #include <GL/gl.h>
 
@@ -32,6 +33,8 @@ struct MirroredStack {
 };
 
 struct CoreState {
+    // The environment's settings when the context was first made current.
+    Settings settings;
     bool active[kModuleSlots] = {};
     // The companion extensions offered (companions.h).
     bool companionActive[kCoreCompanionSlots] = {};
