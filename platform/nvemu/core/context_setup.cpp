@@ -8,6 +8,7 @@
 #include "extension_string.h"
 #include "module_list.h"
 #include "once_log.h"
+#include "../host/host_lookup.h"
 #include "../host/host_table.h"
 
 #include <cstdlib>
@@ -21,7 +22,8 @@ namespace {
 // context. Kept for ever: other libraries' exit handlers may still make contexts current.
 void Warn(const std::string& problem) {
     static OnceLog* warnings = new OnceLog;
-    warnings->Print(stderr, "nvemu: " + problem + "\n");
+    if (warnings->First(problem))
+        LayerMessage("nvemu: " + problem + "\n");
 }
 
 std::vector<const char*> EmulatedExtensions() {

@@ -6,6 +6,7 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
+#include "../core/hooks.h"
 #include "../core/layer_entry_points.h"
 #include "../host/host_table.h"
 
@@ -484,6 +485,16 @@ void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffse
         return;
     }
     NVEMU_HOST(glCopyTexSubImage3D)(target, level, xoffset, yoffset, zoffset, x, y, width, height);
+}
+
+// NV_texture_shader, Errors: INVALID_ENUM for the HILO and texture offset formats and the
+// signed packed types outside texture images (the host answers INVALID_OPERATION for some).
+bool ReadPixelsRefused(GLint, GLint, GLsizei, GLsizei, GLenum format, GLenum type, GLvoid*) {
+    if (Emulating() == nullptr || (!IsNvExternalFormat(format) && !IsNvPackedType(type))) {
+        return false;
+    }
+    SetError(GL_INVALID_ENUM);
+    return true;
 }
 
 void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels) {

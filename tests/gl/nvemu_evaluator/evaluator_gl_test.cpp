@@ -105,6 +105,41 @@ TEST_F(AttribMaps, EvalCoordAndEvalPointIssueTheSameVertices) {
     }
 }
 
+// Evaluation leaves the current values as they were: after a mesh (and an evaluation outside
+// glBegin/glEnd) the colour attribute is the one set before, and a plain vertex draws in it.
+TEST_F(AttribMaps, EvaluationLeavesTheCurrentValuesAlone) {
+    DefineLineMaps();
+    glMapGrid1f(6, 0, 1);
+    const GLfloat grey[4] = {0.25f, 0.5f, 0.75f, 1};
+    const auto attrib4fv = GlProc<PFNGLVERTEXATTRIB4FVNVPROC>("glVertexAttrib4fvNV");
+    const auto getAttribfv = GlProc<PFNGLGETVERTEXATTRIBFVNVPROC>("glGetVertexAttribfvNV");
+    ASSERT_NE(attrib4fv, nullptr);
+    ASSERT_NE(getAttribfv, nullptr);
+    const struct {
+        const char* what;
+        void (*evaluate)();
+    } kEvaluations[] = {
+        {"glEvalMesh1", [] { glEvalMesh1(GL_POINT, 0, 6); }},
+        {"glEvalCoord1f outside glBegin", [] { glEvalCoord1f(0.5f); }},
+        {"glEvalPoint1 outside glBegin", [] { glEvalPoint1(3); }},
+    };
+    for (const auto& e : kEvaluations) {
+        attrib4fv(3, grey);
+        e.evaluate();
+        GLfloat current[4] = {};
+        getAttribfv(3, GL_CURRENT_ATTRIB_NV, current);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(current[c], grey[c]) << e.what << ", component " << c;
+    }
+    glDisable(GL_MAP1_VERTEX_ATTRIB0_4_NV);
+    glDisable(GL_MAP1_VERTEX_ATTRIB3_4_NV);
+    glBegin(GL_POINTS);
+    glVertex2f(kLine[0], kLine[1]);
+    glEnd();
+    ExpectColour(2, 8, grey);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(AttribMaps, AreIgnoredOutsideVertexProgramMode) {
     DefineLineMaps();
     glDisable(GL_VERTEX_PROGRAM_NV);
@@ -219,6 +254,33 @@ TEST_F(AttribMaps, AMapDefinedInADisplayListTakesEffectWhenTheListRuns) {
     float expected[4];
     RampAt(0, expected);
     ExpectColour(2, 8, expected);
+}
+
+// Meshes compiled into a list (evaluations outside glBegin/glEnd) go through the attribute maps
+// when the list runs, as the same calls made directly do; between glBegin and glEnd they are the
+// host's (its conventional evaluation: no conventional map is enabled here, so nothing is drawn).
+TEST_F(AttribMaps, EvaluationsCompiledIntoAListUseTheAttributeMapsWhenItRuns) {
+    DefineLineMaps();
+    glMapGrid1f(6, 0, 1);
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glEvalMesh1(GL_POINT, 1, 1);
+    glEvalMesh1(GL_POINT, 3, 3);
+    glBegin(GL_POINTS);
+    glEvalCoord1f(5.0f / 6);
+    glEnd();
+    glEndList();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const float black[4] = {0, 0, 0, 0};
+    ExpectColour(4, 8, black); // compiling drew nothing
+    glCallList(list);
+    glDeleteLists(list, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (int k = 0; k <= 6; ++k) {
+        float expected[4];
+        RampAt(k / 6.0f, expected);
+        ExpectColour(2 * k + 2, 8, k == 1 || k == 3 ? expected : black);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct NameCase {
     bool emulated;
     bool hidden;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << "'" << c.setting << "' and " << c.extension;
+}
 
 class HideNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -86,6 +91,10 @@ struct ValueCase {
     bool verbose;    // verbose read
     bool problem;    // one line saying the value is ignored
 };
+
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << c.variable << "='" << c.value << "'";
+}
 
 class SettingValues : public ::testing::TestWithParam<ValueCase> {};
 

@@ -49,6 +49,9 @@ struct FragmentProgramState {
     bool ownBound = false;
     bool savedAppEnabled[kCoreAttribStackDepth] = {};
 
+    // In place of fixed function (both stages off), whether it would add the secondary colour.
+    bool fixedFunctionColorSum = false;
+
     ProgramCache<FragmentKey> cache;
 };
 
