@@ -2,11 +2,11 @@
 // against the combiner equations on the CPU: hand-picked cases miss what only some
 // combinations of folded constants, reused values and removed copies bring out.
 
-#include "arbfp_interpreter.h"
-#include "combiner_fragment.h"
-#include "combiner_mirror.h"
-#include "combiner_random.h"
-#include "combiner_reference.h"
+#include "../../support/fragment_reference/arbfp_interpreter.h"
+#include "../../support/fragment_reference/combiner_fragment.h"
+#include "../../support/fragment_reference/combiner_mirror.h"
+#include "../../support/fragment_reference/combiner_random.h"
+#include "../../support/fragment_reference/combiner_reference.h"
 
 #include "compile/fragment_program/generator.h"
 

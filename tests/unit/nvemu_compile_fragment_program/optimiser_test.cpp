@@ -3,7 +3,7 @@
 
 #include "compile/fragment_program/optimiser.h"
 
-#include "arbfp_interpreter.h"
+#include "../../support/fragment_reference/arbfp_interpreter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "arbfp_interpreter.h"
-#include "combiner_fragment.h"
-#include "combiner_mirror.h"
-#include "combiner_reference.h"
+#include "../../support/fragment_reference/arbfp_interpreter.h"
+#include "../../support/fragment_reference/combiner_fragment.h"
+#include "../../support/fragment_reference/combiner_mirror.h"
+#include "../../support/fragment_reference/combiner_reference.h"
 
 #include "compile/fragment_program/generator.h"
 #include "compile/register_combiners/combiner_rules.h"

@@ -1,4 +1,4 @@
-#include "arbfp_interpreter.h"
+#include "../../support/fragment_reference/arbfp_interpreter.h"
 
 #include "../../support/test_names.h"
 

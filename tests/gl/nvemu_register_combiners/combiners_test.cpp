@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fragment_suite.h"
-#include "../../unit/nvemu_fragment/combiner_random.h"
-#include "../../unit/nvemu_fragment/combiner_reference.h"
+#include "../../support/fragment_reference/combiner_random.h"
+#include "../../support/fragment_reference/combiner_reference.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "arbfp_interpreter.h"
+#include "../../support/fragment_reference/arbfp_interpreter.h"
 
 #include "compile/fragment_program/generator.h"
 #include "compile/texture_shader/stage_rules.h"

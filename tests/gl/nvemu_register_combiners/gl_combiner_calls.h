@@ -5,8 +5,8 @@
 
 #include "fragment_gl_fixture.h"
 
-#include "../../unit/nvemu_fragment/combiner_cases.h"
-#include "../../unit/nvemu_fragment/combiner_mirror.h"
+#include "../../support/fragment_reference/combiner_cases.h"
+#include "../../support/fragment_reference/combiner_mirror.h"
 
 namespace fragment_gl {
 
