@@ -8,6 +8,7 @@
 #include "extension_string.h"
 #include "module_list.h"
 #include "once_log.h"
+#include "../host/host_lookup.h"
 #include "../host/host_table.h"
 
 #include <cstdlib>
@@ -21,7 +22,8 @@ namespace {
 // context. Kept for ever: other libraries' exit handlers may still make contexts current.
 void Warn(const std::string& problem) {
     static OnceLog* warnings = new OnceLog;
-    warnings->Print(stderr, "nvemu: " + problem + "\n");
+    if (warnings->First(problem))
+        LayerMessage("nvemu: " + problem + "\n");
 }
 
 std::vector<const char*> EmulatedExtensions() {
@@ -70,6 +72,7 @@ void InitialiseContext(Context& context) {
     context.core.listRebase.enabled = settings.listRebase;
     context.fragmentProgram.cache.SetLimits(settings.programCache);
     context.vertexProgram.cache.SetLimits(settings.programCache);
+    context.core.textBatch.enabled = settings.textBatch;
     if (settings.verbose)
         ReportOffers(context, reasons, extensions, units);
     EachActiveModule(context, &Module::initialise);

@@ -4,8 +4,10 @@
 #include "context_registry.h"
 #include "display_list.h"
 #include "draw_validation.h"
+#include "glyph_lists.h"
 #include "hooks.h"
 #include "list_rebase.h"
+#include "text_batch.h"
 #include "../host/host_table.h"
 
 namespace nvemu {
@@ -57,7 +59,8 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
         ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
-    if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
+    if (context == nullptr || (!TryBatchedCallLists(*context, n, type, lists) &&
+                               !TryRebasedCallLists(*context, n, type, lists)))
         NVEMU_HOST(glCallLists)(n, type, lists);
     MatrixChanged();
     // Lists built while the layer set host state may set it again when called.
@@ -74,6 +77,8 @@ void glNewList(GLuint list, GLenum mode) {
         list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
         ListDefinitionBegins(context, list);
         ListBegun(*context, list, mode);
+        GlyphDefinitionBegins(*context, list);
+        TextBatchListsReplaced(*context, list, 1);
         context->core.listMode = mode;
     }
 }
@@ -87,6 +92,7 @@ void glEndList() {
         (context->core.inBeginEnd && context->core.listMode != GL_COMPILE))
         return;
     ListDefinitionEnds(context);
+    GlyphDefinitionEnds(*context);
     ListEnded(*context);
     context->core.listMode = 0;
     context->core.inBeginEnd = false;
@@ -99,8 +105,11 @@ GLuint glGenLists(GLsizei range) {
 }
 
 void glDeleteLists(GLuint list, GLsizei range) {
-    if (Context* context = tCurrent)
+    if (Context* context = tCurrent) {
         ListRecordsDeleted(*context, list, range);
+        GlyphListsDeleted(*context, list, range);
+        TextBatchListsReplaced(*context, list, range);
+    }
     NVEMU_HOST(glDeleteLists)(list, range);
     ListsDeleted(tCurrent, list, range);
 }

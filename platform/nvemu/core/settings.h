@@ -21,6 +21,8 @@ struct Settings {
     int maxTextureUnits = 0;
     // NVEMU_NO_LIST_REBASE turns the glCallLists re-expression off.
     bool listRebase = true;
+    // NVEMU_NO_TEXT_BATCH turns off drawing a string of glyph lists as one batch.
+    bool textBatch = true;
     // NVEMU_VERBOSE (nvemu-run -v): each context's extensions and why, on stderr.
     bool verbose = false;
     // NVEMU_PROGRAM_CACHE_PROGRAMS and NVEMU_PROGRAM_CACHE_MB: each stage's cache bounds (0 none).

@@ -1,5 +1,6 @@
 #include "gl_fixture.h"
 #include "../../support/test_names.h"
+#include "../../support/nv_procs.h"
 
 #include <dlfcn.h>
 
@@ -243,10 +244,8 @@ TEST_F(Core, TextureUnitsAreTheHostsUnlessCapped) {
 
 TEST_F(Core, LayerErrorsComeFirstAndOnlyTheFirstIsKept) {
     MakeCurrent();
-    auto load = reinterpret_cast<PFNGLLOADPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glLoadProgramNV")));
-    auto bind = reinterpret_cast<PFNGLBINDPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV")));
+    auto load = nv::glLoadProgramNV();
+    auto bind = nv::glBindProgramNV();
     glMatrixMode(GL_TEXTURE_2D);               // the host's INVALID_ENUM
     load(GL_VERTEX_PROGRAM_NV, 0, 0, nullptr); // the layer's INVALID_VALUE
     bind(GL_TEXTURE_2D, 1);                    // the layer's INVALID_ENUM, dropped
@@ -278,12 +277,9 @@ TEST_F(Core, ProcAddressesAreTheLayersWhereItHasThem) {
 TEST_F(Core, EachContextHasItsOwnState) {
     GLXContext a = MakeCurrent();
     glEnable(GL_VERTEX_PROGRAM_NV);
-    auto gen = reinterpret_cast<PFNGLGENPROGRAMSNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGenProgramsNV")));
-    auto load = reinterpret_cast<PFNGLLOADPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glLoadProgramNV")));
-    auto isProgram = reinterpret_cast<PFNGLISPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glIsProgramNV")));
+    auto gen = nv::glGenProgramsNV();
+    auto load = nv::glLoadProgramNV();
+    auto isProgram = nv::glIsProgramNV();
     GLuint id = 0;
     gen(1, &id);
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[0];\nEND";
