@@ -51,6 +51,13 @@ void glEnd() {
         context->core.inBeginEnd = false;
     }
     NVEMU_HOST(glEnd)();
+    if (context != nullptr && context->core.listEndAsked) {
+        GLint list = 0;
+        NVEMU_HOST(glGetIntegerv)(GL_LIST_INDEX, &list);
+        if (list == 0)
+            ListCompilationEnded(*context);
+        context->core.listEndAsked = false;
+    }
 }
 
 void glArrayElement(GLint i) {

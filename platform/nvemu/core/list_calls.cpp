@@ -11,6 +11,15 @@
 #include "../host/host_table.h"
 
 namespace nvemu {
+
+void ListCompilationEnded(Context& context) {
+    ListDefinitionEnds(&context);
+    GlyphDefinitionEnds(context);
+    ListEnded(context);
+    context.core.listMode = 0;
+    context.core.listEndAsked = false;
+}
+
 namespace hooks {
 
 namespace {
@@ -86,15 +95,15 @@ void glNewList(GLuint list, GLenum mode) {
 void glEndList() {
     NVEMU_HOST(glEndList)();
     Context* context = tCurrent;
-    // Between a Begin and End that ran the host refuses it; a Begin only compiled ends with its
-    // list.
-    if (context == nullptr || context->core.listMode == 0 ||
-        (context->core.inBeginEnd && context->core.listMode != GL_COMPILE))
+    if (context == nullptr || context->core.listMode == 0)
         return;
-    ListDefinitionEnds(context);
-    GlyphDefinitionEnds(*context);
-    ListEnded(*context);
-    context->core.listMode = 0;
+    if (context->core.inBeginEnd && context->core.listMode != GL_COMPILE) {
+        // Between a Begin and End that ran: the host cannot be asked until the End.
+        context->core.listEndAsked = true;
+        return;
+    }
+    ListCompilationEnded(*context);
+    // A Begin only compiled ends with its list.
     context->core.inBeginEnd = false;
 }
 
