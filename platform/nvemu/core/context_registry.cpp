@@ -57,6 +57,14 @@ void NoteCreatedContext(void* created, void* share) {
     group = shared;
 }
 
+void ShareListsFromNowOn(void* handle, void* share) {
+    NoteCreatedContext(handle, share);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    auto found = Contexts().find(handle);
+    if (found != Contexts().end())
+        found->second->vertexProgram.objects = ShareGroups()[handle];
+}
+
 void MadeCurrent(void* handle) {
     Context* previous = tCurrent;
     Context* next = nullptr;

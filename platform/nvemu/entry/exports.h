@@ -20,8 +20,11 @@ extern const ProcEntry kLayerProcs[];
 // lists and picks the layer's or the host's function per context), or null.
 void (*ExportedNvEntryPoint(const char* name))();
 
-// The layer's function of that name for the current context (an emulated extension's where it
-// is active, an intercepted entry point's), or null: the rest is the host's to hand out.
+// The layer's function of that name for the current context, or null: the rest is the host's to
+// hand out. An emulated extension's entry point where the extension is active, or an intercepted
+// entry point's exported function.
+void (*EmulatedProcAddress(const char* name))();
+void (*InterceptedProcAddress(const char* name))();
 void (*LayerProcAddress(const char* name))();
 
 } // namespace nvemu
