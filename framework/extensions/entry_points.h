@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../platform/nvemu/linkage/nv_entry_points.h"
+#include "nv_entry_points.h"
 
 // Each extension's entry points as X(prototype type, name), in the order in which they are
 // fetched. extensions.h declares a pointer for each, extensions.cpp defines and fetches them.

@@ -4,7 +4,7 @@
 // offered where its base module is active, the host lacks it and the test knob does not hide it;
 // its behaviour lives in the base module, which asks CompanionActive.
 
-#include "module.h"
+#include "module_contract.h"
 
 namespace nvemu {
 

@@ -3,13 +3,13 @@
 // Per-GLX-context state of the layer. One Context exists for each GLX context that has been made
 // current; it is created on the first glXMakeCurrent and destroyed with glXDestroyContext.
 
-#include "../register_combiners/state.h"
-#include "../texture_shader/state.h"
-#include "../vertex_program/evaluator.h"
-#include "../vertex_program/state.h"
-#include "../fragment_program/state.h"
-#include "core_state.h"
-#include "../linkage/host_lookup.h"
+#include "state/core.h"
+#include "state/evaluators.h"
+#include "state/fragment_program.h"
+#include "state/register_combiners.h"
+#include "state/texture_shader.h"
+#include "state/vertex_program.h"
+#include "../host/host_lookup.h"
 
 #include <GL/gl.h>
 

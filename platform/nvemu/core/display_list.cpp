@@ -1,7 +1,9 @@
 #include "display_list.h"
 
-#include "layer.h"
-#include "modules.h"
+#include "active_modules.h"
+#include "draw_validation.h"
+#include "../host/host_table.h"
+#include "module_list.h"
 
 #include <atomic>
 #include <map>

@@ -4,7 +4,7 @@
 
 // The exported entry points a list command calls when the list runs.
 #define NVEMU_NV(ret, name, params, args) extern "C" ret APIENTRY name params;
-#include "../linkage/nv_entry_points.def"
+#include "../tables/nv_entry_points.def"
 
 namespace nvemu {
 namespace listed {

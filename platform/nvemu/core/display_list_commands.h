@@ -12,7 +12,7 @@ namespace nvemu {
 namespace listed {
 
 #define NVEMU_NV_COPIED(ret, name, params, args) std::function<void()> name params;
-#include "../linkage/nv_entry_points.def"
+#include "../tables/nv_entry_points.def"
 
 } // namespace listed
 } // namespace nvemu

@@ -2,11 +2,26 @@
 
 #include "program_cache.h"
 #include "rejection_log.h"
-#include "../linkage/host_table.h"
+#include "../host/host_table.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace nvemu {
+
+namespace {
+
+std::atomic<unsigned long> gCompilations{0};
+
+} // namespace
+
+void CountCompilation() {
+    ++gCompilations;
+}
+
+unsigned long CompilationsCounted() {
+    return gCompilations.load();
+}
 
 GLuint CompileHostProgram(GLenum target, const std::string& text) {
     GLuint name = 0;

@@ -2,7 +2,7 @@
 
 #include "display_list.h"
 
-#include "layer.h"
+#include "../host/host_table.h"
 #include "list_ranges.h"
 
 #include <atomic>

@@ -140,5 +140,7 @@ template <typename Key> class ProgramCache {
 // Counts host program compilations, for the layer's statistics (tests read it through
 // nvemu_stats). Every generator calls it once per glProgramStringARB it issues.
 void CountCompilation();
+// The compilations counted so far.
+unsigned long CompilationsCounted();
 
 } // namespace nvemu

@@ -4,7 +4,7 @@
 // modules: noting conventional state, draw-time validation, host queries.
 
 #include "../core/context.h"
-#include "../core/module.h"
+#include "../core/module_contract.h"
 
 #include <iterator>
 
@@ -18,6 +18,9 @@ bool NoteConventionalTexEnv(Context& context, GLenum target, GLenum pname, Value
                             const void* params);
 bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, ValueType type,
                              void* params);
+// Reads back the conventional state from the host, for a context the layer has not watched
+// from the start or whose state a forwarded glPopAttrib restored.
+void SyncConventional(Context& context);
 
 bool ValidateFragment(Context& context);
 

@@ -1,11 +1,11 @@
-#include "api.h"
+#include "../compile/register_combiners/combiner_rules.h"
 
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
-#include "../core/modules.h"
-#include "../linkage/layer_entry_points.h"
-#include "../fragment_program/values.h"
+#include "../core/module_list.h"
+#include "../core/layer_entry_points.h"
+#include "../compile/fragment_program/values.h"
 
 namespace nvemu {
 

@@ -1,10 +1,10 @@
-#include "stage_rules.h"
+#include "../compile/texture_shader/stage_rules.h"
 
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
-#include "../core/modules.h"
-#include "../fragment_program/values.h"
+#include "../core/module_list.h"
+#include "../compile/fragment_program/values.h"
 
 namespace nvemu {
 

@@ -5,8 +5,10 @@
 #include "module.h"
 
 #include "../core/host_program.h"
-#include "../core/layer.h"
-#include "../linkage/layer_entry_points.h"
+#include "../core/active_modules.h"
+#include "../core/state_calls.h"
+#include "../host/host_table.h"
+#include "../core/layer_entry_points.h"
 
 #include <cstdint>
 #include <memory>

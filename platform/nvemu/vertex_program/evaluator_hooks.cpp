@@ -4,10 +4,12 @@
 
 #include "evaluator_hooks.h"
 
-#include "evaluator.h"
+#include "../compile/vertex_program/evaluator.h"
 
 #include "../core/display_list.h"
-#include "../core/layer.h"
+#include "../core/draw_validation.h"
+#include "../core/hooks.h"
+#include "../host/host_table.h"
 
 #include <cmath>
 #include <type_traits>
@@ -15,7 +17,7 @@
 
 // The exported NV entry points the evaluation issues its attributes through.
 #define NVEMU_NV(ret, name, params, args) extern "C" ret APIENTRY name params;
-#include "../linkage/nv_entry_points.def"
+#include "../tables/nv_entry_points.def"
 
 namespace nvemu {
 

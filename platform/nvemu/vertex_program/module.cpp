@@ -2,7 +2,7 @@
 
 #include "emulation.h"
 
-#include "../core/modules.h"
+#include "../core/module_list.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 
 #include "emulation.h"
 
-#include "interpreter.h"
-#include "matrix.h"
+#include "../compile/vertex_program/interpreter.h"
+#include "../compile/vertex_program/matrix.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include "emulation.h"
 
-#include "translator.h"
+#include "../compile/vertex_program/translator.h"
 
 #include <cstring>
 #include <string>

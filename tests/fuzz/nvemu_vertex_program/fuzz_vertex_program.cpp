@@ -1,9 +1,9 @@
 // libFuzzer target: any bytes as a vertex program and as a vertex state program, through the
 // parser, the ARB translation and the interpreter. The first byte picks translation options.
 
-#include "vertex_program/interpreter.h"
-#include "vertex_program/program.h"
-#include "vertex_program/translator.h"
+#include "compile/vertex_program/interpreter.h"
+#include "compile/vertex_program/program.h"
+#include "compile/vertex_program/translator.h"
 
 #include <cstddef>
 #include <cstdint>

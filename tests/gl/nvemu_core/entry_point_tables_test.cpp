@@ -4,7 +4,7 @@
 
 #include "gl_fixture.h"
 
-#include "linkage/nv_entry_points.h"
+#include "nv_entry_points.h"
 
 #include <dlfcn.h>
 

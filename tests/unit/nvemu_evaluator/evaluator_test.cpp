@@ -1,6 +1,6 @@
 // Bernstein evaluation of the vertex attribute maps, against values worked out by hand.
 
-#include "vertex_program/evaluator.h"
+#include "compile/vertex_program/evaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -42,9 +42,9 @@ std::set<std::string> DefinedEntryPoints() {
 #define NVEMU_DRAW(name, params, args) #name,
 #define NVEMU_MATRIX(name, params, args) #name,
 #define NVEMU_RASTER(name, params, args) #name,
-#include "core/entry_points.def"
+#include "tables/entry_points.def"
 #define NVEMU_NV(ret, name, params, args) #name,
-#include "linkage/nv_entry_points.def"
+#include "tables/nv_entry_points.def"
         "nvemu_stats"};
     return names;
 }

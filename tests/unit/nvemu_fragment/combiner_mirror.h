@@ -5,7 +5,7 @@
 
 #include "combiner_cases.h"
 
-#include "register_combiners/api.h"
+#include "compile/register_combiners/combiner_rules.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "combiner_mirror.h"
 #include "combiner_reference.h"
 
-#include "fragment_program/generator.h"
+#include "compile/fragment_program/generator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The register combiner equations evaluated on the CPU, straight from the extension's text, for
 // comparing against what the generated program computes.
 
-#include "../../../platform/nvemu/register_combiners/state.h"
+#include "../../../platform/nvemu/compile/register_combiners/settings.h"
 
 #include <array>
 

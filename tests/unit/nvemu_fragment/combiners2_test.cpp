@@ -1,8 +1,8 @@
 #include "arbfp_interpreter.h"
 #include "combiner_reference.h"
 
-#include "fragment_program/generator.h"
-#include "register_combiners/api.h"
+#include "compile/fragment_program/generator.h"
+#include "compile/register_combiners/combiner_rules.h"
 
 #include <gtest/gtest.h>
 

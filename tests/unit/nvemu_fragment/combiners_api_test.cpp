@@ -1,4 +1,4 @@
-#include "register_combiners/api.h"
+#include "compile/register_combiners/combiner_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "combiner_mirror.h"
 #include "combiner_reference.h"
 
-#include "fragment_program/generator.h"
-#include "register_combiners/api.h"
-#include "texture_shader/stage_rules.h"
+#include "compile/fragment_program/generator.h"
+#include "compile/register_combiners/combiner_rules.h"
+#include "compile/texture_shader/stage_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pass over generated fragment programs: what it leaves for each shape of program, and that
 // the result computes the same colour as the text it was given.
 
-#include "fragment_program/optimiser.h"
+#include "compile/fragment_program/optimiser.h"
 
 #include "arbfp_interpreter.h"
 

@@ -1,7 +1,7 @@
 #include "arbfp_interpreter.h"
 
-#include "fragment_program/generator.h"
-#include "texture_shader/stage_rules.h"
+#include "compile/fragment_program/generator.h"
+#include "compile/texture_shader/stage_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "texture_shader/stage_rules.h"
-#include "texture_shader/operations.h"
+#include "compile/texture_shader/stage_rules.h"
+#include "compile/texture_shader/operations.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "../../support/test_names.h"
 
-#include "fragment_program/generator.h"
-#include "texture_shader/stage_rules.h"
+#include "compile/fragment_program/generator.h"
+#include "compile/texture_shader/stage_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fragment_program/values.h"
+#include "compile/fragment_program/values.h"
 
 #include <gtest/gtest.h>
 

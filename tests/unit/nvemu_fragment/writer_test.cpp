@@ -1,4 +1,4 @@
-#include "fragment_program/writer.h"
+#include "compile/fragment_program/writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Every row of the opcode table against what the parser, the translator and the interpreter
 // do with that instruction.
 
-#include "vertex_program/interpreter.h"
-#include "vertex_program/opcodes.h"
-#include "vertex_program/program.h"
-#include "vertex_program/translator.h"
+#include "compile/vertex_program/interpreter.h"
+#include "compile/vertex_program/opcodes.h"
+#include "compile/vertex_program/program.h"
+#include "compile/vertex_program/translator.h"
 
 #include <gtest/gtest.h>
 

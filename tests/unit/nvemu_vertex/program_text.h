@@ -3,7 +3,7 @@
 // Vertex program text for the tests: the pieces they build programs from, and a parse that
 // shows any read past the text.
 
-#include "vertex_program/program.h"
+#include "compile/vertex_program/program.h"
 
 #include <cstring>
 #include <memory>

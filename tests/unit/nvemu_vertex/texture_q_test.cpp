@@ -1,7 +1,7 @@
 #include "instruction_cases.h"
 
-#include "vertex_program/program.h"
-#include "vertex_program/texture_q.h"
+#include "compile/vertex_program/program.h"
+#include "compile/vertex_program/texture_q.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "instruction_cases.h"
 #include "program_text.h"
 
-#include "vertex_program/program.h"
-#include "vertex_program/translator.h"
+#include "compile/vertex_program/program.h"
+#include "compile/vertex_program/translator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "instruction11_cases.h"
 #include "program_text.h"
 
-#include "vertex_program/interpreter.h"
-#include "vertex_program/program.h"
-#include "vertex_program/translator.h"
+#include "compile/vertex_program/interpreter.h"
+#include "compile/vertex_program/program.h"
+#include "compile/vertex_program/translator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace nvemu {
+
+enum class ValueType { Boolean, Integer, Float, Double };
+
+} // namespace nvemu

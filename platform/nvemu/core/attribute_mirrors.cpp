@@ -1,0 +1,102 @@
+#include "attribute_mirrors.h"
+
+#include "active_modules.h"
+#include "context_registry.h"
+#include "display_list.h"
+#include "draw_validation.h"
+#include "hooks.h"
+#include "list_rebase.h"
+#include "../host/host_table.h"
+
+namespace nvemu {
+
+void LimitToHost(MirroredStack& stack, GLenum pname) {
+    GLint depth = 16;
+    NVEMU_HOST(glGetIntegerv)(pname, &depth);
+    stack.limit = depth < kCoreAttribStackDepth ? depth : kCoreAttribStackDepth;
+}
+
+namespace hooks {
+
+namespace {
+
+// A push of one of the host's attribute stacks, mirrored while the mirror has room (an overflow
+// is the host's to report): `save` keeps the core's own part at the entry's index, then the
+// modules save theirs of the `mask` state.
+template <typename Save>
+void MirrorPush(Context& context, MirroredStack& stack, GLbitfield mask,
+                void (*Module::*push)(Context&, GLbitfield), Save save) {
+    if (stack.depth >= stack.limit)
+        return;
+    save(stack.depth);
+    stack.masks[stack.depth++] = mask;
+    EachActiveModule(context, push, mask);
+}
+
+// The matching pop, when the mirror has an entry: `restore` gets the core's part back from the
+// popped mask and index, then the modules restore theirs. True when an entry was popped (the
+// host's state is then no longer the one the layer set).
+template <typename Restore>
+bool MirrorPop(Context& context, MirroredStack& stack, void (*Module::*pop)(Context&, GLbitfield),
+               Restore restore) {
+    if (stack.depth == 0)
+        return false;
+    GLbitfield mask = stack.masks[--stack.depth];
+    restore(mask, stack.depth);
+    EachActiveModule(context, pop, mask);
+    return true;
+}
+
+} // namespace
+
+void glPushAttrib(GLbitfield mask) {
+    Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) && TakeIntoList(*context, [mask] { ::glPushAttrib(mask); }))
+        return;
+    // Overflow, Begin/End and list compilation are the host's to report; only pushes that
+    // happen now are mirrored.
+    if (Drawable(context))
+        MirrorPush(*context, context->core.attribs, mask, &Module::pushAttrib, [context](int at) {
+            context->fragmentProgram.savedAppEnabled[at] = context->fragmentProgram.appEnabled;
+        });
+    NVEMU_HOST(glPushAttrib)(mask);
+}
+
+void glPopAttrib() {
+    Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
+        return;
+    auto restoreAppEnabled = [context](GLbitfield mask, int at) {
+        if (mask & GL_ENABLE_BIT)
+            context->fragmentProgram.appEnabled = context->fragmentProgram.savedAppEnabled[at];
+    };
+    bool mirrored = Drawable(context) && MirrorPop(*context, context->core.attribs,
+                                                   &Module::popAttrib, restoreAppEnabled);
+    NVEMU_HOST(glPopAttrib)();
+    if (mirrored)
+        InvalidateHost(*context);
+}
+
+void glPushClientAttrib(GLbitfield mask) {
+    Context* context = tCurrent;
+    if (context != nullptr && !context->core.inBeginEnd)
+        MirrorPush(*context, context->core.clientAttribs, mask, &Module::pushClientAttrib,
+                   [](int) {});
+    NVEMU_HOST(glPushClientAttrib)(mask);
+}
+
+void glPopClientAttrib() {
+    Context* context = tCurrent;
+    bool mirrored = context != nullptr && !context->core.inBeginEnd &&
+                    MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib,
+                              [](GLbitfield, int) {});
+    NVEMU_HOST(glPopClientAttrib)();
+    if (mirrored)
+        InvalidateHost(*context);
+}
+
+} // namespace hooks
+
+} // namespace nvemu

@@ -1,0 +1,52 @@
+// glBegin/glEnd and the calls that draw between them: validated at glBegin, skipped to the
+// matching glEnd when validation fails.
+
+#include "context_registry.h"
+#include "display_list.h"
+#include "draw_validation.h"
+#include "hooks.h"
+#include "list_rebase.h"
+#include "../host/host_table.h"
+
+namespace nvemu {
+namespace hooks {
+
+void glBegin(GLenum mode) {
+    Context* context = tCurrent;
+    if (Drawable(context)) {
+        if (!ValidateDraw(*context)) {
+            context->core.beginSkipped = true;
+            return;
+        }
+        NoteListBaseAtBegin(*context);
+        context->core.inBeginEnd = true;
+    } else if (context != nullptr && context->core.listMode == GL_COMPILE) {
+        context->core.inBeginEnd = true;
+        ListDrawCompiled(*context);
+    }
+    NVEMU_HOST(glBegin)(mode);
+}
+
+void glEnd() {
+    Context* context = tCurrent;
+    if (context != nullptr) {
+        if (context->core.beginSkipped) {
+            context->core.beginSkipped = false;
+            return;
+        }
+        context->core.inBeginEnd = false;
+    }
+    NVEMU_HOST(glEnd)();
+}
+
+void glArrayElement(GLint i) {
+    Context* context = tCurrent;
+    if (context != nullptr && context->core.beginSkipped)
+        return;
+    if (Drawable(context) && !ValidateDraw(*context))
+        return;
+    NVEMU_HOST(glArrayElement)(i);
+}
+
+} // namespace hooks
+} // namespace nvemu

@@ -1,0 +1,139 @@
+#include "context_registry.h"
+
+#include "active_modules.h"
+#include "context_setup.h"
+#include "display_list.h"
+#include "hooks.h"
+#include "../host/host_table.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace nvemu {
+
+namespace {
+
+// The process-wide tables are never destroyed: other libraries' exit handlers and destructors
+// (a toolkit destroying its context at exit) still call through the layer after static
+// destruction has begun.
+std::mutex& ContextsMutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+// Contexts by GLX context. A destroyed context that is still current somewhere leaves this
+// map and lives on until the last thread releases it, as GLX keeps it.
+std::map<void*, std::unique_ptr<Context>>& Contexts() {
+    static auto* contexts = new std::map<void*, std::unique_ptr<Context>>;
+    return *contexts;
+}
+// The program objects of each GLX context's share group, from its creation on (under
+// ContextsMutex).
+std::map<void*, std::shared_ptr<ProgramObjects>>& ShareGroups() {
+    static auto* groups = new std::map<void*, std::shared_ptr<ProgramObjects>>;
+    return *groups;
+}
+
+} // namespace
+
+Context* CurrentContext() {
+    return tCurrent;
+}
+
+void NoteCreatedContext(GLXContext created, GLXContext share) {
+    if (created == nullptr)
+        return;
+    if (share != nullptr)
+        ListsShareGroup(created, share);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    std::shared_ptr<ProgramObjects>& group = ShareGroups()[created];
+    if (share == nullptr) {
+        group = std::make_shared<ProgramObjects>();
+        return;
+    }
+    std::shared_ptr<ProgramObjects>& shared = ShareGroups()[share];
+    if (!shared)
+        shared = std::make_shared<ProgramObjects>();
+    group = shared;
+}
+
+namespace hooks {
+
+void MadeCurrent(GLXContext glx) {
+    Context* previous = tCurrent;
+    Context* next = nullptr;
+    bool created = false;
+    {
+        std::lock_guard<std::mutex> lock(ContextsMutex());
+        if (glx != nullptr) {
+            std::unique_ptr<Context>& slot = Contexts()[glx];
+            if (!slot) {
+                slot.reset(new Context);
+                slot->glxContext = glx;
+                std::shared_ptr<ProgramObjects>& group = ShareGroups()[glx];
+                if (!group)
+                    group = slot->vertexProgram.objects;
+                slot->vertexProgram.objects = group;
+                created = true;
+            }
+            next = slot.get();
+        }
+        if (next != previous) {
+            if (next != nullptr)
+                ++next->core.currentCount;
+            if (previous != nullptr && --previous->core.currentCount == 0 &&
+                previous->core.destroyed)
+                delete previous;
+        }
+        tCurrent = next;
+    }
+    if (created)
+        InitialiseContext(*next);
+    if (next != nullptr && next != previous)
+        InvalidateHost(*next);
+}
+
+Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
+    Bool ok = NVEMU_HOST(glXMakeCurrent)(display, drawable, context);
+    if (ok)
+        MadeCurrent(context);
+    return ok;
+}
+
+Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
+                           GLXContext context) {
+    Bool ok = NVEMU_HOST(glXMakeContextCurrent)(display, draw, read, context);
+    if (ok)
+        MadeCurrent(context);
+    return ok;
+}
+
+namespace {
+
+void ForgetContext(GLXContext glx) {
+    ListsContextDestroyed(glx);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    ShareGroups().erase(glx);
+    auto found = Contexts().find(glx);
+    if (found == Contexts().end())
+        return;
+    Context* context = found->second.release();
+    Contexts().erase(found);
+    if (context->core.currentCount > 0)
+        context->core.destroyed = true;
+    else
+        delete context;
+}
+
+} // namespace
+
+void glXDestroyContext(Display* display, GLXContext glx) {
+    // Our records go first: once the host has freed the context, another thread may be handed its
+    // address for a new one, whose records must not be the ones erased here.
+    ForgetContext(glx);
+    NVEMU_HOST(glXDestroyContext)(display, glx);
+}
+
+} // namespace hooks
+
+} // namespace nvemu

@@ -1,0 +1,27 @@
+#pragma once
+
+// The layer's functions for the intercepted entry points (tables/entry_points.def), which the
+// exported functions call.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+namespace nvemu {
+
+namespace hooks {
+#define NVEMU_HOOK(ret, name, params, args) ret name params;
+#define NVEMU_BOUND_PROGRAM(name, params, args)
+#define NVEMU_UNLESS_HANDLED(name, params, args, handler)
+#include "../tables/entry_points.def"
+
+// What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (entry/arb_hooks.cpp,
+// vertex_program/evaluator_hooks.cpp; core/state_calls.h declares the core's own).
+void BeforeBoundProgramCall(GLenum target);
+template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T* v);
+bool EnableAttribArray(GLuint index);
+bool DisableAttribArray(GLuint index);
+template <typename T> bool GetMap(GLenum target, GLenum query, T* v);
+} // namespace hooks
+
+} // namespace nvemu

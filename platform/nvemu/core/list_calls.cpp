@@ -1,0 +1,104 @@
+// The display list calls: the layer's own records beside the host's lists.
+
+#include "active_modules.h"
+#include "context_registry.h"
+#include "display_list.h"
+#include "draw_validation.h"
+#include "hooks.h"
+#include "list_rebase.h"
+#include "../host/host_table.h"
+
+namespace nvemu {
+namespace hooks {
+
+namespace {
+
+// A called list runs now, inside Begin/End too, and is not being compiled.
+bool Runs(Context* context) {
+    return context != nullptr && context->core.listMode == 0;
+}
+
+void MatrixChanged() {
+    if (Context* context = tCurrent)
+        ++context->core.matrixSerial;
+}
+
+} // namespace
+
+void glCallList(GLuint list) {
+    Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
+                               : Runs(context) && CallRecordedList(*context, list))
+        return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
+    if (Drawable(context) && !ValidateDraw(*context))
+        return;
+    NVEMU_HOST(glCallList)(list);
+    MatrixChanged();
+    // Lists built while the layer set host state may set it again when called.
+    if (context != nullptr && context->core.listsTouchHost)
+        InvalidateHost(*context);
+}
+
+void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
+    Context* context = tCurrent;
+    ListBaseUsedInDefinition(context);
+    if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
+                               : Runs(context) && CallRecordedLists(*context, n, type, lists))
+        return;
+    if (context != nullptr && context->core.listMode == GL_COMPILE)
+        ListDrawCompiled(*context);
+    if (Drawable(context) && !ValidateDraw(*context))
+        return;
+    if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
+        NVEMU_HOST(glCallLists)(n, type, lists);
+    MatrixChanged();
+    // Lists built while the layer set host state may set it again when called.
+    if (context != nullptr && context->core.listsTouchHost)
+        InvalidateHost(*context);
+}
+
+void glNewList(GLuint list, GLenum mode) {
+    NVEMU_HOST(glNewList)(list, mode);
+    Context* context = tCurrent;
+    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+        if (context->core.listMode == 0) {
+            ListDefinitionBegins(context, list);
+            ListBegun(*context, list, mode);
+        }
+        context->core.listMode = mode;
+    }
+}
+
+void glEndList() {
+    NVEMU_HOST(glEndList)();
+    if (Context* context = tCurrent) {
+        ListDefinitionEnds(context);
+        if (context->core.listMode != 0)
+            ListEnded(*context);
+        context->core.listMode = 0;
+    }
+}
+
+GLuint glGenLists(GLsizei range) {
+    GLuint first = NVEMU_HOST(glGenLists)(range);
+    ListsGenerated(tCurrent, first, range);
+    return first;
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+    if (Context* context = tCurrent)
+        ListRecordsDeleted(*context, list, range);
+    NVEMU_HOST(glDeleteLists)(list, range);
+    ListsDeleted(tCurrent, list, range);
+}
+
+void glListBase(GLuint base) {
+    ListBaseUsedInDefinition(tCurrent);
+    NVEMU_HOST(glListBase)(base);
+}
+
+} // namespace hooks
+} // namespace nvemu

@@ -1,0 +1,61 @@
+#pragma once
+
+// The core's own per-context bookkeeping, a member of Context.
+
+#include "../list_ranges.h"
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+namespace nvemu {
+
+// Each module's place in kModules and in CoreState::active, in validation order.
+enum ModuleSlot : int { kVertexSlot, kRegisterCombinersSlot, kTextureShaderSlot, kModuleSlots };
+constexpr int kCoreAttribStackDepth = 64;
+constexpr int kCoreCompanionSlots = 4;
+
+// The layer's mirror of one of the host's attribute stacks: the mask of each push it mirrored,
+// so that the modules restore at each pop what they saved at its push.
+struct MirroredStack {
+    int limit = 16; // the host's depth, as far as the mirror holds
+    GLbitfield masks[kCoreAttribStackDepth] = {};
+    int depth = 0;
+};
+
+struct CoreState {
+    bool active[kModuleSlots] = {};
+    // The companion extensions offered (companions.h).
+    bool companionActive[kCoreCompanionSlots] = {};
+    // A compatibility context: the only kind in which the NV extensions can exist. Other kinds
+    // see the host's strings and queries untouched.
+    bool compatibility = false;
+    // The extension string as the application sees it, and its tokens for glGetStringi: kept
+    // for the whole process, as GL's strings are.
+    bool extensionsComposed = false;
+    const char* extensions = nullptr;
+    std::vector<const char*> extensionList;
+    MirroredStack attribs;
+    MirroredStack clientAttribs;
+    bool inBeginEnd = false;
+    // The draw being validated takes its vertices from the arrays (glDrawArrays and the like).
+    bool drawFromArrays = false;
+    // GL_LIST_BASE at the last glBegin, noted only while lists hold layer commands.
+    GLuint listBaseAtBegin = 0;
+    bool beginSkipped = false;
+    // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is being built, else 0.
+    GLenum listMode = 0;
+    // Set once the layer has changed host state while a list was compiled and executed: such
+    // lists repeat those changes when called, so the modules then forget what the host has.
+    bool listsTouchHost = false;
+    // Threads this context is current in, and whether glXDestroyContext has been called.
+    int currentCount = 0;
+    bool destroyed = false;
+    // Bumped by every call that may change a matrix; the vertex stage compares it.
+    unsigned matrixSerial = 1;
+    // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
+    ListRebaseState listRebase;
+};
+
+} // namespace nvemu

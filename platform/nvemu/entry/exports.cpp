@@ -1,0 +1,66 @@
+// The exported functions of the intercepted entry points, generated from entry_points.def.
+
+#include "exports.h"
+
+#include "../core/active_modules.h"
+#include "../core/display_list.h"
+#include "../core/draw_validation.h"
+#include "../core/hooks.h"
+#include "../core/state_calls.h"
+#include "../host/host_table.h"
+
+#define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The exported entry points.
+#define NVEMU_HOOK(ret, name, params, args)                                                        \
+    NVEMU_EXPORT ret name params {                                                                 \
+        return nvemu::hooks::name args;                                                            \
+    }
+#define NVEMU_DRAW(name, params, args)                                                             \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
+            nvemu::ListDrawCompiled(*context);                                                     \
+        if (context != nullptr && !context->core.inBeginEnd &&                                     \
+            context->core.listMode != GL_COMPILE &&                                                \
+            !nvemu::ValidateDraw(*context, nvemu::DrawsFromArrays(#name)))                         \
+            return;                                                                                \
+        NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_MATRIX(name, params, args)                                                           \
+    NVEMU_EXPORT void name params {                                                                \
+        NVEMU_HOST(name) args;                                                                     \
+        if (nvemu::Context* context = nvemu::CurrentContext())                                     \
+            ++context->core.matrixSerial;                                                          \
+    }
+#define NVEMU_RASTER(name, params, args)                                                           \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (context != nullptr && !context->core.inBeginEnd &&                                     \
+            context->core.listMode != GL_COMPILE)                                                  \
+            nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
+        NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \
+    NVEMU_EXPORT void name params {                                                                \
+        nvemu::hooks::BeforeBoundProgramCall(target);                                              \
+        NVEMU_HOST(name) args;                                                                     \
+    }
+#define NVEMU_UNLESS_HANDLED(name, params, args, handler)                                          \
+    NVEMU_EXPORT void name params {                                                                \
+        if (!nvemu::hooks::handler args)                                                           \
+            NVEMU_HOST(name) args;                                                                 \
+    }
+#include "../tables/entry_points.def"
+
+namespace nvemu {
+
+const ProcEntry kLayerProcs[] = {
+#define NVEMU_HOOK(ret, name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#define NVEMU_DRAW(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#define NVEMU_MATRIX(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#define NVEMU_RASTER(name, params, args) {#name, reinterpret_cast<void (*)()>(&::name)},
+#include "../tables/entry_points.def"
+    {nullptr, nullptr}};
+
+} // namespace nvemu

@@ -1,0 +1,192 @@
+// Draw-time validation of the fragment stage: the key from the current state, the program for
+// it from the cache or newly compiled, bound, enabled and given its constants.
+
+#include "fragment.h"
+
+#include "units.h"
+#include "unit_q.h"
+#include "../compile/fragment_program/generator.h"
+#include "../compile/texture_shader/stage_rules.h"
+#include "../core/host_program.h"
+#include "../host/host_table.h"
+
+#include <cstring>
+
+namespace nvemu {
+
+namespace {
+
+GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
+    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, GenerateFragmentProgram(key));
+    // Bound now; a program the host rejected is deleted, which leaves none bound.
+    state.bound = id;
+    state.boundKnown = true;
+    state.ownBound = true;
+    // A new program's local parameters start at zero.
+    state.constantsDirty = true;
+    return id;
+}
+
+FragmentKey BuildKey(Context& context, bool combinersOn, bool shaderOn) {
+    const FragmentProgramState& state = context.fragmentProgram;
+    return BuildFragmentKey(context.registerCombiners.settings, combinersOn,
+                            context.textureShader.settings, shaderOn, state.consistent,
+                            state.conventional, Units(context), state.unitQ);
+}
+
+// The key, with q looked at again for units whose fetches newly divide by it.
+FragmentKey KeyWithUnitQ(Context& context, bool combinersOn, bool shaderOn) {
+    FragmentProgramState& state = context.fragmentProgram;
+    FragmentKey key = BuildKey(context, combinersOn, shaderOn);
+    const uint8_t dividing = UnitsThatDivide(key);
+    if (dividing & ~state.dividing) {
+        const uint8_t unitQ = UnitsWithUnitQ(context, dividing);
+        if (unitQ != state.unitQ) {
+            state.unitQ = unitQ;
+            key = BuildKey(context, combinersOn, shaderOn);
+        }
+    }
+    state.dividing = dividing;
+    return key;
+}
+
+} // namespace
+
+bool ValidateFragment(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    const bool combinersOn = context.registerCombiners.settings.enabled;
+    const bool shaderOn = context.textureShader.settings.enabled;
+    if (state.appEnabled) {
+        // The application's own program runs, in place of the emulated stages.
+        EnsureApplicationFragmentBinding(context);
+        return true;
+    }
+    if (!combinersOn && !shaderOn) {
+        if (state.hostEnable != 0) {
+            NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
+            state.hostEnable = 0;
+        }
+        if (state.ownBound) {
+            EnsureApplicationFragmentBinding(context);
+        }
+        return true;
+    }
+    if (!state.conventionalKnown) {
+        SyncConventional(context);
+    }
+    if (state.conventional.fog) {
+        // Fog's mode is set through calls the layer does not see.
+        GLint mode = GL_EXP;
+        NVEMU_HOST(glGetIntegerv)(GL_FOG_MODE, &mode);
+        if (static_cast<GLenum>(mode) != state.conventional.fogMode) {
+            state.conventional.fogMode = static_cast<GLenum>(mode);
+            state.dirty = true;
+        }
+    }
+    if (!shaderOn) {
+        // The combiners read conventional fetches: a texture of an NV format is read by what
+        // it holds. Only the layer's own records can say so, so without them nothing is asked.
+        GLenum formats[kMaxFragmentUnits] = {};
+        if (!context.textureShader.images.nvImages.empty()) {
+            ConventionalFormats(context, formats);
+        }
+        if (std::memcmp(formats, state.conventional.conventionalFormat, sizeof formats) != 0) {
+            std::memcpy(state.conventional.conventionalFormat, formats, sizeof formats);
+            state.dirty = true;
+        }
+    }
+    if (shaderOn) {
+        // Texture objects change through calls the layer does not see: an incomplete one
+        // turns its stage into NONE, so look at them before every draw.
+        bool consistent[kMaxShaderUnits];
+        GLenum formats[kMaxShaderUnits];
+        std::memcpy(formats, state.conventional.shaderFormat, sizeof formats);
+        HostShaderConsistency(context, consistent, formats);
+        if (std::memcmp(consistent, state.consistent, sizeof consistent) != 0 ||
+            std::memcmp(formats, state.conventional.shaderFormat, sizeof formats) != 0) {
+            std::memcpy(state.consistent, consistent, sizeof consistent);
+            std::memcpy(state.conventional.shaderFormat, formats, sizeof formats);
+            state.dirty = true;
+        }
+    }
+    const uint8_t unitQ = UnitsWithUnitQ(context, state.dividing);
+    if (unitQ != state.unitQ) {
+        state.unitQ = unitQ;
+        state.dirty = true;
+    }
+    if (state.dirty) {
+        const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
+        if (!state.haveKey || key != state.key) {
+            const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
+            state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));
+            state.key = key;
+            state.haveKey = true;
+        }
+        state.dirty = false;
+    }
+    if (state.program == 0) {
+        // Already reported; draw with what the host has rather than not at all.
+        if (state.hostEnable != 0) {
+            NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
+            state.hostEnable = 0;
+        }
+        return true;
+    }
+    if (!state.boundKnown || state.bound != state.program) {
+        NVEMU_HOST(glBindProgramARB)(GL_FRAGMENT_PROGRAM_ARB, state.program);
+        state.bound = state.program;
+        state.boundKnown = true;
+        state.ownBound = true;
+        state.constantsDirty = true;
+    }
+    if (state.constantsDirty) {
+        const CombinerSettings& combiners = context.registerCombiners.settings;
+        NVEMU_HOST(glProgramLocalParameter4fvARB)
+        (GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor0, combiners.constantColor[0]);
+        NVEMU_HOST(glProgramLocalParameter4fvARB)
+        (GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1, combiners.constantColor[1]);
+        if (state.key.perStageConstants) {
+            for (int s = 0; s < kMaxGeneralCombiners; ++s) {
+                for (int k = 0; k < 2; ++k) {
+                    NVEMU_HOST(glProgramLocalParameter4fvARB)
+                    (GL_FRAGMENT_PROGRAM_ARB, kLocalStageConstant + 2 * s + k,
+                     combiners.stageConstantColor[s][k]);
+                }
+            }
+        }
+        const TextureShaderSettings& shader = context.textureShader.settings;
+        for (int i = 0; i < Units(context); ++i) {
+            const float* eye = shader.unit[i].constEye;
+            const float value[4] = {eye[0], eye[1], eye[2], 0};
+            NVEMU_HOST(glProgramLocalParameter4fvARB)
+            (GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
+            if (IsOffsetOperation(state.key.unit[i].operation)) {
+                const TextureShaderUnit& unit = shader.unit[i];
+                const float scale[4] = {unit.offsetScale, unit.offsetBias, 0, 0};
+                NVEMU_HOST(glProgramLocalParameter4fvARB)
+                (GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetMatrix + i, unit.offsetMatrix);
+                NVEMU_HOST(glProgramLocalParameter4fvARB)
+                (GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetScale + i, scale);
+            }
+        }
+        state.constantsDirty = false;
+    }
+    if (state.hostEnable != 1) {
+        NVEMU_HOST(glEnable)(GL_FRAGMENT_PROGRAM_ARB);
+        state.hostEnable = 1;
+    }
+    return true;
+}
+
+void InvalidateFragmentHost(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    if (state.hostEnable == 1) {
+        state.hostEnable = 2;
+    }
+    state.boundKnown = false;
+    state.conventionalKnown = false;
+    state.constantsDirty = true;
+    state.dirty = true;
+}
+
+} // namespace nvemu
