@@ -3,11 +3,13 @@
 // program linked with the layer ahead of libGL).
 //
 //   draw_cost --programs nv|arb --draws N [--change none|constant|binding]
-//             [--vertices arrays|immediate] [--frames F] [--warmup W] [--picture FILE] [--time]
+//             [--vertices arrays|immediate] [--size S] [--frames F] [--warmup W]
+//             [--picture FILE] [--time] [--programs-out]
 //
-// Each frame clears and makes N draws of one 3 x 3 pixel quad each, in a grid of 100 x 100 cells
-// (further draws go over the first ones), then swaps. Both programs compute the same colour: unit
-// 0's texel times a constant colour, alpha the texel's.
+// Each frame clears a 400 x 400 window and makes N draws of one S x S pixel quad each (default
+// 3), one per cell of a grid of (S + 1) pixel cells from the bottom row up (further draws go
+// over the first ones), then swaps. Both programs compute the same colour: unit 0's texel times
+// a constant colour, alpha the texel's.
 //   nv    an NV vertex program (the modelview-projection matrix tracked into c[0..3]), a texture
 //         shader stage on unit 0 and one general register combiner stage reading
 //         GL_CONSTANT_COLOR0_NV. Needs the three NV extensions: run draw_cost_layer.
@@ -19,9 +21,10 @@
 // glVertex2f (immediate).
 // --picture writes the last frame as drawn before its swap to FILE as binary PPM: both programs
 // must write the same bytes. --time prints frames per second and CPU milliseconds per frame of
-// the process and of the calling thread over the F frames after W warm-up ones. Counted under
-// callgrind at two frame counts (scripts/bench_draws.sh), the difference is F2 - F1 steady
-// frames.
+// the process and of the calling thread over the F frames after W warm-up ones. --programs-out
+// prints the host programs bound after the last frame with the host's count of native
+// instructions (an NV program is shown as loaded). Counted under callgrind at two frame counts
+// (scripts/bench_draws.sh), the difference is F2 - F1 steady frames.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -37,10 +40,7 @@
 
 namespace {
 
-constexpr int kCells = 100;
-constexpr int kCellSize = 4;
-constexpr int kQuadSize = 3;
-constexpr int kWindowSize = kCells * kCellSize;
+constexpr int kWindowSize = 400;
 constexpr int kTextureSize = 4;
 
 enum class Programs { Nv, Arb };
@@ -54,8 +54,10 @@ struct Options {
     Vertices vertices = Vertices::Arrays;
     int frames = 10;
     int warmup = 2;
+    int size = 3;
     const char* picture = nullptr;
     bool time = false;
+    bool programsOut = false;
 };
 
 template <typename T> struct Named {
@@ -82,8 +84,8 @@ bool Parse(int argc, char** argv, Options& options) {
     bool programsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--time") {
-            options.time = true;
+        if (option == "--time" || option == "--programs-out") {
+            (option == "--time" ? options.time : options.programsOut) = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -100,6 +102,8 @@ bool Parse(int argc, char** argv, Options& options) {
             ok = (options.draws = std::atoi(value)) > 0;
         else if (option == "--frames")
             ok = (options.frames = std::atoi(value)) > 0;
+        else if (option == "--size")
+            ok = (options.size = std::atoi(value)) > 0 && options.size < kWindowSize;
         else if (option == "--warmup")
             ok = (options.warmup = std::atoi(value)) >= 0;
         else if (option == "--picture")
@@ -260,16 +264,18 @@ struct Quads {
     std::vector<GLfloat> texcoords; // s, t per vertex
 };
 
-Quads MakeQuads(int draws) {
-    const int cells = draws < kCells * kCells ? draws : kCells * kCells;
+// A quad of `size` pixels in each cell of a grid one pixel wider, row by row from the bottom.
+Quads MakeQuads(int draws, int size) {
+    const int perRow = kWindowSize / (size + 1);
+    const int cells = draws < perRow * perRow ? draws : perRow * perRow;
     Quads quads;
     const GLfloat corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < cells; ++i) {
-        const GLfloat x = static_cast<GLfloat>(kCellSize * (i % kCells));
-        const GLfloat y = static_cast<GLfloat>(kCellSize * (i / kCells));
+        const GLfloat x = static_cast<GLfloat>((size + 1) * (i % perRow));
+        const GLfloat y = static_cast<GLfloat>((size + 1) * (i / perRow));
         for (const auto& corner : corners) {
             quads.positions.insert(quads.positions.end(),
-                                   {x + kQuadSize * corner[0], y + kQuadSize * corner[1]});
+                                   {x + size * corner[0], y + size * corner[1]});
             quads.texcoords.insert(quads.texcoords.end(), {corner[0], corner[1]});
         }
     }
@@ -286,7 +292,8 @@ class Frame {
   public:
     Frame(const Options& options, const Programmable& programmable, const GLuint* textures)
         : options_(options), programmable_(programmable), textures_(textures),
-          quads_(MakeQuads(options.draws)), cells_(static_cast<int>(quads_.positions.size() / 8)) {
+          quads_(MakeQuads(options.draws, options.size)),
+          cells_(static_cast<int>(quads_.positions.size() / 8)) {
         if (options.vertices == Vertices::Arrays) {
             glVertexPointer(2, GL_FLOAT, 0, quads_.positions.data());
             glTexCoordPointer(2, GL_FLOAT, 0, quads_.texcoords.data());
@@ -350,6 +357,21 @@ bool WritePicture(const char* path) {
     return std::fclose(file) == 0 && ok;
 }
 
+void PrintPrograms() {
+    auto getProgramiv = Proc<PFNGLGETPROGRAMIVARBPROC>("glGetProgramivARB");
+    auto getProgramString = Proc<PFNGLGETPROGRAMSTRINGARBPROC>("glGetProgramStringARB");
+    for (GLenum target : {GL_VERTEX_PROGRAM_ARB, GL_FRAGMENT_PROGRAM_ARB}) {
+        GLint length = 0, native = 0;
+        getProgramiv(target, GL_PROGRAM_LENGTH_ARB, &length);
+        getProgramiv(target, GL_PROGRAM_NATIVE_INSTRUCTIONS_ARB, &native);
+        std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
+        if (length > 0)
+            getProgramString(target, GL_PROGRAM_STRING_ARB, text.data());
+        std::printf("%s program, %d native instructions:\n%s\n",
+                    target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment", native, text.data());
+    }
+}
+
 int ReportErrors() {
     int errors = 0;
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError(), ++errors)
@@ -364,7 +386,8 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: draw_cost --programs nv|arb --draws N "
                              "[--change none|constant|binding] [--vertices arrays|immediate] "
-                             "[--frames F] [--warmup W] [--picture FILE] [--time]\n");
+                             "[--frames F] [--warmup W] [--picture FILE] [--time] "
+                             "[--programs-out]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -428,6 +451,8 @@ int main(int argc, char** argv) {
     if (options.time)
         std::printf("draw_cost: fps %.2f cpu_ms %.4f thread_ms %.4f\n", options.frames / seconds,
                     1e3 * process / options.frames, 1e3 * thread / options.frames);
+    if (options.programsOut)
+        PrintPrograms();
     errors += ReportErrors();
 
     glXMakeCurrent(display, None, nullptr);

@@ -5,6 +5,7 @@
 #include "display_list.h"
 #include "draw_validation.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "list_rebase.h"
 #include "../host/host_table.h"
 
@@ -75,6 +76,8 @@ void glPopAttrib() {
     bool mirrored = Drawable(context) && MirrorPop(*context, context->core.attribs,
                                                    &Module::popAttrib, restoreAppEnabled);
     NVEMU_HOST(glPopAttrib)();
+    if (Drawable(context))
+        HostStateChanged(*context);
     if (mirrored)
         InvalidateHost(*context);
 }
@@ -93,6 +96,8 @@ void glPopClientAttrib() {
                     MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib,
                               [](GLbitfield, int) {});
     NVEMU_HOST(glPopClientAttrib)();
+    if (context != nullptr && !context->core.inBeginEnd)
+        HostStateChanged(*context);
     if (mirrored)
         InvalidateHost(*context);
 }

@@ -4,6 +4,7 @@
 #include "context_setup.h"
 #include "display_list.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "../host/host_table.h"
 
 #include <map>
@@ -89,8 +90,10 @@ void MadeCurrent(GLXContext glx) {
     }
     if (created)
         InitialiseContext(*next);
-    if (next != nullptr && next != previous)
+    if (next != nullptr && next != previous) {
+        HostStateChanged(*next);
         InvalidateHost(*next);
+    }
 }
 
 Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {

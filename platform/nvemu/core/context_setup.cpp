@@ -47,6 +47,11 @@ void InitialiseContext(Context& context) {
     LimitToHost(context.core.clientAttribs, GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     context.core.listRebase.enabled = ListRebaseWanted();
     EachActiveModule(context, &Module::initialise);
+    AnyActiveModule(context, [&](const Module& module) {
+        if (module.validate != nullptr)
+            context.core.validators[context.core.validatorCount++] = module.validate;
+        return false;
+    });
 }
 
 } // namespace nvemu

@@ -5,6 +5,7 @@
 #include "display_list.h"
 #include "draw_validation.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "list_rebase.h"
 #include "../host/host_table.h"
 
@@ -16,11 +17,6 @@ namespace {
 // A called list runs now, inside Begin/End too, and is not being compiled.
 bool Runs(Context* context) {
     return context != nullptr && context->core.listMode == 0;
-}
-
-void MatrixChanged() {
-    if (Context* context = tCurrent)
-        ++context->core.matrixSerial;
 }
 
 } // namespace
@@ -36,7 +32,9 @@ void glCallList(GLuint list) {
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
-    MatrixChanged();
+    // A host list may hold any state change.
+    if (context != nullptr)
+        HostStateChanged(*context);
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
         InvalidateHost(*context);
@@ -54,7 +52,9 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
         return;
     if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
         NVEMU_HOST(glCallLists)(n, type, lists);
-    MatrixChanged();
+    // A host list may hold any state change.
+    if (context != nullptr)
+        HostStateChanged(*context);
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
         InvalidateHost(*context);

@@ -60,6 +60,9 @@ void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), con
 
 void Enable(GLenum cap, bool enable) {
     Context* context = tCurrent;
+    // q generation decides whether fetches divide by q.
+    if (context != nullptr && cap == GL_TEXTURE_GEN_Q)
+        ++context->core.arraySerial;
     if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
         !context->core.inBeginEnd)
         FragmentProgramApplicationEnable(*context, enable);
@@ -74,6 +77,8 @@ void Enable(GLenum cap, bool enable) {
 
 bool ClientState(GLenum array, bool enable) {
     Context* context = tCurrent;
+    if (context != nullptr)
+        ++context->core.arraySerial;
     return context != nullptr && !context->core.inBeginEnd &&
            ActiveModuleHandles(*context, &Module::clientState, array, enable);
 }

@@ -6,6 +6,7 @@
 #include "../core/active_modules.h"
 #include "../core/context_registry.h"
 #include "../core/hooks.h"
+#include "../core/host_changes.h"
 #include "../host/host_table.h"
 
 #include "../fragment_program/fragment.h"
@@ -40,6 +41,7 @@ void EnvParameter(GLenum target, GLuint index, GLsizei count, const GLfloat* v) 
 }
 
 bool AttribArray(GLuint index, bool enable) {
+    VertexArraysChanged();
     Context* context = VertexContext();
     return context != nullptr && VertexProgramArbArray(*context, index, enable);
 }
@@ -167,6 +169,7 @@ void glBindVertexArray(GLuint array) {
     if (Context* context = VertexContext())
         VertexProgramBeforeVertexArray(*context);
     NVEMU_HOST(glBindVertexArray)(array);
+    VertexArraysChanged();
 }
 
 GLXContext glXCreateContext(Display* display, XVisualInfo* visual, GLXContext share, Bool direct) {

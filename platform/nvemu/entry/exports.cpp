@@ -1,11 +1,15 @@
 // The exported functions of the intercepted entry points, generated from entry_points.def.
 
+// The system's prototypes check each exported function's type.
+#define GL_GLEXT_PROTOTYPES
+
 #include "exports.h"
 
 #include "../core/active_modules.h"
 #include "../core/display_list.h"
 #include "../core/draw_validation.h"
 #include "../core/hooks.h"
+#include "../core/host_changes.h"
 #include "../core/state_calls.h"
 #include "../host/host_table.h"
 
@@ -50,6 +54,11 @@
     NVEMU_EXPORT void name params {                                                                \
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
+    }
+#define NVEMU_NOTED(name, params, args, note)                                                      \
+    NVEMU_EXPORT void name params {                                                                \
+        NVEMU_HOST(name) args;                                                                     \
+        nvemu::hooks::note();                                                                      \
     }
 #include "../tables/entry_points.def"
 

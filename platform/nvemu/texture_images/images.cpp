@@ -5,6 +5,7 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
+#include "../core/host_changes.h"
 #include "../host/host_table.h"
 
 #include <algorithm>
@@ -315,6 +316,7 @@ template <typename F>
 void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
               GLsizei depth, GLenum format, GLenum type, const GLvoid* pixels, F send,
               bool forward) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(static_cast<GLenum>(internal)) : nullptr;
     if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
@@ -442,6 +444,7 @@ void glTexSubImage3D(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsi
 
 void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
                       GLint border) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (CopyRefused(nv)) {
@@ -456,6 +459,7 @@ void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLin
 
 void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
                       GLsizei height, GLint border) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (CopyRefused(nv)) {
@@ -605,6 +609,7 @@ bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    TextureObjectsChanged();
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -613,6 +618,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
 }
 
 void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+    TextureObjectsChanged();
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -621,6 +627,7 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 }
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (SetsNvBorder(context, target, pname)) {
         float values[4];
@@ -634,6 +641,7 @@ void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
 }
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (SetsNvBorder(context, target, pname)) {
         SetBorder(*context, target, pname, params);
@@ -673,6 +681,8 @@ void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
 }
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
+    TextureObjectsChanged();
+    hooks::TextureBindingsChanged();
     Context* context = CurrentContext();
     if (context != nullptr && n > 0 && textures != nullptr) {
         const auto forget = [n, textures](auto& records) {

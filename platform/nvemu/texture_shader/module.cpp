@@ -134,7 +134,7 @@ void PopAttrib(Context& context, GLbitfield mask) {
 
 // One program serves both extensions: the combiners' hook validates it when that module is on.
 bool Validate(Context& context) {
-    return ExtensionActive("GL_NV_register_combiners") || ValidateFragment(context);
+    return context.core.active[kRegisterCombinersSlot] || ValidateFragment(context);
 }
 
 const ProcEntry kProcs[] = {{nullptr, nullptr}};
