@@ -52,7 +52,8 @@ const char* BuildTree() {
 } // namespace
 
 bool ParseRunOptions(int argc, char** argv, RunOptions& options) {
-    for (int i = 1; i < argc; ++i) {
+    // Every option takes one value.
+    for (int i = 1; i < argc; i += 2) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         bool ok = value != nullptr;
@@ -82,7 +83,6 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options) {
             std::fprintf(stderr, "bad or incomplete argument: %s\n", arg);
             return false;
         }
-        ++i;
     }
     return true;
 }

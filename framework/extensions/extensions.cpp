@@ -13,7 +13,7 @@ bool NV_register_combiners_supported = false;
 bool NV_texture_shader_supported = false;
 bool NV_vertex_program_supported = false;
 
-#define EXTENSIONS_DEFINE_ENTRY_POINT(type, name) type name = nullptr;
+#define EXTENSIONS_DEFINE_ENTRY_POINT(type, name) EXTENSIONS_OWN type name = nullptr;
 ARB_MULTITEXTURE_ENTRY_POINTS(EXTENSIONS_DEFINE_ENTRY_POINT)
 EXT_TEXTURE3D_ENTRY_POINTS(EXTENSIONS_DEFINE_ENTRY_POINT)
 NV_REGISTER_COMBINERS_ENTRY_POINTS(EXTENSIONS_DEFINE_ENTRY_POINT)

@@ -15,7 +15,15 @@ extern bool NV_register_combiners_supported;
 extern bool NV_texture_shader_supported;
 extern bool NV_vertex_program_supported;
 
-#define EXTENSIONS_DECLARE_ENTRY_POINT(type, name) extern type name;
+// The pointers are the program's own. The extension layer exports functions of the same names, and
+// a pointer seen outside the executable would take their place for every library that looks one up.
+#ifdef _WIN32
+#define EXTENSIONS_OWN
+#else
+#define EXTENSIONS_OWN __attribute__((visibility("hidden")))
+#endif
+
+#define EXTENSIONS_DECLARE_ENTRY_POINT(type, name) extern EXTENSIONS_OWN type name;
 ARB_MULTITEXTURE_ENTRY_POINTS(EXTENSIONS_DECLARE_ENTRY_POINT)
 EXT_TEXTURE3D_ENTRY_POINTS(EXTENSIONS_DECLARE_ENTRY_POINT)
 NV_REGISTER_COMBINERS_ENTRY_POINTS(EXTENSIONS_DECLARE_ENTRY_POINT)

@@ -183,6 +183,7 @@ bool WINDOW::Init(const char* title, int width, int height, int colorBits, int d
 }
 
 void WINDOW::Shutdown() {
+    LogGLErrorRepeats();
     glDeleteLists(fontBase, glyphCount);
     // The text-mode list dies with the context; a later Init must record it anew.
     textModeList = 0;

@@ -30,6 +30,11 @@ class WINDOW {
     int mouseY = 0;
     bool leftButtonDown = false;
     bool rightButtonDown = false;
+    // The error CheckGLError reported last, and how often it came again since; repeats are
+    // counted, not logged again.
+    unsigned int lastGLError = 0;
+    unsigned long glErrorRepeats = 0;
+    unsigned long glErrorRepeatsLogged = 0;
 
     // window.cpp
     bool Init(const char* title, int width, int height, int colorBits, int depthBits,
@@ -48,6 +53,8 @@ class WINDOW {
     // window_screenshot.cpp
     void SaveScreenshot();
     void CheckGLError();
+    // Logs how often the last error came again, if that has not been logged yet.
+    void LogGLErrorRepeats();
 };
 
 extern WINDOW window;

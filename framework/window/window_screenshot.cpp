@@ -5,10 +5,12 @@
 #include <GL/gl.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -84,6 +86,13 @@ const GLErrorText glErrorTexts[] = {
     {GL_STACK_UNDERFLOW, "GL_STACK_UNDERFLOW", "Stack Underflow."},
     {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY", "Out of memory."},
 };
+
+const GLErrorText* FindErrorText(GLenum error) {
+    for (const GLErrorText& text : glErrorTexts)
+        if (text.error == error)
+            return &text;
+    return nullptr;
+}
 } // namespace
 
 void WINDOW::SaveScreenshot() {
@@ -96,8 +105,9 @@ void WINDOW::SaveScreenshot() {
         errorLog.Error("No space to save screenshot - 0-999 exist");
         return;
     case Creation::Failed:
-        // Nowhere to write (a read-only directory, no space left): there is no message for it, and
-        // nothing has been read or allocated yet, so the screenshot is dropped without a word.
+        // Nowhere to write (a read-only directory, no space left): nothing has been read or
+        // allocated yet.
+        errorLog.Error("Unable to save screenshot %s: %s", name, std::strerror(errno));
         return;
     }
 
@@ -138,16 +148,42 @@ void WINDOW::SaveScreenshot() {
     std::free(pixels);
 }
 
+// A frame that keeps failing the same way (a vertex program that did not load) would add three
+// lines a frame until the disk is full: the error is logged once, then its count at 10, 100,
+// 1000, ... repeats, and once more when another error comes or the window shuts down.
 void WINDOW::CheckGLError() {
     const GLenum error = glGetError();
     if (error == GL_NO_ERROR)
         return;
 
-    errorLog.Error("OpenGL Error:");
-    for (const GLErrorText& text : glErrorTexts) {
-        if (text.error == error) {
-            errorLog.Error("\t%s", text.name);
-            errorLog.Error("\t%s", text.meaning);
-        }
+    if (error == lastGLError) {
+        ++glErrorRepeats;
+        unsigned long power = 10;
+        while (power < glErrorRepeats && power <= ULONG_MAX / 10)
+            power *= 10;
+        if (glErrorRepeats == power)
+            LogGLErrorRepeats();
+        return;
     }
+    LogGLErrorRepeats();
+    lastGLError = error;
+    glErrorRepeats = 0;
+    glErrorRepeatsLogged = 0;
+
+    errorLog.Error("OpenGL Error:");
+    if (const GLErrorText* text = FindErrorText(error)) {
+        errorLog.Error("\t%s", text->name);
+        errorLog.Error("\t%s", text->meaning);
+    }
+}
+
+void WINDOW::LogGLErrorRepeats() {
+    if (glErrorRepeats == glErrorRepeatsLogged)
+        return;
+    const GLErrorText* text = FindErrorText(lastGLError);
+    char code[16];
+    std::snprintf(code, sizeof(code), "0x%04X", lastGLError);
+    errorLog.Error("OpenGL Error: %s repeated %lu time%s", text ? text->name : code, glErrorRepeats,
+                   glErrorRepeats == 1 ? "" : "s");
+    glErrorRepeatsLogged = glErrorRepeats;
 }

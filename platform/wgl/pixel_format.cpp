@@ -2,6 +2,7 @@
 
 #include "x11_state.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
@@ -279,6 +280,32 @@ PIXELFORMATDESCRIPTOR Describe(const PixelFormat& format) {
     return pfd;
 }
 
+namespace {
+
+// The cause of a failed choice, on standard error once: the window's failure line in a program's
+// own log cannot name it.
+void SayWhyNoFormat(Display* dpy, bool noneListed, const PIXELFORMATDESCRIPTOR& request) {
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    const char* name = DisplayString(dpy);
+    int errorBase = 0, eventBase = 0;
+    if (noneListed && !glXQueryExtension(dpy, &errorBase, &eventBase))
+        std::fprintf(stderr, "The X display \"%s\" has no GLX extension\n", name);
+    else if (noneListed)
+        std::fprintf(stderr, "The X display \"%s\" offers no true-colour GLX visual for a window\n",
+                     name);
+    else
+        std::fprintf(stderr, "The X display \"%s\" offers no %s%s%s GLX visual for a window\n",
+                     name, RequiresDoubleBuffer(request) ? "double-buffered " : "",
+                     RequiresStereo(request) ? "stereo " : "",
+                     request.iPixelType == PFD_TYPE_RGBA ? "RGBA" : "colour-index");
+    std::fflush(stderr);
+}
+
+} // namespace
+
 } // namespace wgl
 
 using namespace wgl;
@@ -312,6 +339,8 @@ int WINAPI ChoosePixelFormat(HDC hDC, const PIXELFORMATDESCRIPTOR* descriptor) {
             bestScore = score;
         }
     }
+    if (!best)
+        SayWhyNoFormat(dpy, listed.empty(), *descriptor);
     return best;
 }
 

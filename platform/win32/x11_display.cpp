@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace win32 {
@@ -34,8 +35,16 @@ Display* GetDisplay() {
     XSetErrorHandler(ReportXError);
     XSetIOErrorHandler(ReportXIOError);
     display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
+        // The cause of every failure that follows, said once.
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            std::fprintf(stderr, "No X display: DISPLAY is not set\n");
+        else
+            std::fprintf(stderr, "Cannot open the X display \"%s\"\n", name);
+        std::fflush(stderr);
         return nullptr;
+    }
     // A held key then repeats its press without the synthetic releases in between.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);

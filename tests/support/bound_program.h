@@ -5,6 +5,7 @@
 // vertex or vertex state program. What the text raised is left for glGetError.
 
 #include "gl_proc.h"
+#include "nv_procs.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -22,10 +23,9 @@ inline GLuint BindArbProgram(GLenum target, const std::string& text) {
 
 inline GLuint BindNvProgram(GLenum target, const std::string& text) {
     GLuint id = 0;
-    GlProc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV")(1, &id);
-    GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV")(
-        target, id, static_cast<GLsizei>(text.size()),
-        reinterpret_cast<const GLubyte*>(text.data()));
-    GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV")(target, id);
+    nv::glGenProgramsNV()(1, &id);
+    nv::glLoadProgramNV()(target, id, static_cast<GLsizei>(text.size()),
+                          reinterpret_cast<const GLubyte*>(text.data()));
+    nv::glBindProgramNV()(target, id);
     return id;
 }

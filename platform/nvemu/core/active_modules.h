@@ -37,11 +37,6 @@ void EachActiveModule(Context& context, void (*Module::*hook)(Context&, Params..
     });
 }
 
-// True when an emulated fragment stage is active in the context.
-inline bool FragmentActive(const Context& context) {
-    return context.core.active[kRegisterCombinersSlot] || context.core.active[kTextureShaderSlot];
-}
-
 namespace hooks {
 inline void InvalidateHost(Context& context) {
     EachActiveModule(context, &Module::invalidateHost);

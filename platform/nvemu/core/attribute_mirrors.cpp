@@ -22,28 +22,23 @@ namespace hooks {
 namespace {
 
 // A push of one of the host's attribute stacks, mirrored while the mirror has room (an overflow
-// is the host's to report): `save` keeps the core's own part at the entry's index, then the
-// modules save theirs of the `mask` state.
-template <typename Save>
+// is the host's to report): the modules save theirs of the `mask` state, the mask at the
+// entry's index.
 void MirrorPush(Context& context, MirroredStack& stack, GLbitfield mask,
-                void (*Module::*push)(Context&, GLbitfield), Save save) {
+                void (*Module::*push)(Context&, GLbitfield)) {
     if (stack.depth >= stack.limit)
         return;
-    save(stack.depth);
     stack.masks[stack.depth++] = mask;
     EachActiveModule(context, push, mask);
 }
 
-// The matching pop, when the mirror has an entry: `restore` gets the core's part back from the
-// popped mask and index, then the modules restore theirs. True when an entry was popped (the
-// host's state is then no longer the one the layer set).
-template <typename Restore>
-bool MirrorPop(Context& context, MirroredStack& stack, void (*Module::*pop)(Context&, GLbitfield),
-               Restore restore) {
+// The matching pop, when the mirror has an entry: the modules restore theirs of the popped
+// mask. True when an entry was popped (the host's state is then no longer the one the layer
+// set).
+bool MirrorPop(Context& context, MirroredStack& stack, void (*Module::*pop)(Context&, GLbitfield)) {
     if (stack.depth == 0)
         return false;
     GLbitfield mask = stack.masks[--stack.depth];
-    restore(mask, stack.depth);
     EachActiveModule(context, pop, mask);
     return true;
 }
@@ -58,9 +53,7 @@ void glPushAttrib(GLbitfield mask) {
     // Overflow, Begin/End and list compilation are the host's to report; only pushes that
     // happen now are mirrored.
     if (Drawable(context))
-        MirrorPush(*context, context->core.attribs, mask, &Module::pushAttrib, [context](int at) {
-            context->fragmentProgram.savedAppEnabled[at] = context->fragmentProgram.appEnabled;
-        });
+        MirrorPush(*context, context->core.attribs, mask, &Module::pushAttrib);
     NVEMU_HOST(glPushAttrib)(mask);
 }
 
@@ -69,12 +62,8 @@ void glPopAttrib() {
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) && TakeIntoList(*context, [] { ::glPopAttrib(); }))
         return;
-    auto restoreAppEnabled = [context](GLbitfield mask, int at) {
-        if (mask & GL_ENABLE_BIT)
-            context->fragmentProgram.appEnabled = context->fragmentProgram.savedAppEnabled[at];
-    };
-    bool mirrored = Drawable(context) && MirrorPop(*context, context->core.attribs,
-                                                   &Module::popAttrib, restoreAppEnabled);
+    bool mirrored =
+        Drawable(context) && MirrorPop(*context, context->core.attribs, &Module::popAttrib);
     NVEMU_HOST(glPopAttrib)();
     if (Drawable(context))
         HostStateChanged(*context);
@@ -85,16 +74,14 @@ void glPopAttrib() {
 void glPushClientAttrib(GLbitfield mask) {
     Context* context = tCurrent;
     if (context != nullptr && !context->core.inBeginEnd)
-        MirrorPush(*context, context->core.clientAttribs, mask, &Module::pushClientAttrib,
-                   [](int) {});
+        MirrorPush(*context, context->core.clientAttribs, mask, &Module::pushClientAttrib);
     NVEMU_HOST(glPushClientAttrib)(mask);
 }
 
 void glPopClientAttrib() {
     Context* context = tCurrent;
     bool mirrored = context != nullptr && !context->core.inBeginEnd &&
-                    MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib,
-                              [](GLbitfield, int) {});
+                    MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib);
     NVEMU_HOST(glPopClientAttrib)();
     if (context != nullptr && !context->core.inBeginEnd)
         HostStateChanged(*context);

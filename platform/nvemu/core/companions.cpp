@@ -11,12 +11,11 @@ namespace {
 const ProcEntry kNoProcs[] = {{nullptr, nullptr}};
 } // namespace
 
-// Base modules: 0 vertex program, 1 register combiners, 2 texture shader.
 const Companion kCompanions[kCompanionSlots] = {
-    {"GL_NV_vertex_program1_1", 0, -1, kNoProcs},
-    {"GL_NV_register_combiners2", 1, -1, kRegisterCombiners2Procs},
-    {"GL_NV_texture_shader2", 2, -1, kTextureShader2Procs},
-    {"GL_NV_texture_shader3", 2, kTextureShader2Companion, kNoProcs},
+    {"GL_NV_vertex_program1_1", kVertexSlot, -1, kNoProcs},
+    {"GL_NV_register_combiners2", kRegisterCombinersSlot, -1, kRegisterCombiners2Procs},
+    {"GL_NV_texture_shader2", kTextureShaderSlot, -1, kTextureShader2Procs},
+    {"GL_NV_texture_shader3", kTextureShaderSlot, kTextureShader2Companion, kNoProcs},
 };
 
 static_assert(kCompanionSlots == kCoreCompanionSlots, "companion slots");

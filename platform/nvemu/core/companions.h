@@ -12,7 +12,7 @@ struct Context;
 
 struct Companion {
     const char* extension;
-    int baseModule; // index into kModules
+    int baseModule; // its ModuleSlot
     int requires;   // another companion that must be offered too, or -1
     // Its own entry points, ended by {nullptr, nullptr}.
     const ProcEntry* procs;

@@ -37,7 +37,4 @@ Context* CurrentContext();
 // Records `error` for the current context unless one is already pending (GL's sticky first error).
 void SetError(GLenum error);
 
-// True while the emulated extension is active in the current context.
-bool ExtensionActive(const char* extension);
-
 } // namespace nvemu

@@ -41,7 +41,7 @@ Context* CurrentContext() {
     return tCurrent;
 }
 
-void NoteCreatedContext(GLXContext created, GLXContext share) {
+void NoteCreatedContext(void* created, void* share) {
     if (created == nullptr)
         return;
     if (share != nullptr)
@@ -58,20 +58,26 @@ void NoteCreatedContext(GLXContext created, GLXContext share) {
     group = shared;
 }
 
-namespace hooks {
+void ShareListsFromNowOn(void* handle, void* share) {
+    NoteCreatedContext(handle, share);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    auto found = Contexts().find(handle);
+    if (found != Contexts().end())
+        found->second->vertexProgram.objects = ShareGroups()[handle];
+}
 
-void MadeCurrent(GLXContext glx) {
+void MadeCurrent(void* handle) {
     Context* previous = tCurrent;
     Context* next = nullptr;
     bool created = false;
     {
         std::lock_guard<std::mutex> lock(ContextsMutex());
-        if (glx != nullptr) {
-            std::unique_ptr<Context>& slot = Contexts()[glx];
+        if (handle != nullptr) {
+            std::unique_ptr<Context>& slot = Contexts()[handle];
             if (!slot) {
                 slot.reset(new Context);
-                slot->glxContext = glx;
-                std::shared_ptr<ProgramObjects>& group = ShareGroups()[glx];
+                slot->glxContext = handle;
+                std::shared_ptr<ProgramObjects>& group = ShareGroups()[handle];
                 if (!group)
                     group = slot->vertexProgram.objects;
                 slot->vertexProgram.objects = group;
@@ -92,32 +98,15 @@ void MadeCurrent(GLXContext glx) {
         InitialiseContext(*next);
     if (next != nullptr && next != previous) {
         HostStateChanged(*next);
-        InvalidateHost(*next);
+        hooks::InvalidateHost(*next);
     }
 }
 
-Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
-    Bool ok = NVEMU_HOST(glXMakeCurrent)(display, drawable, context);
-    if (ok)
-        MadeCurrent(context);
-    return ok;
-}
-
-Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
-                           GLXContext context) {
-    Bool ok = NVEMU_HOST(glXMakeContextCurrent)(display, draw, read, context);
-    if (ok)
-        MadeCurrent(context);
-    return ok;
-}
-
-namespace {
-
-void ForgetContext(GLXContext glx) {
-    ListsContextDestroyed(glx);
+void ForgetContext(void* handle) {
+    ListsContextDestroyed(handle);
     std::lock_guard<std::mutex> lock(ContextsMutex());
-    ShareGroups().erase(glx);
-    auto found = Contexts().find(glx);
+    ShareGroups().erase(handle);
+    auto found = Contexts().find(handle);
     if (found == Contexts().end())
         return;
     Context* context = found->second.release();
@@ -127,16 +116,5 @@ void ForgetContext(GLXContext glx) {
     else
         delete context;
 }
-
-} // namespace
-
-void glXDestroyContext(Display* display, GLXContext glx) {
-    // Our records go first: once the host has freed the context, another thread may be handed its
-    // address for a new one, whose records must not be the ones erased here.
-    ForgetContext(glx);
-    NVEMU_HOST(glXDestroyContext)(display, glx);
-}
-
-} // namespace hooks
 
 } // namespace nvemu

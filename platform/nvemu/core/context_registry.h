@@ -1,24 +1,29 @@
 #pragma once
 
-// The layer's contexts: one Context for each GLX context made current, the one current on each
-// thread, and the program objects each share group shares.
+// The layer's contexts: one Context for each window-system context (GLX or WGL) made current, the
+// one current on each thread, and the program objects each share group shares. Window-system
+// contexts are opaque handles here; entry/glx_hooks.cpp and entry/wgl_hooks.cpp report them.
 
 #include "context.h"
-
-#include <GL/glx.h>
+#include "../host/thread_pointer.h"
 
 namespace nvemu {
 
-// Initial-exec: the layer is loaded at start-up (linked or preloaded), and this is read on
-// every call.
-inline thread_local Context* tCurrent __attribute__((tls_model("initial-exec"))) = nullptr;
+// Read on every call.
+NVEMU_THREAD_POINTER(Context, tCurrent);
 
 // A context was created sharing display lists (and so program objects) with `share`, or none.
-void NoteCreatedContext(GLXContext created, GLXContext share);
+void NoteCreatedContext(void* created, void* share);
 
-namespace hooks {
-// `glx` became current on the calling thread (null: none).
-void MadeCurrent(GLXContext glx);
-} // namespace hooks
+// `handle` shares display lists (and so program objects) with `share` from now on, as WGL sets it
+// after creation; `handle` has made no lists or programs of its own yet.
+void ShareListsFromNowOn(void* handle, void* share);
+
+// `handle` became current on the calling thread (null: none).
+void MadeCurrent(void* handle);
+
+// `handle` is being destroyed: its records go (a context still current on some thread lives on
+// until the last one releases it).
+void ForgetContext(void* handle);
 
 } // namespace nvemu

@@ -9,6 +9,7 @@
 // so every draw inside sees the state of its own place in the list.
 
 #include "context.h"
+#include "../compile/texture_shader/stage_rules.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -30,12 +31,7 @@ bool TakeIntoList(Context& context, std::function<void()> command);
 
 // The values a glTexEnv*v call reads for `pname`, copied for a list (the rest zero).
 template <typename T> std::array<T, 4> TexEnvValues(GLenum pname, const T* params) {
-    int count = 1;
-    if (pname == GL_TEXTURE_ENV_COLOR || pname == GL_CULL_MODES_NV ||
-        pname == GL_OFFSET_TEXTURE_MATRIX_NV)
-        count = 4;
-    else if (pname == GL_CONST_EYE_NV)
-        count = 3;
+    const int count = pname == GL_TEXTURE_ENV_COLOR ? 4 : TextureShaderValueCount(pname);
     std::array<T, 4> values{};
     for (int i = 0; i < count && params != nullptr; ++i)
         values[i] = params[i];

@@ -1,5 +1,7 @@
 #include "display_list_commands.h"
 
+#include "../compile/register_combiners/combiner_rules.h"
+
 #include <vector>
 
 // The exported entry points a list command calls when the list runs.
@@ -22,10 +24,6 @@ std::function<void()> WithCopy(Function function, const T* values, long count, L
     return [=, copy = std::move(copy)] {
         function(leading..., values == nullptr ? nullptr : copy.data());
     };
-}
-
-int CombinerParameterCount(GLenum pname) {
-    return pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV ? 4 : 1;
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "module_list.h"
 #include "../host/host_table.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace nvemu {
 
@@ -26,28 +26,6 @@ const char* Intern(const std::string& text) {
 
 } // namespace
 
-bool HiddenByKnob(const char* extension, std::size_t n) {
-    const char* hidden = std::getenv("NVEMU_HIDE_EXTENSIONS");
-    if (hidden == nullptr)
-        return false;
-    const char* p = hidden;
-    while (*p) {
-        while (*p == ',' || *p == ' ')
-            ++p;
-        const char* end = p;
-        while (*end && *end != ',' && *end != ' ')
-            ++end;
-        if (static_cast<std::size_t>(end - p) == n && std::strncmp(p, extension, n) == 0)
-            return true;
-        p = end;
-    }
-    return false;
-}
-
-bool HiddenByKnob(const char* extension) {
-    return HiddenByKnob(extension, std::strlen(extension));
-}
-
 bool HasToken(const char* list, const char* token) {
     if (list == nullptr)
         return false;
@@ -58,23 +36,6 @@ bool HasToken(const char* list, const char* token) {
         if (startOk && endOk)
             return true;
     }
-    return false;
-}
-
-bool ExtensionActive(const char* extension) {
-    Context* context = tCurrent;
-    if (context == nullptr)
-        return false;
-    // Called at every draw: the same literal is usually the same pointer.
-    for (int i = 0; i < kModuleCount; ++i)
-        if (kModules[i]->extension == extension)
-            return context->core.active[i];
-    for (int i = 0; i < kModuleCount; ++i)
-        if (std::strcmp(kModules[i]->extension, extension) == 0)
-            return context->core.active[i];
-    for (int i = 0; i < kCompanionSlots; ++i)
-        if (std::strcmp(kCompanions[i].extension, extension) == 0)
-            return context->core.companionActive[i];
     return false;
 }
 
@@ -99,12 +60,12 @@ void ComposeExtensions(Context& context, const char* host) {
         const char* end = p;
         while (*end && *end != ' ')
             ++end;
-        if (end != p && !HiddenByKnob(p, static_cast<std::size_t>(end - p)))
+        if (end != p && !NamedIn(core.settings.hidden, std::string_view(p, end - p)))
             add(p, static_cast<std::size_t>(end - p));
         p = end;
     }
     for (int i = 0; i < kModuleCount; ++i)
-        if (core.active[i])
+        if (core.active[i] && kModules[i]->extension != nullptr)
             add(kModules[i]->extension, std::strlen(kModules[i]->extension));
     for (int i = 0; i < kCompanionSlots; ++i)
         if (core.companionActive[i])

@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glx.h>
+#include "../host/window_system.h"
 
 namespace nvemu {
 
@@ -23,6 +23,10 @@ template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T
 bool EnableAttribArray(GLuint index);
 bool DisableAttribArray(GLuint index);
 template <typename T> bool GetMap(GLenum target, GLenum query, T* v);
+// glReadPixels in an NV texture format or type, which only texture images take
+// (texture_images/images.cpp).
+bool ReadPixelsRefused(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       GLvoid* pixels);
 } // namespace hooks
 
 } // namespace nvemu

@@ -1,6 +1,5 @@
 #include "host_changes.h"
 
-#include "context_registry.h"
 
 namespace nvemu {
 
@@ -15,22 +14,22 @@ void HostStateChanged(Context& context) {
 
 namespace hooks {
 
-void TexturesChanged() {
+void TexturesChanged(Context*) {
     TextureObjectsChanged();
 }
 
-void TextureBindingsChanged() {
-    if (Context* context = tCurrent)
+void TextureBindingsChanged(Context* context) {
+    if (context != nullptr)
         ++context->core.bindingSerial;
 }
 
-void VertexArraysChanged() {
-    if (Context* context = tCurrent)
+void VertexArraysChanged(Context* context) {
+    if (context != nullptr)
         ++context->core.arraySerial;
 }
 
-void FogChanged() {
-    if (Context* context = tCurrent)
+void FogChanged(Context* context) {
+    if (context != nullptr)
         ++context->core.fogSerial;
 }
 

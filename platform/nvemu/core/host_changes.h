@@ -26,11 +26,11 @@ inline void TextureObjectsChanged() {
 void HostStateChanged(Context& context);
 
 namespace hooks {
-// What the table's NVEMU_NOTED rows call after forwarding.
-void TexturesChanged();
-void TextureBindingsChanged();
-void VertexArraysChanged();
-void FogChanged();
+// What the table's NVEMU_NOTED rows call after forwarding, with the current context or null.
+void TexturesChanged(Context* context);
+void TextureBindingsChanged(Context* context);
+void VertexArraysChanged(Context* context);
+void FogChanged(Context* context);
 } // namespace hooks
 
 } // namespace nvemu

@@ -5,7 +5,6 @@
 #include "../host/host_table.h"
 
 #include <atomic>
-#include <cstdio>
 
 namespace nvemu {
 
@@ -37,8 +36,11 @@ GLuint CompileHostProgram(GLenum target, const std::string& text) {
     // Kept for the whole process: other libraries' exit handlers may still draw.
     static RejectionLog* rejections = new RejectionLog;
     const GLubyte* message = NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);
-    rejections->Report(stderr, target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment", position,
-                       reinterpret_cast<const char*>(message), text);
+    const std::string report =
+        rejections->Report(target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment", position,
+                           reinterpret_cast<const char*>(message), text);
+    if (!report.empty())
+        LayerMessage(report);
     NVEMU_HOST(glGetError)();
     NVEMU_HOST(glDeleteProgramsARB)(1, &name);
     return 0;

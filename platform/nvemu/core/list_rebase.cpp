@@ -1,13 +1,12 @@
 #include "list_rebase.h"
 
 #include "display_list.h"
+#include "glyph_lists.h"
 
 #include "../host/host_table.h"
 #include "list_ranges.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 namespace nvemu {
 
@@ -21,11 +20,6 @@ bool HoldsLayerCommands(Context& context, const ListRange& range) {
 }
 
 } // namespace
-
-bool ListRebaseWanted() {
-    const char* off = std::getenv("NVEMU_NO_LIST_REBASE");
-    return off == nullptr || *off == '\0' || std::strcmp(off, "0") == 0;
-}
 
 bool TryRebasedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
     ListRebaseState& state = context.core.listRebase;
@@ -84,6 +78,7 @@ void ListDefinitionEnds(Context* context) {
 }
 
 void ListBaseUsedInDefinition(Context* context) {
+    GlyphCommandCompiled(context);
     if (context != nullptr && context->core.listMode != 0)
         context->core.listRebase.definingReadsBase = true;
 }

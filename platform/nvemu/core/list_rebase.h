@@ -8,9 +8,6 @@
 
 namespace nvemu {
 
-// Reads the knob for a context being set up.
-bool ListRebaseWanted();
-
 // True when the call was made (re-expressed); false leaves it to the caller, untouched.
 bool TryRebasedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid* lists);
 

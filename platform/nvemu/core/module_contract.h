@@ -35,10 +35,16 @@ struct Module {
     using MatrixModeHook = GLenum (*)(Context& context, GLenum mode);
 
     // Extension string token, e.g. "GL_NV_register_combiners". The module is active in a context
-    // only when the host lacks this extension and the test knobs do not hide it.
+    // only when the host lacks this extension and the settings do not hide it.
     const char* extension = nullptr;
+    // The host extension the module is built on: without it the extension cannot be offered.
+    const char* hostRequires = nullptr;
     // The module's own entry points, ended by {nullptr, nullptr}; handed out by glXGetProcAddress.
     const ProcEntry* procs = nullptr;
+    // A stage that modules share (the fragment program of the combiners and the texture
+    // shaders) has no extension token: it is active where one of the modules it serves is
+    // (bit i: kModules[i], which comes before it).
+    unsigned serves = 0;
 
     // Each hook returns true when it handled the call (the core then does not forward it).
     EnableHook enable = nullptr;
@@ -72,8 +78,9 @@ struct Module {
     // (after a forwarded glPopAttrib, or a context switch): forget what it believes is bound.
     ContextHook invalidateHost = nullptr;
 
-    constexpr Module(const char* extensionToken, const ProcEntry* procTable)
-        : extension(extensionToken), procs(procTable) {}
+    constexpr Module(const char* extensionToken, const char* hostExtension,
+                     const ProcEntry* procTable)
+        : extension(extensionToken), hostRequires(hostExtension), procs(procTable) {}
 
     // This module with `hook` in `field`, e.g. .With(&Module::pushAttrib, PushAttrib): the field
     // named beside each hook stands in for a designated initialiser.

@@ -1,17 +1,13 @@
 #pragma once
 
-// The layer's table of emulated extensions. The vertex side is defined in vertex_program/, the
-// fragment side in register_combiners/ and texture_shader/.
+// The modules the core calls, in validation order: the vertex stage first, then the fragment
+// extensions and the fragment stage they share. entry/module_list.cpp is the one place that
+// names them.
 
 #include "module_contract.h"
 
 namespace nvemu {
 
-extern const Module vertexProgramModule;
-extern const Module registerCombinersModule;
-extern const Module textureShaderModule;
-
-// In validation order: the vertex stage first, then the fragment stages.
 extern const Module* const kModules[];
 extern const int kModuleCount;
 

@@ -4,23 +4,21 @@
 // rejected again (in another context, for a reloaded program, at every raster position) says
 // nothing new.
 
-#include <cstdio>
-#include <mutex>
+#include "once_log.h"
+
 #include <string>
-#include <unordered_set>
 
 namespace nvemu {
 
 class RejectionLog {
   public:
-    // Writes one report to `out` when the host's rejection of `text` (a `what` program) at
-    // `position` with `message` is new, and returns whether it was.
-    bool Report(std::FILE* out, const char* what, int position, const char* message,
-                const std::string& text);
+    // The report of the host's rejection of `text` (a `what` program) at `position` with
+    // `message` when it is new; empty when it was reported before.
+    std::string Report(const char* what, int position, const char* message,
+                       const std::string& text);
 
   private:
-    std::mutex mutex_;
-    std::unordered_set<std::string> seen_;
+    OnceLog log_;
 };
 
 } // namespace nvemu

@@ -5,7 +5,6 @@
 #include "display_list.h"
 #include "extension_string.h"
 #include "hooks.h"
-#include "../fragment_program/fragment.h"
 #include "../host/host_table.h"
 
 namespace nvemu {
@@ -34,14 +33,10 @@ namespace hooks {
 namespace {
 
 template <typename T>
-void Get(GLenum pname, T* params, ValueType type, void (*&slot)(GLenum, T*), const char* name) {
+void Get(GLenum pname, T* params, ValueType type, void(APIENTRY*& slot)(GLenum, T*),
+         const char* name) {
     Context* context = tCurrent;
     if (context != nullptr && context->core.compatibility && !context->core.inBeginEnd) {
-        if (pname == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context)) {
-            GLint enabled = context->fragmentProgram.appEnabled;
-            StoreIntegers(type, params, &enabled, 1);
-            return;
-        }
         if (pname == GL_MAX_TEXTURE_UNITS) {
             GLint units = context->textureUnits;
             StoreIntegers(type, params, &units, 1);
@@ -63,9 +58,6 @@ void Enable(GLenum cap, bool enable) {
     // q generation decides whether fetches divide by q.
     if (context != nullptr && cap == GL_TEXTURE_GEN_Q)
         ++context->core.arraySerial;
-    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
-        !context->core.inBeginEnd)
-        FragmentProgramApplicationEnable(*context, enable);
     if (context != nullptr && !context->core.inBeginEnd)
         if (ActiveModuleHandles(*context, &Module::enable, cap, enable))
             return;
@@ -114,16 +106,16 @@ template bool GetTexEnv(GLenum, GLenum, GLfloat*);
 template bool GetTexEnv(GLenum, GLenum, GLint*);
 
 void glGetBooleanv(GLenum pname, GLboolean* params) {
-    Get(pname, params, ValueType::Boolean, host::glGetBooleanv, "glGetBooleanv");
+    Get(pname, params, ValueType::Boolean, CurrentHostTable().glGetBooleanv, "glGetBooleanv");
 }
 void glGetIntegerv(GLenum pname, GLint* params) {
-    Get(pname, params, ValueType::Integer, host::glGetIntegerv, "glGetIntegerv");
+    Get(pname, params, ValueType::Integer, CurrentHostTable().glGetIntegerv, "glGetIntegerv");
 }
 void glGetFloatv(GLenum pname, GLfloat* params) {
-    Get(pname, params, ValueType::Float, host::glGetFloatv, "glGetFloatv");
+    Get(pname, params, ValueType::Float, CurrentHostTable().glGetFloatv, "glGetFloatv");
 }
 void glGetDoublev(GLenum pname, GLdouble* params) {
-    Get(pname, params, ValueType::Double, host::glGetDoublev, "glGetDoublev");
+    Get(pname, params, ValueType::Double, CurrentHostTable().glGetDoublev, "glGetDoublev");
 }
 
 void glEnable(GLenum cap) {
@@ -139,9 +131,6 @@ void glDisable(GLenum cap) {
 
 GLboolean glIsEnabled(GLenum cap) {
     Context* context = tCurrent;
-    if (context != nullptr && cap == GL_FRAGMENT_PROGRAM_ARB && FragmentActive(*context) &&
-        !context->core.inBeginEnd)
-        return context->fragmentProgram.appEnabled ? GL_TRUE : GL_FALSE;
     GLboolean result = GL_FALSE;
     if (context != nullptr && !context->core.inBeginEnd &&
         ActiveModuleHandles(*context, &Module::isEnabled, cap, &result))

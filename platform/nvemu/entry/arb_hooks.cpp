@@ -1,7 +1,6 @@
 // The ARB program calls where an application's own programs meet the emulation (one vertex
 // program enable, binding, name space and parameter array for both models; an application's
-// fragment program in place of the emulated fragment stages), and the GLX calls that create
-// contexts, whose share groups share program objects.
+// fragment program in place of the emulated fragment stages).
 
 #include "../core/active_modules.h"
 #include "../core/context_registry.h"
@@ -41,7 +40,7 @@ void EnvParameter(GLenum target, GLuint index, GLsizei count, const GLfloat* v) 
 }
 
 bool AttribArray(GLuint index, bool enable) {
-    VertexArraysChanged();
+    VertexArraysChanged(CurrentContext());
     Context* context = VertexContext();
     return context != nullptr && VertexProgramArbArray(*context, index, enable);
 }
@@ -169,28 +168,7 @@ void glBindVertexArray(GLuint array) {
     if (Context* context = VertexContext())
         VertexProgramBeforeVertexArray(*context);
     NVEMU_HOST(glBindVertexArray)(array);
-    VertexArraysChanged();
-}
-
-GLXContext glXCreateContext(Display* display, XVisualInfo* visual, GLXContext share, Bool direct) {
-    GLXContext created = NVEMU_HOST(glXCreateContext)(display, visual, share, direct);
-    NoteCreatedContext(created, share);
-    return created;
-}
-
-GLXContext glXCreateNewContext(Display* display, GLXFBConfig config, int type, GLXContext share,
-                               Bool direct) {
-    GLXContext created = NVEMU_HOST(glXCreateNewContext)(display, config, type, share, direct);
-    NoteCreatedContext(created, share);
-    return created;
-}
-
-GLXContext glXCreateContextAttribsARB(Display* display, GLXFBConfig config, GLXContext share,
-                                      Bool direct, const int* attributes) {
-    GLXContext created =
-        NVEMU_HOST(glXCreateContextAttribsARB)(display, config, share, direct, attributes);
-    NoteCreatedContext(created, share);
-    return created;
+    VertexArraysChanged(CurrentContext());
 }
 
 } // namespace hooks

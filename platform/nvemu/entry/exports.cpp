@@ -8,20 +8,19 @@
 #include "../core/active_modules.h"
 #include "../core/display_list.h"
 #include "../core/draw_validation.h"
+#include "../core/glyph_lists.h"
 #include "../core/hooks.h"
 #include "../core/host_changes.h"
 #include "../core/state_calls.h"
 #include "../host/host_table.h"
 
-#define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
-
 // The exported entry points.
 #define NVEMU_HOOK(ret, name, params, args)                                                        \
-    NVEMU_EXPORT ret name params {                                                                 \
+    NVEMU_EXPORT ret APIENTRY name params {                                                        \
         return nvemu::hooks::name args;                                                            \
     }
 #define NVEMU_DRAW(name, params, args)                                                             \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
         if (context != nullptr && context->core.listMode == GL_COMPILE)                            \
             nvemu::ListDrawCompiled(*context);                                                     \
@@ -32,33 +31,38 @@
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_MATRIX(name, params, args)                                                           \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         NVEMU_HOST(name) args;                                                                     \
-        if (nvemu::Context* context = nvemu::CurrentContext())                                     \
+        if (nvemu::Context* context = nvemu::CurrentContext()) {                                   \
             ++context->core.matrixSerial;                                                          \
+            nvemu::GlyphCommandCompiled(context);                                                  \
+        }                                                                                          \
     }
 #define NVEMU_RASTER(name, params, args)                                                           \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         nvemu::Context* context = nvemu::CurrentContext();                                         \
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE)                                                  \
             nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
+        nvemu::GlyphCommandCompiled(context);                                                      \
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         nvemu::hooks::BeforeBoundProgramCall(target);                                              \
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_UNLESS_HANDLED(name, params, args, handler)                                          \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
     }
 #define NVEMU_NOTED(name, params, args, note)                                                      \
-    NVEMU_EXPORT void name params {                                                                \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
         NVEMU_HOST(name) args;                                                                     \
-        nvemu::hooks::note();                                                                      \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        nvemu::hooks::note(context);                                                               \
+        nvemu::GlyphCommandCompiled(context);                                                      \
     }
 #include "../tables/entry_points.def"
 

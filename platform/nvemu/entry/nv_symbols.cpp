@@ -1,11 +1,14 @@
 // The emulated extensions' entry points as exported symbols (see nv_entry_points.def).
 
+#include "exports.h"
+
 #include "../host/host_lookup.h"
 
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
 #include "../core/display_list_commands.h"
+#include "../core/layer_entry_points.h"
 #include "../core/module_list.h"
 
 #include <GL/gl.h>
@@ -19,9 +22,10 @@ namespace nvemu {
 namespace {
 
 // One exported entry point: the module (or companion extension) that emulates it and its
-// function there, and the host's function, looked up the first time the host's is wanted.
+// function there, the function that takes it into a list being compiled (for the commands
+// lists keep), and the host's function, looked up the first time the host's is wanted.
 struct NvSymbol {
-    explicit NvSymbol(const char* name) : name(name) {
+    NvSymbol(const char* name, void (*listed)()) : name(name), listed(listed) {
         for (int i = 0; i < kModuleCount && module < 0; ++i)
             for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
                 if (std::strcmp(entry->name, name) == 0) {
@@ -41,6 +45,7 @@ struct NvSymbol {
     int module = -1;
     int companion = -1;
     void (*layer)() = nullptr;
+    void (*listed)() = nullptr;
     std::atomic<void (*)()> host{nullptr};
 };
 
@@ -52,9 +57,11 @@ bool LayerActive(const NvSymbol& symbol, const Context* context) {
     return symbol.module >= 0 && context->core.active[symbol.module];
 }
 
-void (*Choose(NvSymbol& symbol))() {
-    if (LayerActive(symbol, CurrentContext()))
-        return symbol.layer;
+// What a call runs in `context`: the layer's function where it emulates the entry point, or,
+// while a list is compiled, the one that takes the command into the list; else the host's.
+void (*Choose(NvSymbol& symbol, const Context* context))() {
+    if (LayerActive(symbol, context))
+        return symbol.listed != nullptr && ListCompiling(context) ? symbol.listed : symbol.layer;
     void (*host)() = symbol.host.load(std::memory_order_acquire);
     if (host == nullptr) {
         host = HostProcOrTrap(symbol.name);
@@ -66,27 +73,44 @@ void (*Choose(NvSymbol& symbol))() {
 } // namespace
 } // namespace nvemu
 
-#define NVEMU_NV(ret, name, params, args)                                                          \
-    extern "C" __attribute__((visibility("default"))) ret APIENTRY name params {                   \
-        static nvemu::NvSymbol symbol(#name);                                                      \
-        return reinterpret_cast<ret(APIENTRY*) params>(nvemu::Choose(symbol)) args;                \
-    }
-// While a list is compiled, the layer's commands go into its record instead (the host's own
-// compile into the host's list).
+// The exported functions, which a list runs again.
+#define NVEMU_NV(ret, name, params, args) extern "C" ret APIENTRY name params;
+#include "../tables/nv_entry_points.def"
+
+namespace nvemu {
+namespace listing {
+
+// The commands lists keep, taken into the list being compiled (the host's own compile into the
+// host's list); run at once when no record takes them.
 #define NVEMU_NV_LISTED(ret, name, params, args, command)                                          \
-    extern "C" __attribute__((visibility("default"))) ret APIENTRY name params {                   \
-        static nvemu::NvSymbol symbol(#name);                                                      \
-        nvemu::Context* context = nvemu::CurrentContext();                                         \
-        if (nvemu::ListCompiling(context) && nvemu::LayerActive(symbol, context) &&                \
-            nvemu::TakeIntoList(*context, command))                                                \
-            return;                                                                                \
-        return reinterpret_cast<ret(APIENTRY*) params>(nvemu::Choose(symbol)) args;                \
+    ret APIENTRY name params {                                                                     \
+        if (!TakeIntoList(*CurrentContext(), command))                                             \
+            entry::name args;                                                                      \
     }
 #define NVEMU_NV_IN_LISTS(ret, name, params, args)                                                 \
     NVEMU_NV_LISTED(ret, name, params, args, [=] { ::name args; })
 #define NVEMU_NV_COPIED(ret, name, params, args)                                                   \
-    NVEMU_NV_LISTED(ret, name, params, args, nvemu::listed::name args)
+    NVEMU_NV_LISTED(ret, name, params, args, listed::name args)
 #include "../tables/nv_entry_points.def"
+#undef NVEMU_NV_LISTED
+
+} // namespace listing
+} // namespace nvemu
+
+// Each exported entry point chooses once per call, by its row's list behaviour.
+#define NVEMU_LISTING_NOW(name) nullptr
+#define NVEMU_LISTING_IN_LISTS(name) reinterpret_cast<void (*)()>(&::nvemu::listing::name)
+#define NVEMU_LISTING_COPIED(name) reinterpret_cast<void (*)()>(&::nvemu::listing::name)
+#define NVEMU_NV_EXPORT(list, ret, name, type, params, args)                                       \
+    NVEMU_EXPORT ret APIENTRY name params {                                                        \
+        static nvemu::NvSymbol symbol(#name, NVEMU_LISTING_##list(name));                          \
+        return reinterpret_cast<type>(nvemu::Choose(symbol, nvemu::CurrentContext())) args;        \
+    }
+NV_EMULATED_TABLE(NV_WHOLE_ROW, NVEMU_NV_EXPORT)
+#undef NVEMU_NV_EXPORT
+#undef NVEMU_LISTING_NOW
+#undef NVEMU_LISTING_IN_LISTS
+#undef NVEMU_LISTING_COPIED
 
 // A signature that differs from the system's header fails the build.
 #define NVEMU_CHECK_EXPORT(list, ret, name, type, params, args)                                    \

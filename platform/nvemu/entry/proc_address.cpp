@@ -1,34 +1,29 @@
-// glXGetProcAddress: the emulated extensions' entry points where they are active, the layer's
-// own intercepted ones, else the host's.
+// What glXGetProcAddress and wglGetProcAddress hand out of the layer's own: the emulated
+// extensions' entry points where they are active and the layer's intercepted ones.
 
 #include "exports.h"
 
 #include "../core/companions.h"
 #include "../core/context_registry.h"
-#include "../core/extension_string.h"
+#include "../core/context_setup.h"
 #include "../core/hooks.h"
 #include "../core/module_list.h"
-#include "../host/host_table.h"
 
 #include <cstring>
 
 namespace nvemu {
-namespace hooks {
 
-__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name);
-
-__GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
-    return glXGetProcAddressARB(name);
-}
-
-__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
-    const char* text = reinterpret_cast<const char*>(name);
+void (*EmulatedProcAddress(const char* text))() {
     if (text == nullptr)
         return nullptr;
     Context* context = tCurrent;
+    // Before any context, what the settings do not hide.
+    const Settings settings = context == nullptr ? SettingsFromEnvironment() : Settings();
     for (int i = 0; i < kModuleCount; ++i) {
-        bool active =
-            context != nullptr ? context->core.active[i] : !HiddenByKnob(kModules[i]->extension);
+        if (kModules[i]->extension == nullptr)
+            continue;
+        bool active = context != nullptr ? context->core.active[i]
+                                         : !Hides(settings, kModules[i]->extension, true);
         if (!active)
             continue;
         for (const ProcEntry* entry = kModules[i]->procs; entry->name != nullptr; ++entry)
@@ -40,7 +35,7 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
     }
     for (int i = 0; i < kCompanionSlots; ++i) {
         bool active = context != nullptr ? context->core.companionActive[i]
-                                         : !HiddenByKnob(kCompanions[i].extension);
+                                         : !Hides(settings, kCompanions[i].extension, true);
         if (!active)
             continue;
         for (const ProcEntry* entry = kCompanions[i].procs; entry->name != nullptr; ++entry)
@@ -49,11 +44,22 @@ __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
                 return exported != nullptr ? exported : entry->function;
             }
     }
+    return nullptr;
+}
+
+void (*InterceptedProcAddress(const char* text))() {
+    if (text == nullptr)
+        return nullptr;
     for (const ProcEntry* entry = kLayerProcs; entry->name != nullptr; ++entry)
         if (std::strcmp(entry->name, text) == 0)
             return entry->function;
-    return NVEMU_HOST(glXGetProcAddressARB)(name);
+    return nullptr;
 }
 
-} // namespace hooks
+void (*LayerProcAddress(const char* text))() {
+    if (void (*emulated)() = EmulatedProcAddress(text))
+        return emulated;
+    return InterceptedProcAddress(text);
+}
+
 } // namespace nvemu

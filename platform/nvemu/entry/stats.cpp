@@ -1,7 +1,10 @@
 // nvemu_stats: the layer's counters, for tests and the benchmark.
 
+#include "exports.h"
+
 #include "../core/list_rebase.h"
 #include "../core/program_cache.h"
+#include "../core/text_batch.h"
 #include "../core/context.h"
 
 #include <cstring>
@@ -24,13 +27,13 @@ unsigned long CurrentProjectiveUnits() {
 } // namespace
 } // namespace nvemu
 
-#define NVEMU_EXPORT extern "C" __attribute__((visibility("default")))
-
 NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
     if (counter != nullptr && std::strcmp(counter, "compilations") == 0)
         return nvemu::CompilationsCounted();
     if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
         return nvemu::RebasedCalls();
+    if (counter != nullptr && std::strcmp(counter, "batched strings") == 0)
+        return nvemu::BatchedStrings();
     if (counter != nullptr && std::strcmp(counter, "projective units") == 0)
         return nvemu::CurrentProjectiveUnits();
     return 0;

@@ -14,7 +14,7 @@ void FragmentProgramApplicationEnable(Context& context, bool enable) {
     }
     state.appEnabled = enable;
     // The forwarded call sets the host's enable; the layer has nothing of its own to undo.
-    state.hostEnable = 0;
+    state.hostEnable = HostEnable::Off;
 }
 
 void FragmentProgramApplicationBind(Context& context, GLuint id) {

@@ -12,20 +12,8 @@ namespace nvemu {
 namespace {
 
 uint8_t EnableBit(GLenum cap) {
-    switch (cap) {
-    case GL_TEXTURE_1D:
-        return kEnable1D;
-    case GL_TEXTURE_2D:
-        return kEnable2D;
-    case GL_TEXTURE_3D:
-        return kEnable3D;
-    case GL_TEXTURE_CUBE_MAP_ARB:
-        return kEnableCube;
-    case GL_TEXTURE_RECTANGLE_NV:
-        return kEnableRectangle;
-    default:
-        return 0;
-    }
+    const TextureTarget* row = FindTextureTarget(cap);
+    return row != nullptr ? row->enableBit : 0;
 }
 
 bool IsConventionalEnvMode(GLint mode) {

@@ -10,6 +10,11 @@
 
 namespace nvemu {
 
+// True when the emulated fragment stage is active in the context.
+inline bool FragmentActive(const Context& context) {
+    return context.core.active[kFragmentSlot];
+}
+
 // Conventional texture enables, fog and colour sum: noted, never handled.
 void NoteConventionalEnable(Context& context, GLenum cap, bool enable);
 // GL_TEXTURE_ENV changes: notes the mode; handles (returns true for) GL_NONE, which the host
@@ -39,8 +44,9 @@ void InvalidateFragmentHost(Context& context);
 // The host's active texture unit, as an index.
 int HostActiveUnit();
 
-// What the texture each conventional fetch reads holds when it is of an NV format (0 else).
-void ConventionalFormats(Context& context, GLenum* formats);
+// What the texture each conventional fetch reads holds when it is of an NV format (0 else, or
+// with `hostBases` the base format of the host's own).
+void ConventionalFormats(Context& context, GLenum* formats, bool hostBases = false);
 
 // Per-unit texture shader consistency, including the completeness of the host's texture objects;
 // with `formats`, also the base format of each fetched texture.

@@ -42,9 +42,13 @@ void Upload(FragmentProgramState& state, int index, const float* value) {
 
 FragmentKey BuildKey(Context& context, bool combinersOn, bool shaderOn) {
     const FragmentProgramState& state = context.fragmentProgram;
-    return BuildFragmentKey(context.registerCombiners.settings, combinersOn,
-                            context.textureShader.settings, shaderOn, state.consistent,
-                            state.conventional, Units(context), state.unitQ);
+    FragmentKey key = BuildFragmentKey(context.registerCombiners.settings, combinersOn,
+                                       context.textureShader.settings, shaderOn, state.consistent,
+                                       state.conventional, Units(context), state.unitQ);
+    if (!combinersOn && !shaderOn) {
+        key.colorSum = state.fixedFunctionColorSum;
+    }
+    return key;
 }
 
 // The key, with q looked at again for units whose fetches newly divide by it.
@@ -63,6 +67,61 @@ FragmentKey KeyWithUnitQ(Context& context, bool combinersOn, bool shaderOn) {
     return key;
 }
 
+// With both emulated stages off the host's fixed function draws, but it knows neither the NONE
+// texture environment nor the NV texture formats: where an enabled unit has either, the
+// generated program draws in its place. Asks the host nothing unless the application set a
+// NONE environment or defined an NV image.
+bool FixedFunctionNeedsProgram(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    const int units = Units(context);
+    bool noneMode = false;
+    for (int i = 0; i < units; ++i) {
+        noneMode = noneMode || state.conventional.envMode[i] == GL_NONE;
+    }
+    const bool nvImages = !context.textureShader.images.nvImages.empty();
+    if (!noneMode && !nvImages) {
+        return false;
+    }
+    if (!state.conventionalKnown) {
+        SyncConventional(context);
+    }
+    bool enabled = false;
+    for (int i = 0; i < units; ++i) {
+        if (ConventionalTarget(state.conventional.textureEnables[i]) != GL_NONE) {
+            enabled = true;
+            if (state.conventional.envMode[i] == GL_NONE) {
+                return true;
+            }
+        }
+    }
+    if (!nvImages || !enabled) {
+        return false;
+    }
+    GLenum formats[kMaxFragmentUnits] = {};
+    ConventionalFormats(context, formats);
+    for (int i = 0; i < units; ++i) {
+        if (formats[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fixed function adds the secondary colour with GL_COLOR_SUM, or with lighting's separate
+// specular colour when no vertex program runs; the host's enable also shows the one a vertex
+// program mode implies.
+bool FixedFunctionColorSum() {
+    if (NVEMU_HOST(glIsEnabled)(GL_COLOR_SUM)) {
+        return true;
+    }
+    if (!NVEMU_HOST(glIsEnabled)(GL_LIGHTING) || NVEMU_HOST(glIsEnabled)(GL_VERTEX_PROGRAM_ARB)) {
+        return false;
+    }
+    GLint control = GL_SINGLE_COLOR;
+    NVEMU_HOST(glGetIntegerv)(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
+    return control == GL_SEPARATE_SPECULAR_COLOR;
+}
+
 } // namespace
 
 bool ValidateFragment(Context& context) {
@@ -74,10 +133,11 @@ bool ValidateFragment(Context& context) {
         EnsureApplicationFragmentBinding(context);
         return true;
     }
-    if (!combinersOn && !shaderOn) {
-        if (state.hostEnable != 0) {
+    const bool fixedFunction = !combinersOn && !shaderOn;
+    if (fixedFunction && !FixedFunctionNeedsProgram(context)) {
+        if (state.hostEnable != HostEnable::Off) {
             NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
-            state.hostEnable = 0;
+            state.hostEnable = HostEnable::Off;
         }
         if (state.ownBound) {
             EnsureApplicationFragmentBinding(context);
@@ -97,6 +157,13 @@ bool ValidateFragment(Context& context) {
             state.dirty = true;
         }
     }
+    if (fixedFunction) {
+        const bool colorSum = FixedFunctionColorSum();
+        if (colorSum != state.fixedFunctionColorSum) {
+            state.fixedFunctionColorSum = colorSum;
+            state.dirty = true;
+        }
+    }
     // What the fetched textures hold and whether they are complete is asked again only when a
     // binding, a texture object or the stages may have changed.
     const unsigned bindings = context.core.bindingSerial;
@@ -110,9 +177,10 @@ bool ValidateFragment(Context& context) {
     if (!shaderOn && texturesChanged) {
         // The combiners read conventional fetches: a texture of an NV format is read by what
         // it holds. Only the layer's own records can say so, so without them nothing is asked.
+        // In place of fixed function, the environment also needs the host formats' base.
         GLenum formats[kMaxFragmentUnits] = {};
-        if (!context.textureShader.images.nvImages.empty()) {
-            ConventionalFormats(context, formats);
+        if (fixedFunction || !context.textureShader.images.nvImages.empty()) {
+            ConventionalFormats(context, formats, fixedFunction);
         }
         if (std::memcmp(formats, state.conventional.conventionalFormat, sizeof formats) != 0) {
             std::memcpy(state.conventional.conventionalFormat, formats, sizeof formats);
@@ -149,9 +217,9 @@ bool ValidateFragment(Context& context) {
     }
     if (state.program == 0) {
         // Already reported; draw with what the host has rather than not at all.
-        if (state.hostEnable != 0) {
+        if (state.hostEnable != HostEnable::Off) {
             NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
-            state.hostEnable = 0;
+            state.hostEnable = HostEnable::Off;
         }
         return true;
     }
@@ -189,17 +257,17 @@ bool ValidateFragment(Context& context) {
         }
         state.constantsDirty = false;
     }
-    if (state.hostEnable != 1) {
+    if (state.hostEnable != HostEnable::On) {
         NVEMU_HOST(glEnable)(GL_FRAGMENT_PROGRAM_ARB);
-        state.hostEnable = 1;
+        state.hostEnable = HostEnable::On;
     }
     return true;
 }
 
 void InvalidateFragmentHost(Context& context) {
     FragmentProgramState& state = context.fragmentProgram;
-    if (state.hostEnable == 1) {
-        state.hostEnable = 2;
+    if (state.hostEnable == HostEnable::On) {
+        state.hostEnable = HostEnable::PossiblyOn;
     }
     state.boundKnown = false;
     state.conventionalKnown = false;

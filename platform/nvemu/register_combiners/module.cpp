@@ -3,7 +3,7 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
-#include "../core/module_list.h"
+#include "../core/module_contract.h"
 #include "../core/layer_entry_points.h"
 #include "../compile/fragment_program/values.h"
 
@@ -34,17 +34,13 @@ void Changed(Context& context, GLenum error, bool constantsOnly = false) {
     }
 }
 
-int ParameterCount(GLenum pname) {
-    return pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV ? 4 : 1;
-}
-
 void SetParameter(GLenum pname, ValueType type, const void* params, bool vectorForm) {
     Context* context = Current();
     if (!context) {
         return;
     }
     double values[4] = {};
-    LoadValues(type, params, vectorForm ? ParameterCount(pname) : 1, values);
+    LoadValues(type, params, vectorForm ? CombinerParameterCount(pname) : 1, values);
     const GLenum error = SetCombinerParameter(context->registerCombiners.settings, pname, values,
                                               vectorForm, type == ValueType::Integer);
     Changed(*context, error, pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV);
@@ -182,7 +178,7 @@ bool Enable(Context& context, GLenum cap, bool enable) {
         return true;
     }
     // The texture shader module notes these when it is active.
-    if (!ExtensionActive("GL_NV_texture_shader")) {
+    if (!context.core.active[kTextureShaderSlot]) {
         NoteConventionalEnable(context, cap, enable);
     }
     return false;
@@ -220,7 +216,7 @@ bool Get(Context& context, GLenum pname, ValueType type, void* params) {
 bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const void* params,
             bool /*scalar*/) {
     // The texture shader module handles these when it is active.
-    if (ExtensionActive("GL_NV_texture_shader")) {
+    if (context.core.active[kTextureShaderSlot]) {
         return false;
     }
     // Without texture shaders GL_NONE is no mode: the host reports it.
@@ -245,14 +241,14 @@ extern const ProcEntry kRegisterCombiners2Procs[];
 const ProcEntry kRegisterCombiners2Procs[] = {
     NV_REGISTER_COMBINERS2_TABLE(NV_WHOLE_ROW, NVEMU_PROC_ROW){nullptr, nullptr}};
 
-const Module registerCombinersModule = Module("GL_NV_register_combiners", kProcs)
-                                           .With(&Module::enable, Enable)
-                                           .With(&Module::isEnabled, IsEnabled)
-                                           .With(&Module::get, Get)
-                                           .With(&Module::texEnv, TexEnv)
-                                           .With(&Module::pushAttrib, PushAttrib)
-                                           .With(&Module::popAttrib, PopAttrib)
-                                           .With(&Module::validate, ValidateFragment)
-                                           .With(&Module::invalidateHost, InvalidateFragmentHost);
+extern const Module registerCombinersModule;
+const Module registerCombinersModule =
+    Module("GL_NV_register_combiners", "GL_ARB_fragment_program", kProcs)
+        .With(&Module::enable, Enable)
+        .With(&Module::isEnabled, IsEnabled)
+        .With(&Module::get, Get)
+        .With(&Module::texEnv, TexEnv)
+        .With(&Module::pushAttrib, PushAttrib)
+        .With(&Module::popAttrib, PopAttrib);
 
 } // namespace nvemu

@@ -1,11 +1,14 @@
 #include "image_hooks.h"
 
+#include "../compile/fragment_program/texture_targets.h"
 #include "../compile/texture_shader/formats.h"
 #include "../core/module_contract.h"
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
+#include "../core/hooks.h"
 #include "../core/host_changes.h"
+#include "../core/layer_entry_points.h"
 #include "../host/host_table.h"
 
 #include <algorithm>
@@ -22,7 +25,7 @@ namespace {
 Context* Emulating() {
     Context* context = CurrentContext();
     if (context == nullptr || context->core.inBeginEnd ||
-        !ExtensionActive("GL_NV_texture_shader")) {
+        !context->core.active[kTextureShaderSlot]) {
         return nullptr;
     }
     return context;
@@ -33,26 +36,11 @@ TextureImages& Images(Context& context) {
 }
 
 GLenum BindingOf(GLenum target) {
-    switch (target) {
-    case GL_TEXTURE_1D:
-        return GL_TEXTURE_BINDING_1D;
-    case GL_TEXTURE_2D:
-        return GL_TEXTURE_BINDING_2D;
-    case GL_TEXTURE_3D:
-        return GL_TEXTURE_BINDING_3D;
-    case GL_TEXTURE_RECTANGLE_NV:
-        return GL_TEXTURE_BINDING_RECTANGLE_NV;
-    case GL_TEXTURE_CUBE_MAP:
-    case GL_TEXTURE_CUBE_MAP_POSITIVE_X:
-    case GL_TEXTURE_CUBE_MAP_NEGATIVE_X:
-    case GL_TEXTURE_CUBE_MAP_POSITIVE_Y:
-    case GL_TEXTURE_CUBE_MAP_NEGATIVE_Y:
-    case GL_TEXTURE_CUBE_MAP_POSITIVE_Z:
-    case GL_TEXTURE_CUBE_MAP_NEGATIVE_Z:
-        return GL_TEXTURE_BINDING_CUBE_MAP;
-    default:
-        return GL_NONE; // proxies
+    if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) {
+        target = GL_TEXTURE_CUBE_MAP;
     }
+    const TextureTarget* row = FindTextureTarget(target);
+    return row != nullptr ? row->binding : GLenum(GL_NONE); // none for proxies
 }
 
 TextureImageKey KeyFor(GLenum target, GLint level) {
@@ -503,6 +491,16 @@ void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffse
     NVEMU_HOST(glCopyTexSubImage3D)(target, level, xoffset, yoffset, zoffset, x, y, width, height);
 }
 
+// NV_texture_shader, Errors: INVALID_ENUM for the HILO and texture offset formats and the
+// signed packed types outside texture images (the host answers INVALID_OPERATION for some).
+bool ReadPixelsRefused(GLint, GLint, GLsizei, GLsizei, GLenum format, GLenum type, GLvoid*) {
+    if (Emulating() == nullptr || (!IsNvExternalFormat(format) && !IsNvPackedType(type))) {
+        return false;
+    }
+    SetError(GL_INVALID_ENUM);
+    return true;
+}
+
 void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels) {
     Context* context = Emulating();
     if (context == nullptr) {
@@ -682,7 +680,7 @@ void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
     TextureObjectsChanged();
-    hooks::TextureBindingsChanged();
+    hooks::TextureBindingsChanged(CurrentContext());
     Context* context = CurrentContext();
     if (context != nullptr && n > 0 && textures != nullptr) {
         const auto forget = [n, textures](auto& records) {
@@ -701,21 +699,22 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
     NVEMU_HOST(glDeleteTextures)(n, textures);
 }
 
-void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
-                     GLsizei depth, GLint border, GLenum format, GLenum type,
-                     const GLvoid* pixels) {
+void APIENTRY glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width,
+                              GLsizei height, GLsizei depth, GLint border, GLenum format,
+                              GLenum type, const GLvoid* pixels) {
     glTexImage3D(target, level, static_cast<GLint>(internal), width, height, depth, border, format,
                  type, pixels);
 }
 
-void glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
-                        GLsizei height, GLsizei depth, GLenum format, GLenum type,
-                        const GLvoid* pixels) {
+void APIENTRY glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z,
+                                 GLsizei width, GLsizei height, GLsizei depth, GLenum format,
+                                 GLenum type, const GLvoid* pixels) {
     glTexSubImage3D(target, level, x, y, z, width, height, depth, format, type, pixels);
 }
 
-void glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
-                            GLint x, GLint y, GLsizei width, GLsizei height) {
+void APIENTRY glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                     GLint zoffset, GLint x, GLint y, GLsizei width,
+                                     GLsizei height) {
     glCopyTexSubImage3D(target, level, xoffset, yoffset, zoffset, x, y, width, height);
 }
 
@@ -745,9 +744,10 @@ void glPixelTransferi(GLenum pname, GLint param) {
 
 extern const ProcEntry kTextureShader2Procs[];
 const ProcEntry kTextureShader2Procs[] = {
-    {"glTexImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexImage3DEXT)},
-    {"glTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexSubImage3DEXT)},
-    {"glCopyTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glCopyTexSubImage3DEXT)},
+    {"glTexImage3DEXT", CheckedProc<PFNGLTEXIMAGE3DEXTPROC>(&hooks::glTexImage3DEXT)},
+    {"glTexSubImage3DEXT", CheckedProc<PFNGLTEXSUBIMAGE3DEXTPROC>(&hooks::glTexSubImage3DEXT)},
+    {"glCopyTexSubImage3DEXT",
+     CheckedProc<PFNGLCOPYTEXSUBIMAGE3DEXTPROC>(&hooks::glCopyTexSubImage3DEXT)},
     {nullptr, nullptr},
 };
 

@@ -3,24 +3,12 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../fragment_program/fragment.h"
-#include "../core/module_list.h"
+#include "../core/module_contract.h"
 #include "../compile/fragment_program/values.h"
 
 namespace nvemu {
 
 namespace {
-
-int ValueCount(GLenum pname) {
-    switch (pname) {
-    case GL_CULL_MODES_NV:
-    case GL_OFFSET_TEXTURE_MATRIX_NV:
-        return 4;
-    case GL_CONST_EYE_NV:
-        return 3;
-    default:
-        return 1;
-    }
-}
 
 int Revision(const Context& context) {
     return CompanionActive(context, kTextureShader3Companion)   ? kTextureShader3
@@ -67,7 +55,7 @@ bool TexEnv(Context& context, GLenum target, GLenum pname, ValueType type, const
     if (target != GL_TEXTURE_SHADER_NV) {
         return NoteConventionalTexEnv(context, target, pname, type, params);
     }
-    const int count = ValueCount(pname);
+    const int count = TextureShaderValueCount(pname);
     // Vector-valued parameters have no scalar form: the single value is all the caller gave.
     if (scalar && count > 1) {
         SetError(GL_INVALID_ENUM);
@@ -132,24 +120,18 @@ void PopAttrib(Context& context, GLbitfield mask) {
     }
 }
 
-// One program serves both extensions: the combiners' hook validates it when that module is on.
-bool Validate(Context& context) {
-    return context.core.active[kRegisterCombinersSlot] || ValidateFragment(context);
-}
-
 const ProcEntry kProcs[] = {{nullptr, nullptr}};
 
 } // namespace
 
-const Module textureShaderModule = Module("GL_NV_texture_shader", kProcs)
+extern const Module textureShaderModule;
+const Module textureShaderModule = Module("GL_NV_texture_shader", "GL_ARB_fragment_program", kProcs)
                                        .With(&Module::enable, Enable)
                                        .With(&Module::isEnabled, IsEnabled)
                                        .With(&Module::get, Get)
                                        .With(&Module::texEnv, TexEnv)
                                        .With(&Module::getTexEnv, GetTexEnv)
                                        .With(&Module::pushAttrib, PushAttrib)
-                                       .With(&Module::popAttrib, PopAttrib)
-                                       .With(&Module::validate, Validate)
-                                       .With(&Module::invalidateHost, InvalidateFragmentHost);
+                                       .With(&Module::popAttrib, PopAttrib);
 
 } // namespace nvemu

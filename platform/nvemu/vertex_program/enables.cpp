@@ -13,6 +13,14 @@ bool EnableHook(Context& context, GLenum cap, bool enable) {
     if (EvaluatorEnable(context, cap, enable))
         return true;
     VertexProgramState& s = S(context);
+    if (cap == GL_FOG) {
+        // Forwarded; only remembered (a list's enables reach here when it is called).
+        if (context.core.listMode != GL_COMPILE) {
+            s.fog = enable;
+            s.fogKnown = true;
+        }
+        return false;
+    }
     // A list being compiled records these for the host; they happen when it is called.
     if (context.core.listMode == GL_COMPILE && cap != GL_VERTEX_PROGRAM_NV)
         return false;
@@ -137,6 +145,8 @@ void PushAttribHook(Context& context, GLbitfield mask) {
 void PopAttribHook(Context& context, GLbitfield mask) {
     EvaluatorPopAttrib(context, mask);
     VertexProgramState& s = S(context);
+    if (mask & (GL_ENABLE_BIT | GL_FOG_BIT))
+        s.fogKnown = false;
     if (s.depth == 0)
         return;
     --s.depth;

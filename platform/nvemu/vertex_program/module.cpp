@@ -2,7 +2,7 @@
 
 #include "emulation.h"
 
-#include "../core/module_list.h"
+#include "../core/module_contract.h"
 
 #include <cstring>
 
@@ -54,8 +54,9 @@ GLenum VertexProgramMatrixMode(Context& context, GLenum mode) {
     return mode;
 }
 
+extern const Module vertexProgramModule;
 const Module vertexProgramModule =
-    Module("GL_NV_vertex_program", kProcs)
+    Module("GL_NV_vertex_program", "GL_ARB_vertex_program", kProcs)
         .With(&Module::enable, EnableHook)
         .With(&Module::isEnabled, IsEnabledHook)
         .With(&Module::get, GetHook)

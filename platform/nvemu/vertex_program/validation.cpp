@@ -98,6 +98,30 @@ inline void SyncClipPlanes(VertexProgramState& s, std::uint8_t wanted) {
     s.hostClipPlanesKnown = true;
 }
 
+// NV_vertex_program: with fog on, a program that leaves o[FOGC] unwritten has a fog factor
+// of 1. Its translation writes program.local[kLocalUnwrittenFog].x as the fog coordinate: 0
+// for the exponential modes, 2 start - end for the linear one, whose factor is then 2,
+// clamped to 1.
+void SetUnwrittenFogCoordinate(VertexProgramState& s) {
+    if (!s.fogKnown) {
+        s.fog = NVEMU_HOST(glIsEnabled)(GL_FOG) != GL_FALSE;
+        s.fogKnown = true;
+    }
+    if (!s.fog)
+        return;
+    GLint mode = GL_EXP;
+    NVEMU_HOST(glGetIntegerv)(GL_FOG_MODE, &mode);
+    GLfloat coordinate = 0;
+    if (mode == GL_LINEAR) {
+        GLfloat start = 0, end = 1;
+        NVEMU_HOST(glGetFloatv)(GL_FOG_START, &start);
+        NVEMU_HOST(glGetFloatv)(GL_FOG_END, &end);
+        coordinate = 2 * start - end;
+    }
+    NVEMU_HOST(glProgramLocalParameter4fARB)
+    (GL_VERTEX_PROGRAM_ARB, vp::kLocalUnwrittenFog, coordinate, 0, 0, 0);
+}
+
 } // namespace
 
 bool IsClipPlane(const VertexProgramState& s, GLenum cap) {
@@ -206,6 +230,8 @@ bool Validate(Context& context) {
         s.hostKey = key;
     }
     s.hostValid = true;
+    if (object.program.resultMasks[vp::kFogc] == 0)
+        SetUnwrittenFogCoordinate(s);
     UploadChangedParameters(context);
     return true;
 }
@@ -215,6 +241,7 @@ void InvalidateHost(Context& context) {
     s.hostValid = false;
     s.hostColorSumKnown = false;
     s.hostClipPlanesKnown = false;
+    s.fogKnown = false;
     s.trackedSerial = 0;
 }
 

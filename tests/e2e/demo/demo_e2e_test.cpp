@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "e2e_harness.h"
 #include "framework_log.h"
+#include "private_server.h"
 #include "screen_text.h"
 
 namespace {
@@ -423,8 +425,7 @@ struct BadProgram {
     const char* name;
     bool present;
     std::string text;
-    std::string logPrefix; // empty: nothing in the log
-    const char* stdoutLine;
+    std::vector<std::string> logLines; // in the log, in this order, before the first frame's
 };
 
 void PrintTo(const BadProgram& c, std::ostream* out) {
@@ -433,8 +434,17 @@ void PrintTo(const BadProgram& c, std::ostream* out) {
 
 class WithBadVertexProgram : public DemoRun, public ::testing::WithParamInterface<BadProgram> {};
 
-// Without a usable program the cube's draw is refused, and each frame reports that one error.
-TEST_P(WithBadVertexProgram, RunGoesOnAndEachFrameReportsTheRefusedDraw) {
+// The count in a "repeated N times" line of the refused draw's error; -1 for any other line.
+long RepeatCount(const std::string& line) {
+    const std::string start = "<!> OpenGL Error: GL_INVALID_OPERATION repeated ";
+    if (line.rfind(start, 0) != 0 || !Matches(line, start + "# times"))
+        return -1;
+    return std::stol(line.substr(start.size()));
+}
+
+// Without a usable program the cube's draw is refused every frame: the error is logged once,
+// then only its count, at 10, 100, ... repeats and at shutdown.
+TEST_P(WithBadVertexProgram, RunGoesOnAndTheRefusedDrawIsLoggedOnceThenCounted) {
     const BadProgram& c = GetParam();
     Demo demo(ReplacingAsset("vertex program.txt", c.present, c.text));
     ASSERT_TRUE(demo.Start());
@@ -444,46 +454,59 @@ TEST_P(WithBadVertexProgram, RunGoesOnAndEachFrameReportsTheRefusedDraw) {
     EXPECT_EQ(demo.Quit(), 0);
 
     std::vector<std::string> log = demo.Log();
-    std::string out = demo.program->Stdout();
-    EXPECT_NE(out.find(c.stdoutLine), std::string::npos) << out;
+    const std::string out = demo.program->Stdout();
+    size_t at = 0;
+    for (const std::string& line : c.logLines) {
+        while (at < log.size() && log[at] != line)
+            ++at;
+        EXPECT_LT(at, log.size()) << "no \"" << line << "\" in order in\n" << Joined(log);
+        EXPECT_NE(out.find(line + "\n"), std::string::npos) << "not echoed: " << line;
+    }
     EXPECT_TRUE(Contains(log, "<-> OpenGL Initiation Successful")) << Joined(log);
-    if (!c.logPrefix.empty()) {
-        bool found = false;
-        for (const std::string& line : log)
-            found = found || line.rfind(c.logPrefix, 0) == 0;
-        EXPECT_TRUE(found) << Joined(log);
-    }
 
-    // The run's error reports: each an "OpenGL Error:" line and the two lines of the refused
-    // operation, one report per frame, including the frame of the screenshot.
-    size_t start = 0;
-    while (start < log.size() && log[start] != "<-> OpenGL Initiation Successful")
-        ++start;
-    int reports = 0;
-    bool afterScreenshot = false;
-    for (size_t i = start + 1; i < log.size(); ++i) {
-        if (log[i] == "<-> Saved Screenshot: screen000.tga") {
-            ASSERT_LT(i + 1, log.size());
-            afterScreenshot = log[i + 1] == "<!> OpenGL Error:";
+    const std::vector<std::string> report = {"<!> OpenGL Error:", "<!> \tGL_INVALID_OPERATION",
+                                             "<!> \tInvalid Operation in current state."};
+    const auto first = std::search(log.begin(), log.end(), report.begin(), report.end());
+    ASSERT_NE(first, log.end()) << Joined(log);
+    EXPECT_EQ(std::count(log.begin(), log.end(), report[0]), 1) << Joined(log);
+
+    // The counts: 10, 100, ... as far as the run went, then the last, just before shutdown.
+    std::vector<long> counts;
+    size_t lastCount = 0;
+    for (size_t i = 0; i < log.size(); ++i)
+        if (RepeatCount(log[i]) >= 0) {
+            counts.push_back(RepeatCount(log[i]));
+            lastCount = i;
         }
-        if (log[i] != "<!> OpenGL Error:")
-            continue;
-        ++reports;
-        ASSERT_LT(i + 2, log.size());
-        EXPECT_EQ(log[i + 1], "<!> \tGL_INVALID_OPERATION");
-        EXPECT_EQ(log[i + 2], "<!> \tInvalid Operation in current state.");
-        i += 2;
-    }
-    EXPECT_GE(reports, 3) << Joined(log);
-    EXPECT_TRUE(afterScreenshot) << "the screenshot's own frame reports its refused draw";
+    ASSERT_GE(counts.size(), 2u) << "a run of over a second has more than 10 frames\n"
+                                 << Joined(log);
+    for (size_t i = 0; i + 1 < counts.size(); ++i)
+        EXPECT_EQ(counts[i], i == 0 ? 10 : counts[i - 1] * 10) << Joined(log);
+    EXPECT_GT(counts.back(), counts[counts.size() - 2]);
+    ASSERT_LT(lastCount + 1, log.size());
+    EXPECT_EQ(log[lastCount + 1], "") << "the last count comes right before shutdown";
+    EXPECT_TRUE(Contains(log, "<-> Saved Screenshot: screen000.tga")) << Joined(log);
+    // Standard output has the same error lines, no more.
+    size_t echoed = 0;
+    for (size_t at = out.find("<!> OpenGL Error:"); at != std::string::npos;
+         at = out.find("<!> OpenGL Error:", at + 1))
+        ++echoed;
+    EXPECT_EQ(echoed, 1 + counts.size()) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DemoRun, WithBadVertexProgram,
-    ::testing::Values(BadProgram{"missing", false, "", "", "Unable to open vertex program"},
-                      BadProgram{"not_parsing", true,
-                                 "!!VP1.0\nMOV o[HPOS], v[OPOS];\nFOO R0;\nEND\n",
-                                 "<!> Program error at position ", "Program error at position "}),
+    ::testing::Values(
+        BadProgram{"missing",
+                   false,
+                   "",
+                   {"<!> Unable to open vertex program \"vertex program.txt\": No such file or "
+                    "directory"}},
+        BadProgram{"not_parsing",
+                   true,
+                   "!!VP1.0\nMOV o[HPOS], v[OPOS];\n  FOO R0;\nEND\n",
+                   {"<!> Program error at position 32 in vertex program.txt", "",
+                    "<!> Program error at line 3, column 3 in vertex program.txt:   FOO R0;"}}),
     NamedAsPrinted());
 
 struct UnitsCase {
@@ -532,5 +555,113 @@ INSTANTIATE_TEST_SUITE_P(DemoRun, WithTextureUnits,
                          [](const ::testing::TestParamInfo<UnitsCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A start without a window or context is a failure: the log says what the window step said,
+// standard error says why in one line, and the exit code is not 0.
+struct NoContext {
+    const char* name;
+    enum { NoDisplayVariable, ServerGone, ServerWithoutGlx } how;
+    const char* stderrLine; // %s: the display's name
+    const char* logLine;
+};
+
+void PrintTo(const NoContext& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WithoutAContext : public ::testing::TestWithParam<NoContext> {};
+
+TEST_P(WithoutAContext, StartFailsWithItsCauseOnStandardError) {
+    const NoContext& c = GetParam();
+    std::unique_ptr<PrivateServer> server;
+    std::string display;
+    if (c.how != NoContext::NoDisplayVariable) {
+        server = std::make_unique<PrivateServer>(c.how == NoContext::ServerWithoutGlx
+                                                     ? std::vector<std::string>{"-extension", "GLX"}
+                                                     : std::vector<std::string>{});
+        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
+        display = server->Display();
+        if (c.how == NoContext::ServerGone)
+            server->Stop();
+    }
+    e2e::LaunchOptions options;
+    options.program = DEMO_PROGRAM;
+    options.files = {assets + "/decal.tga", assets + "/vertex program.txt"};
+    options.environment = {{"DISPLAY", display}};
+    e2e::Program program(options);
+    ASSERT_TRUE(program.Started());
+    const std::optional<int> code = program.WaitForExit(20000);
+    ASSERT_TRUE(code.has_value()) << "signal " << program.Signal();
+    EXPECT_EQ(*code, 1);
+
+    char line[256];
+    std::snprintf(line, sizeof line, c.stderrLine, display.c_str());
+    EXPECT_EQ(program.Stderr(), std::string(line) + "\n");
+    const std::vector<std::string> log = e2e::Lines(program.ReadLog());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], c.logLine) << Joined(log);
+    EXPECT_EQ(log.back(), "<!> Demo Initiation failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoStart, WithoutAContext,
+    ::testing::Values(NoContext{"no_display_variable", NoContext::NoDisplayVariable,
+                                "No X display: DISPLAY is not set", "<!> Window Creation Error."},
+                      NoContext{"server_gone", NoContext::ServerGone,
+                                "Cannot open the X display \"%s\"", "<!> Window Creation Error."},
+                      NoContext{"server_without_glx", NoContext::ServerWithoutGlx,
+                                "The X display \"%s\" has no GLX extension",
+                                "<!> Can't Find a Suitable PixelFormat."}),
+    NamedAsPrinted());
+
+struct CommandLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    int code;
+    bool usageOnStdout;
+    const char* stderrStart;
+};
+
+void PrintTo(const CommandLine& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WithArguments : public ::testing::TestWithParam<CommandLine> {};
+
+// The only argument is --help: it prints the usage and starts nothing, not even the log.
+TEST_P(WithArguments, OnlyHelpIsUnderstoodAndNeitherStartsTheDemo) {
+    const CommandLine& c = GetParam();
+    e2e::LaunchOptions options;
+    options.program = DEMO_PROGRAM;
+    options.arguments = c.arguments;
+    e2e::Program program(options);
+    ASSERT_TRUE(program.Started());
+    const std::optional<int> code = program.WaitForExit(10000);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, c.code);
+    EXPECT_EQ(program.Stdout().rfind("Usage: attenuation [--help]\n", 0) == 0, c.usageOnStdout)
+        << program.Stdout();
+    if (*c.stderrStart)
+        EXPECT_EQ(program.Stderr().rfind(c.stderrStart, 0), 0u) << program.Stderr();
+    else
+        EXPECT_EQ(program.Stderr(), "");
+    EXPECT_FALSE(program.FileExists("Error Log.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoStart, WithArguments,
+    ::testing::Values(CommandLine{"help", {"--help"}, 0, true, ""},
+                      CommandLine{"short_help", {"-h"}, 0, true, ""},
+                      CommandLine{"unknown",
+                                  {"--fullscreen"},
+                                  2,
+                                  false,
+                                  "attenuation: unknown argument: --fullscreen\nUsage: "},
+                      CommandLine{"help_and_more",
+                                  {"--help", "extra"},
+                                  2,
+                                  false,
+                                  "attenuation: unknown argument: --help extra\n"}),
+    NamedAsPrinted());
 
 } // namespace

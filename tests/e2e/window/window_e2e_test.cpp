@@ -4,6 +4,7 @@
 
 #include "e2e_harness.h"
 #include "framework_log.h"
+#include "private_server.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -305,49 +306,6 @@ TEST(Fullscreen, AnsweringNoToTheQuestionRunsWindowed) {
     ASSERT_EQ(run.WaitForExit(20000), std::optional<int>(0));
     EXPECT_EQ(e2e::Lines(run.ReadLog()), Join({InitLines(bits), shutdownLines}));
 }
-
-// An X server of the test's own, which it can take away from the program.
-class PrivateServer {
-  public:
-    PrivateServer() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            // Without -noreset the server resets when its last client leaves, writes its display
-            // number again into the closed pipe, and dies of it.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes the number and its newline separately; closing the pipe between the
-        // two kills it.
-        std::string number;
-        char c = 0;
-        while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (c == '\n' && !number.empty())
-            display_ = ":" + number;
-    }
-    ~PrivateServer() { Stop(); }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 TEST(LostServer, IsReportedAndEndsTheProgramInsteadOfHangingOrCrashing) {
     PrivateServer server;

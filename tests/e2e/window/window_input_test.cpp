@@ -95,9 +95,9 @@ class WindowInput : public testing::Test {
 
     // Once a key pressed after all earlier input has reached the table, so has that input.
     static bool Settle() {
-        if (!input->KeyDown(XK_z) || !PumpUntil([] { return window.keys['Z']; }))
+        if (!input->KeyDown(XK_z) || !PumpUntil([] { return window.keys[int{'Z'}]; }))
             return false;
-        return input->KeyUp(XK_z) && PumpUntil([] { return !window.keys['Z']; });
+        return input->KeyUp(XK_z) && PumpUntil([] { return !window.keys[int{'Z'}]; });
     }
 
     void TearDown() override {
@@ -153,19 +153,19 @@ TEST_F(WindowInput, AHeldKeyRepeatsItsKeyDownWithoutKeyUps) {
 
 TEST_F(WindowInput, AHeldKeyStaysSetUntilItIsReleased) {
     ASSERT_TRUE(input->KeyDown(XK_1));
-    ASSERT_TRUE(PumpUntil([] { return window.keys['1']; }));
+    ASSERT_TRUE(PumpUntil([] { return window.keys[int{'1'}]; }));
     // Through the repeats that the hold produces.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     int samples = 0, set = 0;
     while (std::chrono::steady_clock::now() < end) {
         window.ProcessMessages();
         ++samples;
-        set += window.keys['1'] ? 1 : 0;
+        set += window.keys[int{'1'}] ? 1 : 0;
         Sleep(3);
     }
     EXPECT_EQ(set, samples);
     ASSERT_TRUE(input->KeyUp(XK_1));
-    EXPECT_TRUE(PumpUntil([] { return !window.keys['1']; }));
+    EXPECT_TRUE(PumpUntil([] { return !window.keys[int{'1'}]; }));
 }
 
 struct KeyRow {
@@ -558,12 +558,12 @@ TEST_F(WindowInput, TheQuitMessageStopsThePumpAndLeavesLaterMessagesQueued) {
     EXPECT_FALSE(window.ProcessMessages());
     EXPECT_EQ(window.msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(window.msg.wParam, 7u);
-    EXPECT_FALSE(window.keys['Q']);
+    EXPECT_FALSE(window.keys[int{'Q'}]);
     EXPECT_TRUE(window.ProcessMessages());
-    EXPECT_TRUE(window.keys['Q']);
+    EXPECT_TRUE(window.keys[int{'Q'}]);
     ASSERT_TRUE(PostMessageA(window.hWnd, WM_KEYUP, 'Q', 0));
     EXPECT_TRUE(window.ProcessMessages());
-    EXPECT_FALSE(window.keys['Q']);
+    EXPECT_FALSE(window.keys[int{'Q'}]);
 }
 
 struct ProcRow {

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Frame, KeysOneAndFourHeldRunBothSetUpsEveryFrame) {
     ForceMode(TEXTURE_ATTENUATION);
     lightVelocity = VECTOR3D(0.0f, 0.0f, 0.0f);
-    window.keys['1'] = true;
-    window.keys['4'] = true;
+    window.keys[int{'1'}] = true;
+    window.keys[int{'4'}] = true;
     UpdateFrame();
     ASSERT_EQ(attenuationMode, GAUSSIAN_TEXTURE_ATTENUATION);
     for (int frame = 2; frame <= 3; ++frame) {

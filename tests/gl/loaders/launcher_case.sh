@@ -5,7 +5,9 @@
 #   replaced_library_path  ... replaces LD_LIBRARY_PATH
 #   replaced_both          ... replaces both
 #   cleared_environment    ... starts it with an environment of its own (env -i)
-#   thirty_two_bit         a 32-bit program is refused with a message
+#   started_by_a_64_bit_program  a 64-bit shell starts it (a 32-bit program gets its own layer)
+#   thirty_two_bit_without_its_layer  an installed launcher without the 32-bit layer refuses a
+#                          32-bit program with a message
 #   installed              the copy `cmake --install` makes works as the built one
 set -eu
 case_name=$1
@@ -28,15 +30,22 @@ cleared_environment)
     "$launcher" env -i DISPLAY="$DISPLAY" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
         "$program" layer "$scratch/picture.rgba"
     ;;
-thirty_two_bit)
+started_by_a_64_bit_program)
+    "$launcher" /bin/sh -c 'exec "$0" layer "$1"' "$program" "$scratch/picture.rgba"
+    ;;
+thirty_two_bit_without_its_layer)
+    cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
+    rm -rf "$scratch/prefix/lib32"
     # An ELF header of class 1 is all the launcher reads before refusing.
     printf '\177ELF\001\001\001' >"$scratch/program32"
     chmod +x "$scratch/program32"
-    if "$launcher" "$scratch/program32" 2>"$scratch/message"; then
-        echo "a 32-bit program was started" >&2
+    status=0
+    "$scratch/prefix/bin/nvemu-run" "$scratch/program32" 2>"$scratch/message" || status=$?
+    if [ "$status" -ne 126 ]; then
+        echo "a 32-bit program without a 32-bit layer gave exit status $status, not 126" >&2
         exit 1
     fi
-    grep -q "32-bit program" "$scratch/message"
+    grep "32-bit program and this nvemu-run has no 32-bit layer" "$scratch/message"
     ;;
 installed)
     cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null

@@ -1,5 +1,6 @@
 #include "gl_fixture.h"
 #include "../../support/test_names.h"
+#include "../../support/nv_procs.h"
 
 #include <dlfcn.h>
 
@@ -144,6 +145,71 @@ TEST_F(Core, HideKnobRemovesChosenExtensionsAndTheirEntryPoints) {
     EXPECT_EQ(before, GL_FALSE);
 }
 
+// One fragment stage serves both fragment extensions: with either alone it draws the layer's
+// program, and GL_FRAGMENT_PROGRAM_ARB as the application sees it stays the application's.
+TEST_F(Core, TheFragmentStageServesEitherFragmentExtensionAlone) {
+    struct Case {
+        const char* hidden;
+        GLenum mode;
+    };
+    const Case cases[] = {{"GL_NV_texture_shader", GL_REGISTER_COMBINERS_NV},
+                          {"GL_NV_register_combiners", GL_TEXTURE_SHADER_NV}};
+    auto hostIsEnabled = Host<GLboolean (*)(GLenum)>("glIsEnabled");
+    ASSERT_NE(hostIsEnabled, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden);
+        setenv("NVEMU_HIDE_EXTENSIONS", c.hidden, 1);
+        MakeCurrent();
+        glEnable(c.mode);
+        glRectf(-1, -1, 1, 1);
+        EXPECT_TRUE(hostIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) << "the layer's program drew";
+        EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+        GLint enabled = 1;
+        glGetIntegerv(GL_FRAGMENT_PROGRAM_ARB, &enabled);
+        EXPECT_EQ(enabled, 0);
+        glDisable(c.mode);
+        glRectf(-1, -1, 1, 1);
+        EXPECT_FALSE(hostIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) << "off again with the mode";
+        glPushAttrib(GL_ENABLE_BIT);
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        EXPECT_TRUE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+        glPopAttrib();
+        EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) << "the pop gives the enable back";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The knob takes names as a user writes them: without GL_, in any case, or "all" for every
+// emulated extension (the host's own stay).
+TEST_F(Core, HideKnobTakesNamesWithoutThePrefixInAnyCaseAndAll) {
+    const struct {
+        const char* hidden;
+        bool vertex, combiners, shader, vertex11, texture3D;
+    } kCases[] = {
+        {"NV_vertex_program", false, true, true, false, true},
+        {"gl_nv_register_combiners", true, false, true, true, true},
+        {"Nv_Texture_Shader,ext_texture3d", true, true, false, true, false},
+        {"all", false, false, false, false, true},
+        {"ALL GL_EXT_texture3D", false, false, false, false, false},
+    };
+    MakeCurrent();
+    auto emulated = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV"));
+    for (const auto& c : kCases) {
+        setenv("NVEMU_HIDE_EXTENSIONS", c.hidden, 1);
+        MakeCurrent();
+        const std::string list = Extensions();
+        EXPECT_EQ(Count(list, "GL_NV_vertex_program"), c.vertex ? 1 : 0) << c.hidden;
+        EXPECT_EQ(Count(list, "GL_NV_register_combiners"), c.combiners ? 1 : 0) << c.hidden;
+        EXPECT_EQ(Count(list, "GL_NV_texture_shader"), c.shader ? 1 : 0) << c.hidden;
+        EXPECT_EQ(Count(list, "GL_NV_vertex_program1_1"), c.vertex11 ? 1 : 0) << c.hidden;
+        EXPECT_EQ(Count(list, "GL_EXT_texture3D"), c.texture3D ? 1 : 0) << c.hidden;
+        EXPECT_EQ(Count(list, "GL_ARB_multitexture"), 1) << c.hidden;
+        // A hidden extension's entry points are the host's (its stub, or none).
+        auto bind = glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV"));
+        EXPECT_EQ(bind == emulated, c.vertex) << c.hidden;
+    }
+}
+
 TEST_F(Core, TextureUnitsAreTheHostsUnlessCapped) {
     MakeCurrent();
     auto hostGetIntegerv = Host<void (*)(GLenum, GLint*)>("glGetIntegerv");
@@ -178,10 +244,8 @@ TEST_F(Core, TextureUnitsAreTheHostsUnlessCapped) {
 
 TEST_F(Core, LayerErrorsComeFirstAndOnlyTheFirstIsKept) {
     MakeCurrent();
-    auto load = reinterpret_cast<PFNGLLOADPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glLoadProgramNV")));
-    auto bind = reinterpret_cast<PFNGLBINDPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindProgramNV")));
+    auto load = nv::glLoadProgramNV();
+    auto bind = nv::glBindProgramNV();
     glMatrixMode(GL_TEXTURE_2D);               // the host's INVALID_ENUM
     load(GL_VERTEX_PROGRAM_NV, 0, 0, nullptr); // the layer's INVALID_VALUE
     bind(GL_TEXTURE_2D, 1);                    // the layer's INVALID_ENUM, dropped
@@ -213,12 +277,9 @@ TEST_F(Core, ProcAddressesAreTheLayersWhereItHasThem) {
 TEST_F(Core, EachContextHasItsOwnState) {
     GLXContext a = MakeCurrent();
     glEnable(GL_VERTEX_PROGRAM_NV);
-    auto gen = reinterpret_cast<PFNGLGENPROGRAMSNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGenProgramsNV")));
-    auto load = reinterpret_cast<PFNGLLOADPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glLoadProgramNV")));
-    auto isProgram = reinterpret_cast<PFNGLISPROGRAMNVPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glIsProgramNV")));
+    auto gen = nv::glGenProgramsNV();
+    auto load = nv::glLoadProgramNV();
+    auto isProgram = nv::glIsProgramNV();
     GLuint id = 0;
     gen(1, &id);
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[0];\nEND";

@@ -2,6 +2,7 @@
 // NV_vertex_program, and an application's own fragment program beside the emulated stages.
 
 #include "arb_fixture.h"
+#include "../../support/nv_procs.h"
 
 #include <cstring>
 
@@ -256,8 +257,8 @@ TEST_F(Interplay, ArbProgramsRunWithTheirOwnStateBindingsAndLocals) {
 }
 
 TEST_F(Interplay, ApplicationFragmentProgramReplacesTheEmulatedStages) {
-    auto finalInput = GlProc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
-    auto combinerParameter = GlProc<PFNGLCOMBINERPARAMETERFVNVPROC>("glCombinerParameterfvNV");
+    auto finalInput = nv::glFinalCombinerInputNV();
+    auto combinerParameter = nv::glCombinerParameterfvNV();
     ASSERT_NE(finalInput, nullptr);
     const float blue[4] = {0, 0, 1, 1};
     combinerParameter(GL_CONSTANT_COLOR0_NV, blue);

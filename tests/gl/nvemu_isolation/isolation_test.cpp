@@ -6,6 +6,7 @@
 
 #include "../../support/glx_setup.h"
 #include "../../support/test_names.h"
+#include "../../support/nv_procs.h"
 
 #include <GL/glxext.h>
 
@@ -365,9 +366,9 @@ TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotFragmentState) {
     contexts_.push_back(alone);
     ASSERT_TRUE(sharing != nullptr && alone != nullptr);
     ASSERT_TRUE(MakeCurrent(first));
-    auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-    auto isProgram = GlProc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
-    auto combinerParameter = GlProc<PFNGLCOMBINERPARAMETERFVNVPROC>("glCombinerParameterfvNV");
+    auto load = nv::glLoadProgramNV();
+    auto isProgram = nv::glIsProgramNV();
+    auto combinerParameter = nv::glCombinerParameterfvNV();
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[0];\nEND";
     load(GL_VERTEX_PROGRAM_NV, 7, static_cast<GLsizei>(text.size()),
          reinterpret_cast<const GLubyte*>(text.data()));
@@ -384,7 +385,7 @@ TEST_F(Contexts, ShareGroupsShareProgramObjectsAndNotFragmentState) {
     glGetFloatv(GL_CONSTANT_COLOR0_NV, colour);
     EXPECT_EQ(colour[0], 0.0f);
     // Deleted through one, gone for both.
-    auto remove = GlProc<PFNGLDELETEPROGRAMSNVPROC>("glDeleteProgramsNV");
+    auto remove = nv::glDeleteProgramsNV();
     const GLuint id = 7;
     ASSERT_TRUE(MakeCurrent(alone));
     EXPECT_FALSE(isProgram(7)) << "not shared";

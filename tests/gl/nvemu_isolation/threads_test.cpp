@@ -6,6 +6,7 @@
 #include "glx_setup.h"
 #include "../../support/full_screen_quad.h"
 #include "../../support/gl_proc.h"
+#include "../../support/nv_procs.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -36,10 +37,10 @@ int DrawOnThread(int index, GLXContext share, int frames) {
     if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
         wrong = frames;
     } else {
-        auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-        auto bind = GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
-        auto isProgram = GlProc<PFNGLISPROGRAMNVPROC>("glIsProgramNV");
-        auto parameter = GlProc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
+        auto load = nv::glLoadProgramNV();
+        auto bind = nv::glBindProgramNV();
+        auto isProgram = nv::glIsProgramNV();
+        auto parameter = nv::glProgramParameter4fNV();
         const std::string text =
             "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[" + std::to_string(index) + "];\nEND";
         const GLuint id = 100 + static_cast<GLuint>(index);
@@ -89,9 +90,8 @@ TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(glXMakeContextCurrent(display, pbuffer, pbuffer, root));
     const std::string text = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
-    GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV")(
-        GL_VERTEX_PROGRAM_NV, kSharedProgram, static_cast<GLsizei>(text.size()),
-        reinterpret_cast<const GLubyte*>(text.data()));
+    nv::glLoadProgramNV()(GL_VERTEX_PROGRAM_NV, kSharedProgram, static_cast<GLsizei>(text.size()),
+                          reinterpret_cast<const GLubyte*>(text.data()));
     glXMakeContextCurrent(display, None, None, nullptr);
     XSync(display, False);
     constexpr int kThreads = 4;

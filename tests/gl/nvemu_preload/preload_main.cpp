@@ -11,6 +11,7 @@
 #include "../../support/colour_framebuffer.h"
 #include "../../support/extension_list.h"
 #include "../../support/gl_proc.h"
+#include "../../support/nv_procs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,11 +23,11 @@ bool HasExtension(const char* name) {
 }
 
 int DrawThroughVertexProgram() {
-    auto gen = GlProc<PFNGLGENPROGRAMSNVPROC>("glGenProgramsNV");
-    auto bind = GlProc<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
-    auto load = GlProc<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
-    auto parameter = GlProc<PFNGLPROGRAMPARAMETER4FNVPROC>("glProgramParameter4fNV");
-    auto track = GlProc<PFNGLTRACKMATRIXNVPROC>("glTrackMatrixNV");
+    auto gen = nv::glGenProgramsNV();
+    auto bind = nv::glBindProgramNV();
+    auto load = nv::glLoadProgramNV();
+    auto parameter = nv::glProgramParameter4fNV();
+    auto track = nv::glTrackMatrixNV();
     if (!gen || !bind || !load || !parameter || !track) {
         std::fprintf(stderr, "missing NV_vertex_program entry points\n");
         return 1;

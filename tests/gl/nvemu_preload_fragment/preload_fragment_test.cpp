@@ -13,6 +13,7 @@
 #include "../../support/full_screen_quad.h"
 #include "../../support/extension_list.h"
 #include "../../support/gl_proc.h"
+#include "../../support/nv_procs.h"
 
 #include <cstdint>
 #include <cstring>
@@ -46,10 +47,10 @@ TEST_F(PreloadedProgram, FindsTheExtensionsAndDrawsThroughThem) {
     ASSERT_TRUE(ExtensionListed(extensions, "GL_NV_register_combiners"));
     ASSERT_TRUE(ExtensionListed(extensions, "GL_NV_texture_shader"));
 
-    auto combinerParameteri = GlProc<PFNGLCOMBINERPARAMETERINVPROC>("glCombinerParameteriNV");
-    auto combinerInput = GlProc<PFNGLCOMBINERINPUTNVPROC>("glCombinerInputNV");
-    auto combinerOutput = GlProc<PFNGLCOMBINEROUTPUTNVPROC>("glCombinerOutputNV");
-    auto finalInput = GlProc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
+    auto combinerParameteri = nv::glCombinerParameteriNV();
+    auto combinerInput = nv::glCombinerInputNV();
+    auto combinerOutput = nv::glCombinerOutputNV();
+    auto finalInput = nv::glFinalCombinerInputNV();
     auto activeTexture = GlProc<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB");
     auto multiTexCoord = GlProc<PFNGLMULTITEXCOORD4FARBPROC>("glMultiTexCoord4fARB");
     ASSERT_TRUE(combinerParameteri && combinerInput && combinerOutput && finalInput &&

@@ -219,6 +219,32 @@ TEST_F(TextureShaderOnDriver, NvFormatErrors) {
     glDeleteTextures(1, &name);
 }
 
+// NV_texture_shader, Errors: the HILO and texture offset formats and the two signed packed types
+// are texture formats only: INVALID_ENUM from the pixel paths that are not texture images.
+TEST_F(TextureShaderOnDriver, NvPixelFormatsAreRefusedOutsideTextureImages) {
+    const struct {
+        GLenum format, type;
+    } kRefused[] = {{GL_HILO_NV, GL_FLOAT},
+                    {GL_DSDT_NV, GL_FLOAT},
+                    {GL_DSDT_MAG_NV, GL_FLOAT},
+                    {GL_DSDT_MAG_VIB_NV, GL_FLOAT},
+                    {GL_DSDT_MAG_VIB_NV, GL_UNSIGNED_INT_S8_S8_8_8_NV},
+                    {GL_RGBA, GL_UNSIGNED_INT_8_8_S8_S8_REV_NV}};
+    std::vector<float> pixels(64, 0.0f);
+    for (const auto& c : kRefused) {
+        glReadPixels(0, 0, 1, 1, c.format, c.type, pixels.data());
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM))
+            << "glReadPixels " << std::hex << c.format << " " << c.type;
+        glRasterPos2f(0, 0);
+        glDrawPixels(1, 1, c.format, c.type, pixels.data());
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM))
+            << "glDrawPixels " << std::hex << c.format << " " << c.type;
+    }
+    // The host's own formats still read.
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, pixels.data());
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 // HI_SCALE_NV and the others act on HILO and texture offset uploads, the colour ones do not.
 TEST_F(TextureShaderOnDriver, NvPixelTransferScalesAndBiasesTheirComponents) {
     glPixelTransferf(GL_HI_SCALE_NV, 0.5f);
@@ -462,6 +488,92 @@ TEST_F(TextureShaderOnDriver, SignedTexelsReachTheCombinersSigned) {
                                      GL_RGB);
         ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0.5f, 0, 1, 1}, mode + "negated");
     }
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+// NV_register_combiners, Table 2: a DSDT_MAG_INTENSITY texture is (0, 0, 0, vibrance) in a
+// texture register, where the texture environment takes the vibrance as an intensity.
+TEST_F(TextureShaderOnDriver, IntensityOffsetTexturesGiveTheCombinersTheirVibranceAsAlpha) {
+    const float vibrance = 0.75f;
+    FloatTexture(GL_DSDT8_MAG8_INTENSITY8_NV, GL_DSDT_MAG_VIB_NV, {0.5f, -0.25f, 0.5f, vibrance});
+    Operation(0, GL_TEXTURE_2D);
+    const Color texcoord = {0.5f, 0.5f, 0, 1};
+    glEnable(GL_TEXTURE_SHADER_NV);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {vibrance, vibrance, vibrance, vibrance},
+                "texture environment");
+    // The final combiner shows texture 0: its colour through D, its alpha through G.
+    procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_ALPHA);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    // Through a texture shader stage, and through conventional texturing; in the final
+    // combiner, and in a general stage that hands the register to spare0.
+    for (bool shaders : {true, false}) {
+        if (shaders) {
+            glEnable(GL_TEXTURE_SHADER_NV);
+        } else {
+            glDisable(GL_TEXTURE_SHADER_NV);
+            glEnable(GL_TEXTURE_2D);
+        }
+        const std::string mode = shaders ? "texture shader" : "conventional";
+        ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0, 0, 0, vibrance}, mode + ", final");
+        for (GLenum portion : {GL_RGB, GL_ALPHA}) {
+            procs().CombinerInputNV(GL_COMBINER0_NV, portion, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB,
+                                    GL_UNSIGNED_IDENTITY_NV, portion);
+            procs().CombinerInputNV(GL_COMBINER0_NV, portion, GL_VARIABLE_B_NV, GL_ZERO,
+                                    GL_UNSIGNED_INVERT_NV, portion);
+            procs().CombinerOutputNV(GL_COMBINER0_NV, portion, GL_SPARE0_NV, GL_DISCARD_NV,
+                                     GL_DISCARD_NV, GL_NONE, GL_NONE, GL_FALSE, GL_FALSE, GL_FALSE);
+        }
+        procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_RGB);
+        procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_ALPHA);
+        ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0, 0, 0, vibrance}, mode + ", stage");
+        procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_RGB);
+        procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_ALPHA);
+    }
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+// NV_texture_shader 3.9: after texturing the colour is clamped to [0, 1], then the secondary
+// colour is added and fog applied; a signed texture's negative product must not reach them.
+TEST_F(TextureShaderOnDriver, SignedTexturesAreClampedBeforeTheColourSumAndFog) {
+    FloatTexture(GL_SIGNED_RGBA8_NV, GL_RGBA, {-0.5f, 0.5f, -1, 1});
+    Operation(0, GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_SHADER_NV);
+    const Color texcoord = {0.5f, 0.5f, 0, 1};
+    glEnable(GL_COLOR_SUM);
+    glClear(GL_COLOR_BUFFER_BIT);
+    fragment_gl::DrawQuad(procs(), {1, 1, 1, 1}, {0.25f, 0.25f, 0.5f, 0}, &texcoord, 1);
+    // (0, 0.5, 0) + (0.25, 0.25, 0.5); unclamped the sum would be (-0.25, 0.75, -0.5).
+    ExpectColor(fragment_gl::ReadCentre(), {0.25f, 0.75f, 0.5f, 1}, "colour sum");
+    glDisable(GL_COLOR_SUM);
+    // Linear fog from 0 to 2 at eye distance 1: half the clamped colour, half the fog colour.
+    const float fogColour[4] = {0, 0, 1, 1};
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 0);
+    glFogf(GL_FOG_END, 2);
+    glEnable(GL_FOG);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    procs().MultiTexCoord4fARB(GL_TEXTURE0, texcoord[0], texcoord[1], texcoord[2], texcoord[3]);
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, -1);
+    glVertex3f(1, -1, -1);
+    glVertex3f(1, 1, -1);
+    glVertex3f(-1, 1, -1);
+    glEnd();
+    glDisable(GL_FOG);
+    ExpectColor(fragment_gl::ReadCentre(), {0, 0.25f, 0.5f, 1}, "fog");
     ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 

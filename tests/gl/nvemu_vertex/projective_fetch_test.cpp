@@ -5,6 +5,7 @@
 #include "gl_fixture.h"
 
 #include "../../support/test_names.h"
+#include "../../support/nv_procs.h"
 
 #include <array>
 #include <cstdint>
@@ -162,7 +163,7 @@ class ProjectiveFetch : public GlFixture, public ::testing::WithParamInterface<Q
             nv.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 0, c.parameter, 0, 0, 0);
             glEnable(GL_VERTEX_PROGRAM_NV);
         }
-        auto input = GlProc<PFNGLFINALCOMBINERINPUTNVPROC>("glFinalCombinerInputNV");
+        auto input = nv::glFinalCombinerInputNV();
         for (GLenum variable : {GL_VARIABLE_A_NV, GL_VARIABLE_B_NV, GL_VARIABLE_C_NV})
             input(variable, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
         input(GL_VARIABLE_D_NV, GL_TEXTURE0_ARB, GL_UNSIGNED_IDENTITY_NV, GL_RGB);

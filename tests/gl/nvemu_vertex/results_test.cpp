@@ -254,6 +254,9 @@ TEST_F(Results, FogCoordinateDrivesFog) {
     }
 }
 
+// NV_vertex_program: fog on and o[FOGC] unwritten, the fog factor is 1, whatever the mode and
+// range: a range starting below 0 or running backwards too (where a fog coordinate of 0 would
+// give 0.5), and through the layer's own fragment program (the combiners' fog register) too.
 TEST_F(Results, UnwrittenFogCoordinateMeansNoFog) {
     Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\n");
     Parameter(1, 0, 0, 0, 1);
@@ -261,13 +264,46 @@ TEST_F(Results, UnwrittenFogCoordinateMeansNoFog) {
     const GLfloat white[4] = {1, 1, 1, 1};
     glFogfv(GL_FOG_COLOR, white);
     glFogf(GL_FOG_DENSITY, 2);
-    glFogf(GL_FOG_START, 0.25f);
-    glFogf(GL_FOG_END, 1);
-    for (GLint mode : {GL_LINEAR, GL_EXP, GL_EXP2}) {
-        glFogi(GL_FOG_MODE, mode);
-        Quad();
-        ExpectPixel(0, 0, 0, 255, "fog factor 1");
+    const struct { float start, end; } kRanges[] = {{0.25f, 1}, {-1, 1}, {1, -1}, {-3, -2}};
+    for (bool combiners : {false, true}) {
+        if (combiners)
+            glEnable(GL_REGISTER_COMBINERS_NV);
+        for (const auto& range : kRanges) {
+            glFogf(GL_FOG_START, range.start);
+            glFogf(GL_FOG_END, range.end);
+            for (GLint mode : {GL_LINEAR, GL_EXP, GL_EXP2}) {
+                glFogi(GL_FOG_MODE, mode);
+                Quad();
+                char what[96];
+                std::snprintf(what, sizeof what, "fog factor 1: mode %#x, %g to %g%s", mode,
+                              range.start, range.end, combiners ? ", combiners" : "");
+                ExpectPixel(0, 0, 0, 255, what);
+            }
+        }
     }
+    glDisable(GL_REGISTER_COMBINERS_NV);
+    // Fog turned on by a list the layer saw compiled but not called.
+    glDisable(GL_FOG);
+    glFogf(GL_FOG_START, -1);
+    glFogf(GL_FOG_END, 1);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    Quad();
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glEnable(GL_FOG);
+    glEndList();
+    glCallList(list);
+    glDeleteLists(list, 1);
+    Quad();
+    ExpectPixel(0, 0, 0, 255, "fog factor 1 with fog enabled by a list");
+    // A program that writes it is fogged again by the same state.
+    Use("MOV o[HPOS], v[OPOS];\nMOV o[COL0], c[1];\nMOV o[FOGC].x, c[2].x;\n");
+    Parameter(2, 0, 0, 0, 0);
+    glFogf(GL_FOG_START, -1);
+    glFogf(GL_FOG_END, 1);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    Quad();
+    ExpectPixel(128, 128, 128, 255, "fog factor 0.5 from a written fog coordinate of 0");
 }
 
 TEST_F(Results, PointSizeWhenProgramPointSizeIsEnabled) {

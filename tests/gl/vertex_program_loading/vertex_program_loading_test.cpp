@@ -7,6 +7,7 @@
 #include "glx_pbuffer_context.h"
 #include "test_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,10 +75,12 @@ class VertexProgramLoading : public testing::Test {
 bool VertexProgramLoading::contextReady = false;
 bool VertexProgramLoading::extensionReady = false;
 
-TEST_F(VertexProgramLoading, MissingFileIsReportedOnStandardOutputOnly) {
+TEST_F(VertexProgramLoading, MissingFileIsReportedInTheLogAndOnStandardOutput) {
     EXPECT_FALSE(Load(programFile));
-    EXPECT_EQ(output, "Unable to open vertex program\n");
-    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    const std::string line =
+        "<!> Unable to open vertex program \"vertex program.txt\": No such file or directory\n";
+    EXPECT_EQ(output, line);
+    EXPECT_EQ(ReadFile("Error Log.txt"), line);
 }
 
 TEST_F(VertexProgramLoading, AcceptedTextIsLoggedAndLoadedWhole) {
@@ -136,8 +139,17 @@ TEST_P(RejectedText, LogsTheDriversErrorPosition) {
     // The message ends in a newline of its own, so an empty line follows it.
     const std::string line =
         "<!> Program error at position " + std::to_string(position) + " in vertex program.txt\n\n";
-    EXPECT_EQ(ReadFile("Error Log.txt"), line);
-    EXPECT_EQ(output, line);
+    // Then the line and column of that position, counted here on the text itself.
+    const std::string before = GetParam().text.substr(0, static_cast<size_t>(position));
+    const size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+    const std::string place =
+        "<!> Program error at line " +
+        std::to_string(1 + std::count(before.begin(), before.end(), '\n')) + ", column " +
+        std::to_string(position - static_cast<GLint>(lineStart) + 1) + " in vertex program.txt";
+    const std::string log = ReadFile("Error Log.txt");
+    EXPECT_EQ(log.substr(0, line.size()), line);
+    EXPECT_EQ(log.substr(line.size(), place.size()), place) << log;
+    EXPECT_EQ(output, log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

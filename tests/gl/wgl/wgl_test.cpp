@@ -200,7 +200,13 @@ TEST_F(Wgl, DescribeRefusesFormatsOutOfRangeAndCopiesOnlyTheBytesAskedFor) {
 TEST_F(Wgl, ChoosingRefusesWhatNoFormatOffers) {
     PIXELFORMATDESCRIPTOR colorIndex = Request(8, 0, 0, 0);
     colorIndex.iPixelType = PFD_TYPE_COLORINDEX;
+    // The cause goes to standard error, once: the caller's log cannot name it.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ChoosePixelFormat(hDC, &colorIndex), 0);
+    EXPECT_EQ(ChoosePixelFormat(hDC, &colorIndex), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "The X display \"" + std::string(DisplayString(win32::GetDisplay())) +
+                        "\" offers no double-buffered colour-index GLX visual for a window\n");
     EXPECT_EQ(ChoosePixelFormat(hDC, nullptr), 0);
     const PIXELFORMATDESCRIPTOR request = Request(32, 8, 24, 8);
     EXPECT_EQ(ChoosePixelFormat(nullptr, &request), 0);

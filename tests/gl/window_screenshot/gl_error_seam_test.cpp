@@ -12,6 +12,7 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 std::deque<GLenum> pending;
@@ -39,7 +40,7 @@ void PrintTo(const Code& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ErrorReportTest : public testing::TestWithParam<Code> {
+class ErrorReporting : public testing::Test {
   protected:
     void SetUp() override {
         pending.clear();
@@ -55,6 +56,8 @@ class ErrorReportTest : public testing::TestWithParam<Code> {
     ScratchDirectory scratch;
     WINDOW reporter;
 };
+
+class ErrorReportTest : public ErrorReporting, public testing::WithParamInterface<Code> {};
 
 TEST_P(ErrorReportTest, PendingCodeIsLoggedAndEchoed) {
     pending.push_back(GetParam().code);
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Code{"Unknown", 0xFFFF, "<!> OpenGL Error:\n"}),
     [](const testing::TestParamInfo<Code>& info) { return std::string(info.param.name); });
 
-using ErrorSequenceTest = ErrorReportTest;
+using ErrorSequenceTest = ErrorReporting;
 
 TEST_F(ErrorSequenceTest, OneCallTakesOneErrorAndLeavesTheRestForLaterFrames) {
     pending = {GL_OUT_OF_MEMORY, GL_INVALID_ENUM};
@@ -101,5 +104,79 @@ TEST_F(ErrorSequenceTest, OneCallTakesOneErrorAndLeavesTheRestForLaterFrames) {
     EXPECT_EQ(LogText(), first + second);
     EXPECT_EQ(queries, 3);
 }
+
+// A frame that fails the same way every time must not add three lines a frame: the first report
+// is whole, the repeats are counted (at 10, 100, ... and when another error comes or the window
+// shuts down).
+struct Series {
+    const char* name;
+    std::vector<GLenum> frames; // one check per entry; GL_NO_ERROR: a frame without error
+    std::string log;            // after the series and a shutdown
+};
+
+void PrintTo(const Series& s, std::ostream* os) {
+    *os << s.name;
+}
+
+const std::string invalidOperation =
+    "<!> OpenGL Error:\n<!> \tGL_INVALID_OPERATION\n<!> \tInvalid Operation in current state.\n";
+const std::string outOfMemory = "<!> OpenGL Error:\n<!> \tGL_OUT_OF_MEMORY\n<!> \tOut of memory.\n";
+
+std::string Repeated(const std::string& name, int times) {
+    return "<!> OpenGL Error: " + name + " repeated " + std::to_string(times) +
+           (times == 1 ? " time\n" : " times\n");
+}
+
+std::vector<GLenum> Times(int count, GLenum error) {
+    return std::vector<GLenum>(static_cast<size_t>(count), error);
+}
+
+std::vector<GLenum> Then(std::vector<GLenum> first, const std::vector<GLenum>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+class RepeatTest : public ErrorReporting, public testing::WithParamInterface<Series> {};
+
+TEST_P(RepeatTest, ARepeatedErrorIsLoggedOnceThenCounted) {
+    std::string printed;
+    for (GLenum error : GetParam().frames) {
+        if (error != GL_NO_ERROR)
+            pending.push_back(error);
+        printed += Check();
+    }
+    testing::internal::CaptureStdout();
+    reporter.LogGLErrorRepeats();
+    printed += testing::internal::GetCapturedStdout();
+    EXPECT_EQ(LogText(), GetParam().log);
+    EXPECT_EQ(printed, GetParam().log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Repeats, RepeatTest,
+    testing::Values(
+        Series{"Once", {GL_INVALID_OPERATION}, invalidOperation},
+        Series{"Twice", Times(2, GL_INVALID_OPERATION),
+               invalidOperation + Repeated("GL_INVALID_OPERATION", 1)},
+        Series{"NineRepeatsCountedAtShutdown", Times(10, GL_INVALID_OPERATION),
+               invalidOperation + Repeated("GL_INVALID_OPERATION", 9)},
+        Series{"TenRepeatsCountedAtTheTenthAndNotAgain", Times(11, GL_INVALID_OPERATION),
+               invalidOperation + Repeated("GL_INVALID_OPERATION", 10)},
+        Series{"EachPowerOfTenThenTheLast", Times(1234, GL_INVALID_OPERATION),
+               invalidOperation + Repeated("GL_INVALID_OPERATION", 10) +
+                   Repeated("GL_INVALID_OPERATION", 100) + Repeated("GL_INVALID_OPERATION", 1000) +
+                   Repeated("GL_INVALID_OPERATION", 1233)},
+        // Frames without an error do not end a series.
+        Series{"CleanFramesBetween",
+               {GL_INVALID_OPERATION, GL_NO_ERROR, GL_INVALID_OPERATION, GL_NO_ERROR},
+               invalidOperation + Repeated("GL_INVALID_OPERATION", 1)},
+        // Another error ends it: its count first, then the new one whole.
+        Series{"AnotherErrorEndsTheSeries",
+               Then(Times(3, GL_INVALID_OPERATION), {GL_OUT_OF_MEMORY, GL_INVALID_OPERATION}),
+               invalidOperation + Repeated("GL_INVALID_OPERATION", 2) + outOfMemory +
+                   invalidOperation},
+        Series{"CodeOutsideTheTable", Times(3, 0x0506),
+               "<!> OpenGL Error:\n" + Repeated("0x0506", 2)}),
+    [](const testing::TestParamInfo<Series>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -289,16 +290,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HugeTest,
                                          Size{-1, 480, {}}),
                          NamedAsPrinted());
 
-TEST_F(ScreenshotTest, ReadOnlyDirectoryGetsNoFileAndNoMessage) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
+// Nowhere to write is said in the log with its cause. Root writes into read-only directories, so
+// as root the screenshot is taken by a child that has given up root.
+TEST_F(ScreenshotTest, ReadOnlyDirectoryGetsNoFileAndItsCauseInTheLog) {
     Touch("Error Log.txt");
-    fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec);
     Clear(1, 0, 0);
-
-    EXPECT_EQ(Save(), "");
+    fs::permissions("Error Log.txt", fs::perms::all & ~fs::perms::owner_exec &
+                                         ~fs::perms::group_exec & ~fs::perms::others_exec);
+    fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        shot.SaveScreenshot();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
     fs::permissions(".", fs::perms::owner_all);
-    EXPECT_EQ(LogText(), "");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child could not give up root";
+    EXPECT_EQ(LogText(), "<!> Unable to save screenshot screen000.tga: Permission denied\n");
     EXPECT_TRUE(Screenshots().empty());
 }
 

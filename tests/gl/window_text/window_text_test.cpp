@@ -158,7 +158,11 @@ TEST_F(TextModeTest, NullFormatDrawsNothing) {
     const char* noFormat = nullptr;
     glColor4f(1, 1, 1, 1);
     text.BeginTextMode();
+    // A null format on purpose: what Print makes of it is the point.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     text.Print(0, 200, noFormat);
+#pragma GCC diagnostic pop
     text.EndTextMode();
     EXPECT_EQ(CountLit(gl.ReadBack()), 0u);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

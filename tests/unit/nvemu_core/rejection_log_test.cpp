@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
 
 using nvemu::RejectionLog;
 
-// What Report writes, read back from a scratch file.
+// What Report gives, and whether it reported anything.
 struct Captured {
     bool reported;
     std::string text;
@@ -20,15 +19,8 @@ struct Captured {
 
 Captured Report(RejectionLog& log, const char* what, int position, const char* message,
                 const std::string& text) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
-    if (!out)
-        return {false, "no scratch file"};
-    bool reported = log.Report(out.get(), what, position, message, text);
-    std::rewind(out.get());
-    std::string written;
-    for (int c; (c = std::fgetc(out.get())) != EOF;)
-        written += static_cast<char>(c);
-    return {reported, written};
+    std::string written = log.Report(what, position, message, text);
+    return {!written.empty(), written};
 }
 
 const char kProgram[] = "!!ARBvp1.0\nMOV result.position, vertex.foo;\nEND\n";
@@ -58,6 +50,10 @@ struct OtherFailure {
     const char* message;
     const char* text;
 };
+
+void PrintTo(const OtherFailure& c, std::ostream* out) {
+    *out << "another " << c.change;
+}
 
 class RejectionLogOtherFailure : public ::testing::TestWithParam<OtherFailure> {};
 

@@ -84,8 +84,8 @@ struct TextCase {
     std::string text;
     GLint position; // what the driver reports afterwards
     bool accepted;
-    const char* log;
-    const char* printed;
+    std::string log;
+    std::string printed;
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) {
@@ -113,32 +113,56 @@ TEST_P(Text, IsHandedOnWholeAndTheVerdictLogged) {
 
 const char* const program = "!!VP1.0\nMOV o[HPOS], v[OPOS];\nEND";
 const char rawBytes[] = "!!VP1.0\r\nMOV o[HPOS], v[OPOS];\0\r\nEND";
+const char* const crlfProgram = "!!VP1.0\r\nMOV o[HPOS], v[OPOS];\r\n\tFOO R0;\r\nEND\r\n";
+
+// A rejection's two lines: the driver's position, then where that is for a reader.
+std::string Rejection(int position, const std::string& place) {
+    const std::string lines =
+        "<!> Program error at position " + std::to_string(position) + " in vertex program.txt\n\n";
+    return place.empty() ? lines : lines + "<!> Program error at " + place + "\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     VertexProgram, Text,
-    testing::Values(TextCase{"Accepted", program, -1, true,
-                             "<-> vertex program.txt loaded correctly\n", ""},
-                    TextCase{"Rejected", program, 8, false,
-                             "<!> Program error at position 8 in vertex program.txt\n\n",
-                             "<!> Program error at position 8 in vertex program.txt\n\n"},
-                    // Any position but -1 is a rejection, the start of the text included.
-                    TextCase{"RejectedAtTheStart", program, 0, false,
-                             "<!> Program error at position 0 in vertex program.txt\n\n",
-                             "<!> Program error at position 0 in vertex program.txt\n\n"},
-                    TextCase{"EmptyFile", "", 0, false,
-                             "<!> Program error at position 0 in vertex program.txt\n\n",
-                             "<!> Program error at position 0 in vertex program.txt\n\n"},
-                    // Binary read: line ends and a NUL reach the driver as they are in the file.
-                    TextCase{"BytesAsInTheFile", std::string(rawBytes, sizeof rawBytes - 1), -1,
-                             true, "<-> vertex program.txt loaded correctly\n", ""}),
+    testing::Values(
+        TextCase{"Accepted", program, -1, true, "<-> vertex program.txt loaded correctly\n", ""},
+        TextCase{"Rejected", program, 8, false,
+                 Rejection(8, "line 2, column 1 in vertex program.txt: MOV o[HPOS], v[OPOS];"),
+                 Rejection(8, "line 2, column 1 in vertex program.txt: MOV o[HPOS], v[OPOS];")},
+        // Any position but -1 is a rejection, the start of the text included.
+        TextCase{"RejectedAtTheStart", program, 0, false,
+                 Rejection(0, "line 1, column 1 in vertex program.txt: !!VP1.0"),
+                 Rejection(0, "line 1, column 1 in vertex program.txt: !!VP1.0")},
+        TextCase{"EmptyFile", "", 0, false, Rejection(0, "line 1, column 1 in vertex program.txt"),
+                 Rejection(0, "line 1, column 1 in vertex program.txt")},
+        // Columns count bytes (a tab is one); the line is shown without its "\r\n".
+        TextCase{"InsideACrLfLine", crlfProgram, 34, false,
+                 Rejection(34, "line 3, column 3 in vertex program.txt: \tFOO R0;"),
+                 Rejection(34, "line 3, column 3 in vertex program.txt: \tFOO R0;")},
+        // The end of a text that ends in a line end is the start of an empty line.
+        TextCase{"AtTheEnd", program + std::string("\n"), 34, false,
+                 Rejection(34, "line 4, column 1 in vertex program.txt"),
+                 Rejection(34, "line 4, column 1 in vertex program.txt")},
+        // A position the text does not hold has no line to show.
+        TextCase{"BeyondTheText", program, 99, false, Rejection(99, ""), Rejection(99, "")},
+        TextCase{"BelowMinusOne", program, -7, false, Rejection(-7, ""), Rejection(-7, "")},
+        // Bytes that would break the log's line show as '?'.
+        TextCase{"ControlBytesInTheLine", std::string("!!VP1.0\nMOV\0\r\x1b R0;\nEND", 22), 8,
+                 false, Rejection(8, "line 2, column 1 in vertex program.txt: MOV??? R0;"),
+                 Rejection(8, "line 2, column 1 in vertex program.txt: MOV??? R0;")},
+        // Binary read: line ends and a NUL reach the driver as they are in the file.
+        TextCase{"BytesAsInTheFile", std::string(rawBytes, sizeof rawBytes - 1), -1, true,
+                 "<-> vertex program.txt loaded correctly\n", ""}),
     [](const testing::TestParamInfo<TextCase>& info) {
         return std::string(info.param.description);
     });
 
-TEST_F(Loader, MissingFileIsReportedOnStandardOutputOnly) {
+TEST_F(Loader, MissingFileIsReportedInTheLogWithItsCause) {
     EXPECT_FALSE(Load("no such file.txt", 1));
-    EXPECT_EQ(output, "Unable to open vertex program\n");
-    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    const std::string line =
+        "<!> Unable to open vertex program \"no such file.txt\": No such file or directory\n";
+    EXPECT_EQ(output, line);
+    EXPECT_EQ(ReadFile("Error Log.txt"), line);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -158,8 +182,8 @@ TEST_F(Loader, UnmeasurableStreamIsReportedLikeAFailedAllocation) {
     EXPECT_FALSE(Load(name.c_str(), 1));
     close(ends[0]);
     close(ends[1]);
-    EXPECT_EQ(output, "Unable to allocate space for vertex program text\n");
-    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    EXPECT_EQ(output, "<!> Unable to allocate space for vertex program text\n");
+    EXPECT_EQ(ReadFile("Error Log.txt"), output);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -168,8 +192,8 @@ TEST_F(Loader, TextLongerThanALengthCanSayIsReportedLikeAFailedAllocation) {
     WriteFile(programFile, "");
     fs::resize_file(programFile, 2147483648ull);
     EXPECT_FALSE(Load(programFile, 1));
-    EXPECT_EQ(output, "Unable to allocate space for vertex program text\n");
-    EXPECT_FALSE(fs::exists("Error Log.txt"));
+    EXPECT_EQ(output, "<!> Unable to allocate space for vertex program text\n");
+    EXPECT_EQ(ReadFile("Error Log.txt"), output);
     EXPECT_TRUE(calls.empty());
 }
 

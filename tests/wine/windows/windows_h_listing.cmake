@@ -49,7 +49,9 @@ function(windows_h_listing header output)
     string(APPEND body "    Print(\"${name} has the declared type\", std::is_same<decltype(&${name}), ${result} (WINAPI*)(${types})>::value);\n")
   endforeach()
 
-  file(WRITE ${output} "// Generated from ${header} by windows_h_listing.cmake.
+  # Written beside the output and copied only when it changed, so that a configure run on an
+  # unchanged header does not rebuild the listing.
+  file(WRITE ${output}.new "// Generated from ${header} by windows_h_listing.cmake.
 #include <windows.h>
 
 #include <cstddef>
@@ -76,4 +78,5 @@ int main() {
 ${body}    return 0;
 }
 ")
+  file(COPY_FILE ${output}.new ${output} ONLY_IF_DIFFERENT)
 endfunction()

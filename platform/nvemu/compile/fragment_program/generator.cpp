@@ -12,6 +12,12 @@ namespace nvemu {
 
 namespace {
 
+// The name in program text of the texture `operation` fetches from.
+const char* TargetName(GLenum operation) {
+    const TextureTarget* row = FindTextureTarget(OperationTarget(operation));
+    return row != nullptr ? row->programName : "";
+}
+
 // The interval a value is known to lie in, so clamps that cannot bite and products by constants
 // can be left out. Doubles with a huge bound stand for "unknown" without infinities.
 struct Range {
@@ -303,7 +309,13 @@ void FetchUnit(LineWriter& out, const FragmentKey& key, int i, bool* dotDone) {
     case ShaderResult::TextureOffsetIntensity:
         out.Line("MAX T%d.zw, T%d, K.x;", i, i);
         out.Line("MOV S%d, T%d;", i, i);
-        out.Line("MOV T%d, T%d.w;", i, i);
+        // The texture environment takes the vibrance as an intensity; the combiners' texture
+        // register holds (0, 0, 0, vibrance) (NV_register_combiners, Table 2).
+        if (key.combiners) {
+            out.Line("MOV T%d.xyz, K.x;", i);
+        } else {
+            out.Line("MOV T%d, T%d.w;", i, i);
+        }
         break;
     case ShaderResult::MixedRgba:
         out.Line("MAX T%d.w, T%d, K.x;", i, i);
@@ -357,8 +369,7 @@ void OffsetTexture(LineWriter& out, const FragmentKey& key, int i) {
     }
     out.Line("MAD CO.xy, program.local[%d], %s.x, CO;", kLocalOffsetMatrix + i, ds.c_str());
     out.Line("MAD CO.xy, program.local[%d].zwzw, %s.y, CO;", kLocalOffsetMatrix + i, ds.c_str());
-    const bool rectangle = OperationTarget(unit.operation) == GL_TEXTURE_RECTANGLE_NV;
-    out.Line("TEX T%d, CO, texture[%d], %s;", i, i, rectangle ? "RECT" : "2D");
+    out.Line("TEX T%d, CO, texture[%d], %s;", i, i, TargetName(unit.operation));
 }
 
 void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone) {
@@ -376,12 +387,8 @@ void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone)
     case GL_TEXTURE_2D:
     case GL_TEXTURE_3D:
     case GL_TEXTURE_RECTANGLE_NV: {
-        const char* target = unit.operation == GL_TEXTURE_1D   ? "1D"
-                             : unit.operation == GL_TEXTURE_2D ? "2D"
-                             : unit.operation == GL_TEXTURE_3D ? "3D"
-                                                               : "RECT";
         out.Line("%s T%d, fragment.texcoord[%d], texture[%d], %s;", unit.projective ? "TXP" : "TEX",
-                 i, i, i, target);
+                 i, i, i, TargetName(unit.operation));
         break;
     }
     case GL_TEXTURE_CUBE_MAP_ARB:
@@ -443,16 +450,14 @@ void FetchTexture(LineWriter& out, const FragmentKey& key, int i, bool* dotDone)
     case GL_DOT_PRODUCT_TEXTURE_RECTANGLE_NV:
         out.Line("MOV CO, D%d.x;", i - 1);
         out.Line("MOV CO.y, D%d.x;", i);
-        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
-                 unit.operation == GL_DOT_PRODUCT_TEXTURE_2D_NV ? "2D" : "RECT");
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i, TargetName(unit.operation));
         break;
     case GL_DOT_PRODUCT_TEXTURE_CUBE_MAP_NV:
     case GL_DOT_PRODUCT_TEXTURE_3D_NV:
         out.Line("MOV CO, D%d.x;", i - 2);
         out.Line("MOV CO.y, D%d.x;", i - 1);
         out.Line("MOV CO.z, D%d.x;", i);
-        out.Line("TEX T%d, CO, texture[%d], %s;", i, i,
-                 unit.operation == GL_DOT_PRODUCT_TEXTURE_3D_NV ? "3D" : "CUBE");
+        out.Line("TEX T%d, CO, texture[%d], %s;", i, i, TargetName(unit.operation));
         break;
     case GL_DOT_PRODUCT_DIFFUSE_CUBE_MAP_NV:
         // Its third coordinate is the next stage's dot product; that stage reads nothing later.
@@ -607,6 +612,9 @@ Ranges FetchedRanges(const KeyUnit& unit, bool textureShader) {
         case ShaderResult::SignedHilo:
         case ShaderResult::TextureOffset:
             result = {kZero, kZero};
+            break;
+        case ShaderResult::TextureOffsetIntensity:
+            result.rgb = kZero;
             break;
         default:
             break;
@@ -1065,7 +1073,7 @@ bool SignedEnvironment(LineWriter& out, uint16_t mode, int i, GLenum format) {
     const bool alphaOnly = format == GL_ALPHA;
     switch (mode) {
     case GL_MODULATE:
-        out.Line("MUL COL, COL, T%d;", i);
+        out.Line(alphaOnly ? "MUL COL.w, COL, T%d;" : "MUL COL, COL, T%d;", i);
         return true;
     case GL_ADD:
         if (!alphaOnly) {
@@ -1095,6 +1103,7 @@ bool SignedEnvironment(LineWriter& out, uint16_t mode, int i, GLenum format) {
 
 void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
     out.Line("MOV COL, fragment.color.primary;");
+    bool signedColour = false;
     for (int i = 0; i < key.units; ++i) {
         // The functions differ by base format: an alpha texture leaves the colour alone, one
         // without alpha leaves the alpha, and decal is defined for RGB and RGBA only.
@@ -1109,6 +1118,7 @@ void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
             continue; // HILO and texture offset textures: the function is NONE
         }
         if (signedTexels && SignedEnvironment(out, key.unit[i].envMode, i, format)) {
+            signedColour = true;
             continue;
         }
         switch (key.unit[i].envMode) {
@@ -1141,9 +1151,14 @@ void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
             Combine(out, key, i);
             break;
         default: // GL_MODULATE
-            out.Line("MUL_SAT COL, COL, T%d;", i);
+            // An alpha texture leaves the colour (conventional fetches give it no colour).
+            out.Line(alphaOnly ? "MUL_SAT COL.w, COL, T%d;" : "MUL_SAT COL, COL, T%d;", i);
             break;
         }
+    }
+    if (signedColour && (key.colorSum || key.fogMode != GL_NONE)) {
+        // NV_texture_shader 3.9: the colour is clamped to [0, 1] before the sum and fog.
+        out.Line("MOV_SAT COL, COL;");
     }
     if (key.colorSum) {
         out.Line("ADD_SAT COL.xyz, COL, fragment.color.secondary;");

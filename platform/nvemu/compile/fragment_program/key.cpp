@@ -33,20 +33,10 @@ KeyPortion ToKey(const CombinerPortion& portion) {
 
 // Fixed-function precedence among the enabled targets of a unit.
 GLenum ConventionalTarget(uint8_t enables) {
-    if (enables & kEnableCube) {
-        return GL_TEXTURE_CUBE_MAP_ARB;
-    }
-    if (enables & kEnable3D) {
-        return GL_TEXTURE_3D;
-    }
-    if (enables & kEnableRectangle) {
-        return GL_TEXTURE_RECTANGLE_NV;
-    }
-    if (enables & kEnable2D) {
-        return GL_TEXTURE_2D;
-    }
-    if (enables & kEnable1D) {
-        return GL_TEXTURE_1D;
+    for (const TextureTarget& row : kTextureTargets) {
+        if (enables & row.enableBit) {
+            return row.target;
+        }
     }
     return GL_NONE;
 }

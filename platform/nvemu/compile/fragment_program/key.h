@@ -5,6 +5,7 @@
 
 #include "../register_combiners/settings.h"
 #include "../texture_shader/settings.h"
+#include "texture_targets.h"
 
 #include <cstdint>
 #include <cstring>
@@ -112,14 +113,6 @@ struct ConventionalState {
     bool colorSum = false;
     bool fog = false;
     GLenum fogMode = GL_EXP;
-};
-
-enum : uint8_t {
-    kEnable1D = 1,
-    kEnable2D = 2,
-    kEnable3D = 4,
-    kEnableCube = 8,
-    kEnableRectangle = 16,
 };
 
 // The target a unit with these kEnable* bits fetches, by fixed function's precedence; GL_NONE

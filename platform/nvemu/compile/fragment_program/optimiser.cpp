@@ -271,7 +271,8 @@ void PropagateCopies(std::vector<Instruction>& program) {
                     found->second[c].valid = false;
     };
     for (Instruction& instruction : program) {
-        if (instruction.op == nullptr)
+        // A removed copy no longer runs: what it copied must not stand in for its destination.
+        if (instruction.op == nullptr || instruction.removed)
             continue;
         const unsigned positions = ReadPositions(instruction);
         if (!instruction.op->texture && instruction.op->name != std::string("KIL")) {

@@ -114,6 +114,10 @@ GLenum InputQuery(const CombinerInput& input, GLenum pname, GLint* value) {
 
 } // namespace
 
+int CombinerParameterCount(GLenum pname) {
+    return pname == GL_CONSTANT_COLOR0_NV || pname == GL_CONSTANT_COLOR1_NV ? 4 : 1;
+}
+
 GLenum SetCombinerParameter(CombinerSettings& settings, GLenum pname, const double* values,
                             bool vectorForm, bool integerForm) {
     switch (pname) {

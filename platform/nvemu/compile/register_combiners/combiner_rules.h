@@ -8,6 +8,9 @@
 
 namespace nvemu {
 
+// How many values glCombinerParameterfv/iv reads for `pname`: four for the constant colours.
+int CombinerParameterCount(GLenum pname);
+
 // `vectorForm`: glCombinerParameterfv/iv (four values for the colours); `integerForm`: the i/iv
 // forms, whose colours convert as signed integers.
 GLenum SetCombinerParameter(CombinerSettings& settings, GLenum pname, const double* values,

@@ -78,46 +78,38 @@ bool ToEnum(double value, GLenum* result) {
     return static_cast<double>(*result) == value;
 }
 
+// The property `field` of `operation`'s row, `none` for a value that names no operation.
+template <typename Field>
+Field OperationProperty(GLenum operation, Field TextureOperation::*field, Field none) {
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row != nullptr ? row->*field : none;
+}
+
 } // namespace
 
 bool GivesRgbaResult(GLenum operation) {
-    const TextureOperation* row = FindTextureOperation(operation);
-    return row != nullptr && row->givesColour;
+    return OperationProperty(operation, &TextureOperation::givesColour, false);
 }
 
 bool IsOffsetOperation(GLenum operation) {
-    return operation == GL_OFFSET_TEXTURE_2D_NV || operation == GL_OFFSET_TEXTURE_RECTANGLE_NV ||
-           operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV ||
-           operation == GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_NV ||
-           IsOffsetScaleOperation(operation) || IsHiloOffsetOperation(operation);
+    return OperationProperty(operation, &TextureOperation::offset, Offset::None) != Offset::None;
 }
 
 bool IsOffsetScaleOperation(GLenum operation) {
-    return operation == GL_OFFSET_TEXTURE_2D_SCALE_NV ||
-           operation == GL_OFFSET_TEXTURE_RECTANGLE_SCALE_NV ||
-           operation == GL_OFFSET_PROJECTIVE_TEXTURE_2D_SCALE_NV ||
-           operation == GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV;
+    return OperationProperty(operation, &TextureOperation::offset, Offset::None) == Offset::Scaled;
 }
 
 bool IsHiloOffsetOperation(GLenum operation) {
-    return operation >= GL_OFFSET_HILO_TEXTURE_2D_NV &&
-           operation <= GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV;
+    return OperationProperty(operation, &TextureOperation::offset, Offset::None) == Offset::Hilo;
 }
 
 bool IsProjectiveOffsetOperation(GLenum operation) {
-    return (operation >= GL_OFFSET_PROJECTIVE_TEXTURE_2D_NV &&
-            operation <= GL_OFFSET_PROJECTIVE_TEXTURE_RECTANGLE_SCALE_NV) ||
-           operation == GL_OFFSET_HILO_PROJECTIVE_TEXTURE_2D_NV ||
-           operation == GL_OFFSET_HILO_PROJECTIVE_TEXTURE_RECTANGLE_NV;
+    return OperationProperty(operation, &TextureOperation::projective, false);
 }
 
 bool UsesPreviousInput(GLenum operation) {
-    return operation == GL_DEPENDENT_AR_TEXTURE_2D_NV ||
-           operation == GL_DEPENDENT_GB_TEXTURE_2D_NV ||
-           operation == GL_DEPENDENT_HILO_TEXTURE_2D_NV ||
-           operation == GL_DEPENDENT_RGB_TEXTURE_3D_NV ||
-           operation == GL_DEPENDENT_RGB_TEXTURE_CUBE_MAP_NV || IsDotProductOperation(operation) ||
-           IsOffsetOperation(operation);
+    return OperationProperty(operation, &TextureOperation::dependent, false) ||
+           IsDotProductOperation(operation) || IsOffsetOperation(operation);
 }
 
 bool IsEmulatedOperation(GLenum operation) {
@@ -125,13 +117,11 @@ bool IsEmulatedOperation(GLenum operation) {
 }
 
 bool IsDotProductOperation(GLenum operation) {
-    const TextureOperation* row = FindTextureOperation(operation);
-    return row != nullptr && row->dotProduct;
+    return OperationProperty(operation, &TextureOperation::dotProduct, false);
 }
 
 GLenum OperationTarget(GLenum operation) {
-    const TextureOperation* row = FindTextureOperation(operation);
-    return row != nullptr ? row->target : GLenum(GL_NONE);
+    return OperationProperty(operation, &TextureOperation::target, GLenum(GL_NONE));
 }
 
 void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
@@ -211,6 +201,18 @@ void ComputeConsistency(const TextureShaderSettings& settings, int textureUnits,
     }
 }
 
+int TextureShaderValueCount(GLenum pname) {
+    switch (pname) {
+    case GL_CULL_MODES_NV:
+    case GL_OFFSET_TEXTURE_MATRIX_NV:
+        return 4;
+    case GL_CONST_EYE_NV:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
 GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, int activeUnit,
                            GLenum pname, const double* values, bool vectorForm, int revision) {
     switch (pname) {
@@ -226,9 +228,7 @@ GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, in
     default:
         return GL_INVALID_ENUM;
     }
-    const bool vectorOnly = pname == GL_CULL_MODES_NV || pname == GL_OFFSET_TEXTURE_MATRIX_NV ||
-                            pname == GL_CONST_EYE_NV;
-    if (vectorOnly && !vectorForm) {
+    if (TextureShaderValueCount(pname) > 1 && !vectorForm) {
         return GL_INVALID_ENUM;
     }
     const int units = std::min(textureUnits, kMaxShaderUnits);
@@ -304,27 +304,28 @@ namespace {
 // The values of `pname` for `unit` and their count; 0 when `pname` is not a texture shader
 // parameter.
 int UnitValues(const TextureShaderUnit& unit, bool consistent, GLenum pname, double* values) {
-    const auto copy = [values](const auto* first, int n) {
+    const auto copy = [values, pname](const auto* first) {
+        const int n = TextureShaderValueCount(pname);
         std::copy(first, first + n, values);
         return n;
     };
     switch (pname) {
     case GL_SHADER_OPERATION_NV:
-        return copy(&unit.operation, 1);
+        return copy(&unit.operation);
     case GL_CULL_MODES_NV:
-        return copy(unit.cullModes, 4);
+        return copy(unit.cullModes);
     case GL_RGBA_UNSIGNED_DOT_PRODUCT_MAPPING_NV:
-        return copy(&unit.rgbaDotProductMapping, 1);
+        return copy(&unit.rgbaDotProductMapping);
     case GL_PREVIOUS_TEXTURE_INPUT_NV:
-        return copy(&unit.previousInput, 1);
+        return copy(&unit.previousInput);
     case GL_OFFSET_TEXTURE_MATRIX_NV:
-        return copy(unit.offsetMatrix, 4);
+        return copy(unit.offsetMatrix);
     case GL_OFFSET_TEXTURE_SCALE_NV:
-        return copy(&unit.offsetScale, 1);
+        return copy(&unit.offsetScale);
     case GL_OFFSET_TEXTURE_BIAS_NV:
-        return copy(&unit.offsetBias, 1);
+        return copy(&unit.offsetBias);
     case GL_CONST_EYE_NV:
-        return copy(unit.constEye, 3);
+        return copy(unit.constEye);
     case GL_SHADER_CONSISTENT_NV:
         values[0] = consistent ? 1 : 0;
         return 1;

@@ -14,6 +14,10 @@ constexpr int kTextureShader1 = 1;
 constexpr int kTextureShader2 = 2;
 constexpr int kTextureShader3 = 3;
 
+// How many values the texture shader parameter `pname` has: more than one only for those that
+// glTexEnvfv/iv alone can set. 1 for any other value.
+int TextureShaderValueCount(GLenum pname);
+
 // glTexEnv*(GL_TEXTURE_SHADER_NV, pname, ...) on unit `activeUnit`. `vectorForm` is false for
 // glTexEnvf/i, which cannot set the vector-valued parameters.
 GLenum SetTextureShaderEnv(TextureShaderSettings& settings, int textureUnits, int activeUnit,

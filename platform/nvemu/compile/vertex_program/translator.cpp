@@ -100,11 +100,12 @@ class Writer {
         if (addressNeedsZero)
             out_ += "MOV nvA0, {0,0,0,0};\n";
 
-        // Results start at (0,0,0,1). An unwritten fog coordinate must give a fog factor of 1:
-        // 0 does for every fog mode (linear with 0 <= start < end once clamped). An unwritten
-        // point size must give glPointSize's.
+        // Results start at (0,0,0,1). An unwritten fog coordinate must give a fog factor of 1,
+        // which no one value does for every fog mode: the layer keeps one for the current mode
+        // in a local parameter. An unwritten point size must give glPointSize's.
         if (program_.resultMasks[kFogc] == 0)
-            out_ += "MOV result.fogcoord.x, {0,0,0,0}.x;\n";
+            out_ += "MOV result.fogcoord.x, program.local[" + std::to_string(kLocalUnwrittenFog) +
+                    "].x;\n";
         if (program_.resultMasks[kPsiz] == 0)
             out_ += "MOV result.pointsize.x, state.point.size.x;\n";
         for (int r = kCol0; r < kResultCount; ++r) {

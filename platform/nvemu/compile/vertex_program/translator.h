@@ -25,6 +25,10 @@ struct TranslateOptions {
 constexpr std::uint16_t kConventionallyNamedAttributes =
     (0xFFu << kFirstTextureAttribute) | (0xFu << 2);
 
+// A program that leaves o[FOGC] unwritten writes this local parameter's x as its fog
+// coordinate; the layer sets it to one that makes the current fog mode's factor 1.
+constexpr int kLocalUnwrittenFog = 0;
+
 // The program reads c[n] as program.env[n]. Registers that NV initialises and ARB leaves
 // undefined (temporaries read before written, partly written results) get their NV values.
 std::string TranslateToArb(const Program& program, const TranslateOptions& options);

@@ -3,6 +3,8 @@
 // The core's own per-context bookkeeping, a member of Context.
 
 #include "../list_ranges.h"
+#include "../settings.h"
+#include "text.h"
 
 #include <GL/gl.h>
 
@@ -11,8 +13,15 @@
 
 namespace nvemu {
 
-// Each module's place in kModules and in CoreState::active, in validation order.
-enum ModuleSlot : int { kVertexSlot, kRegisterCombinersSlot, kTextureShaderSlot, kModuleSlots };
+// Each module's place in kModules and in CoreState::active, in validation order: the vertex
+// stage, the two fragment extensions, then the fragment stage they share.
+enum ModuleSlot : int {
+    kVertexSlot,
+    kRegisterCombinersSlot,
+    kTextureShaderSlot,
+    kFragmentSlot,
+    kModuleSlots
+};
 constexpr int kCoreAttribStackDepth = 64;
 constexpr int kCoreCompanionSlots = 4;
 
@@ -27,6 +36,8 @@ struct MirroredStack {
 struct Context;
 
 struct CoreState {
+    // The environment's settings when the context was first made current.
+    Settings settings;
     bool active[kModuleSlots] = {};
     // The validate hooks of the active modules, in order: what every draw runs.
     bool (*validators[kModuleSlots])(Context&) = {};
@@ -66,6 +77,9 @@ struct CoreState {
     unsigned fogSerial = 1;
     // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
     ListRebaseState listRebase;
+    // The glyph of the list being defined, and the strings drawn as one batch (text_batch.h).
+    GlyphDefinition glyphDefinition;
+    TextBatchState textBatch;
 };
 
 } // namespace nvemu

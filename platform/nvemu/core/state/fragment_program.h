@@ -27,6 +27,10 @@ struct UnitQBasis {
 };
 static_assert(std::has_unique_object_representations_v<UnitQBasis>, "compared bytewise");
 
+// GL_FRAGMENT_PROGRAM_ARB on the host: off (or never touched), on by the layer, or possibly on
+// (the layer turned it on before the host state was disturbed).
+enum class HostEnable { Off, On, PossiblyOn };
+
 // The generated fragment program of a context: what shapes it, the host objects compiled so far,
 // and what the layer believes the host has bound.
 struct FragmentProgramState {
@@ -65,9 +69,8 @@ struct FragmentProgramState {
     FragmentKey key{};
     GLuint program = 0;
 
-    // GL_FRAGMENT_PROGRAM_ARB on the host: 0 off (or never touched), 1 on by the layer,
-    // 2 possibly on (the layer turned it on before the host state was disturbed).
-    int hostEnable = 0;
+    // GL_FRAGMENT_PROGRAM_ARB on the host as far as the layer knows.
+    HostEnable hostEnable = HostEnable::Off;
     bool boundKnown = false;
     GLuint bound = 0;
 
@@ -78,6 +81,9 @@ struct FragmentProgramState {
     // The layer has bound a program of its own since it last bound the application's.
     bool ownBound = false;
     bool savedAppEnabled[kCoreAttribStackDepth] = {};
+
+    // In place of fixed function (both stages off), whether it would add the secondary colour.
+    bool fixedFunctionColorSum = false;
 
     ProgramCache<FragmentKey> cache;
 };

@@ -103,6 +103,11 @@ struct VertexProgramState {
 
     // NV ignores the client clip planes in program mode; the host applies them. The
     // application's enables are kept here and the host's are turned off while the mode is on.
+    // GL_FOG as the application set it, for a program that leaves o[FOGC] unwritten; read from
+    // the host when not known.
+    bool fog = false;
+    bool fogKnown = false;
+
     std::uint8_t appClipPlanes = 0;
     std::uint8_t hostClipPlanes = 0;
     bool hostClipPlanesKnown = false;
