@@ -3,8 +3,6 @@
 // Every texture shader operation with the properties the state rules and the program generator
 // both go by, so that the two cannot count different sets.
 
-#include "../table_row.h"
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -97,7 +95,12 @@ inline constexpr TextureOperation kTextureOperations[] = {
 
 // The row of `operation`, null for a value that names none.
 inline const TextureOperation* FindTextureOperation(GLenum operation) {
-    return FindRow(kTextureOperations, &TextureOperation::operation, operation);
+    for (const TextureOperation& row : kTextureOperations) {
+        if (row.operation == operation) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace nvemu
