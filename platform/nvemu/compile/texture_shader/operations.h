@@ -23,6 +23,11 @@ struct TextureOperation {
     Offset offset;      // offsets its coordinates by a previous result, and how
     bool projective;    // an offset operation that divides its coordinates by q
     bool dependent;     // a dependent lookup: its coordinates are a previous colour result
+
+    // It reads its previous texture input's result.
+    constexpr bool ReadsPrevious() const {
+        return dependent || dotProduct || offset != Offset::None;
+    }
 };
 
 inline constexpr TextureOperation kTextureOperations[] = {
