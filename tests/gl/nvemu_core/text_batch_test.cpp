@@ -467,13 +467,13 @@ struct Scene {
         Clear();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glColor4f(0.1f, 0.1f, 0.1f, 1.0f);
+        c.state();
         // Pixel-store state the batch must leave as it found it.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 5);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 2);
         glPixelStorei(GL_UNPACK_LSB_FIRST, GL_TRUE);
-        glColor4f(0.1f, 0.1f, 0.1f, 1.0f);
-        c.state();
         glListBase(fonts.First(c.font) + static_cast<GLuint>(c.baseOffset));
         const std::vector<GLubyte> ids = Ids(c);
         const auto n = static_cast<GLsizei>(c.glyphs.size());
