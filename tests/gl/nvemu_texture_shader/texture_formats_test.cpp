@@ -167,6 +167,54 @@ TEST_F(TextureShaderOnDriver, SignedPackedTypesUnpackTheirSignedComponents) {
     }
 }
 
+// NV_texture_shader takes GL_BYTE data as (2c + 1) / 255, the rule of the GL of its time (the
+// host's is c / 127), both ways; seen where the NV format keeps 16 bits. The unpack alignment
+// pads rows of bytes.
+TEST_F(TextureShaderOnDriver, SignedBytesConvertByTheNvRule) {
+    const struct {
+        const char* what;
+        GLint internal;
+        GLenum format;
+        int components;
+        std::vector<GLbyte> data; // one texel
+        std::vector<float> expected;
+    } kCases[] = {
+        {"signed HILO", GL_SIGNED_HILO16_NV, GL_HILO_NV, 2, {0, -128}, {1 / 255.0f, -1}},
+        {"DSDT_MAG",
+         GL_DSDT_MAG_NV,
+         GL_DSDT_MAG_NV,
+         3,
+         {127, -1, 64},
+         {1, -1 / 255.0f, 129 / 255.0f}},
+    };
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (const auto& c : kCases) {
+        glTexImage2D(GL_TEXTURE_2D, 0, c.internal, 1, 1, 0, c.format, GL_BYTE, c.data.data());
+        ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR)) << c.what;
+        const std::vector<float> got = ReadBack(c.format, c.components);
+        for (int k = 0; k < c.components; ++k) {
+            EXPECT_NEAR(got[k], c.expected[k], 1 / 65535.0f) << c.what << " " << k;
+        }
+        std::vector<GLbyte> back(4, 99);
+        glGetTexImage(GL_TEXTURE_2D, 0, c.format, GL_BYTE, back.data());
+        for (int k = 0; k < c.components; ++k) {
+            EXPECT_EQ(back[k], c.data[k]) << c.what << ", read back as bytes " << k;
+        }
+    }
+    // 2 x 2 texels of three bytes: each row of 6 bytes starts at a multiple of 4.
+    const GLbyte rows[16] = {0, 0, 0, 0, 0, 0, 9, 9, 0, 0, 0, 127, -128, 64, 9, 9};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT_MAG_NV, 2, 2, 0, GL_DSDT_MAG_NV, GL_BYTE, rows);
+    std::vector<float> texels(12, -9);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DSDT_MAG_NV, GL_FLOAT, texels.data());
+    EXPECT_NEAR(texels[9], 1, 1 / 65535.0f);
+    EXPECT_NEAR(texels[10], -1, 1 / 65535.0f);
+    EXPECT_NEAR(texels[11], 129 / 255.0f, 1 / 65535.0f);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TextureShaderOnDriver, NvFormatErrors) {
     GLuint name = 0;
     glGenTextures(1, &name);
