@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace nvemu {
@@ -33,6 +34,12 @@ TextureImages& Images(Context& context) {
     return context.textureShader.images;
 }
 
+// The records of the texture object `name`: the share group's, or the context's for name 0.
+ImageRecords& RecordsOf(Context& context, GLuint name) {
+    TextureImages& images = Images(context);
+    return name != 0 ? *images.shared : images.own;
+}
+
 GLenum BindingOf(GLenum target) {
     if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) {
         target = GL_TEXTURE_CUBE_MAP;
@@ -50,20 +57,33 @@ TextureImageKey KeyFor(GLenum target, GLint level) {
     return {static_cast<GLuint>(name), target, level};
 }
 
-const NvFormat* Recorded(Context& context, GLenum target, GLint level) {
-    const auto& images = Images(context).nvImages;
-    if (images.empty()) {
-        return nullptr;
+// Whether any of the context's records of `what` (nvImages or borders) holds one.
+template <typename Map> bool AnyRecord(Context& context, Map ImageRecords::*what) {
+    TextureImages& images = Images(context);
+    for (ImageRecords* records : {images.shared.get(), &images.own}) {
+        std::lock_guard<std::mutex> lock(records->mutex);
+        if (!(records->*what).empty()) {
+            return true;
+        }
     }
-    const auto found = images.find(KeyFor(target, level));
-    return found == images.end() ? nullptr : found->second;
+    return false;
+}
+
+const NvFormat* Recorded(Context& context, GLenum target, GLint level) {
+    if (!AnyRecord(context, &ImageRecords::nvImages)) {
+        return nullptr; // asks the host nothing
+    }
+    const TextureImageKey key = KeyFor(target, level);
+    ImageRecords& records = RecordsOf(context, key.name);
+    std::lock_guard<std::mutex> lock(records.mutex);
+    const auto found = records.nvImages.find(key);
+    return found == records.nvImages.end() ? nullptr : found->second;
 }
 
 // Notes what the host now holds at (target, level): an NV format when the host took the image
 // in that format's host format.
 void Record(Context& context, GLenum target, GLint level, const NvFormat* nv) {
-    auto& images = Images(context).nvImages;
-    if (nv == nullptr && images.empty()) {
+    if (nv == nullptr && !HasNvImages(context)) {
         return;
     }
     const TextureImageKey key = KeyFor(target, level);
@@ -71,10 +91,12 @@ void Record(Context& context, GLenum target, GLint level, const NvFormat* nv) {
     if (nv != nullptr) {
         NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
     }
+    ImageRecords& records = RecordsOf(context, key.name);
+    std::lock_guard<std::mutex> lock(records.mutex);
     if (nv != nullptr && static_cast<GLenum>(internal) == nv->host) {
-        images[key] = nv;
+        records.nvImages[key] = nv;
     } else {
-        images.erase(key);
+        records.nvImages.erase(key);
     }
 }
 
@@ -486,6 +508,10 @@ float SignedIntegerToFloat(GLint value) {
 
 } // namespace
 
+bool HasNvImages(Context& context) {
+    return AnyRecord(context, &ImageRecords::nvImages);
+}
+
 const NvFormat* BoundImageFormat(Context& context, GLenum target, GLint level) {
     return Recorded(context, target, level);
 }
@@ -703,18 +729,27 @@ void SetBorder(Context& context, GLenum target, GLenum pname, const float* value
             pname == GL_TEXTURE_BORDER_COLOR ? std::clamp(values[i], 0.0f, 1.0f) : values[i];
     }
     NVEMU_HOST(glTexParameterfv)(target, GL_TEXTURE_BORDER_COLOR, border.data());
-    WhenRun(context,
-            [target, border](Context& c) { Images(c).borders[KeyFor(target, -1)] = border; });
+    WhenRun(context, [target, border](Context& c) {
+        const TextureImageKey key = KeyFor(target, -1);
+        ImageRecords& records = RecordsOf(c, key.name);
+        std::lock_guard<std::mutex> lock(records.mutex);
+        records.borders[key] = border;
+    });
 }
 
 // The border values as set, if they were set through the layer.
-const std::array<float, 4>* Border(Context& context, GLenum target) {
-    const auto& borders = Images(context).borders;
-    if (borders.empty()) {
-        return nullptr;
+std::optional<std::array<float, 4>> Border(Context& context, GLenum target) {
+    if (!AnyRecord(context, &ImageRecords::borders)) {
+        return std::nullopt;
     }
-    const auto found = borders.find(KeyFor(target, -1));
-    return found == borders.end() ? nullptr : &found->second;
+    const TextureImageKey key = KeyFor(target, -1);
+    ImageRecords& records = RecordsOf(context, key.name);
+    std::lock_guard<std::mutex> lock(records.mutex);
+    const auto found = records.borders.find(key);
+    if (found == records.borders.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 bool IsBorder(GLenum pname) {
@@ -727,7 +762,7 @@ bool IsBorder(GLenum pname) {
 bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
     return context != nullptr &&
            (pname == GL_TEXTURE_BORDER_VALUES_NV ||
-            (pname == GL_TEXTURE_BORDER_COLOR && Border(*context, target) != nullptr));
+            (pname == GL_TEXTURE_BORDER_COLOR && Border(*context, target).has_value()));
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
@@ -771,9 +806,9 @@ void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
 // Both border names read the values as set; integers as signed normalised values.
 void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
     Context* context = Emulating();
-    const std::array<float, 4>* border =
-        context != nullptr && IsBorder(pname) ? Border(*context, target) : nullptr;
-    if (border != nullptr) {
+    const std::optional<std::array<float, 4>> border =
+        context != nullptr && IsBorder(pname) ? Border(*context, target) : std::nullopt;
+    if (border) {
         for (int i = 0; i < 4; ++i) {
             const double v = std::clamp(static_cast<double>((*border)[i]), -1.0, 1.0);
             params[i] = static_cast<GLint>(std::lround((v * 4294967295.0 - 1.0) / 2.0));
@@ -787,9 +822,9 @@ void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
 
 void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
     Context* context = Emulating();
-    const std::array<float, 4>* border =
-        context != nullptr && IsBorder(pname) ? Border(*context, target) : nullptr;
-    if (border != nullptr) {
+    const std::optional<std::array<float, 4>> border =
+        context != nullptr && IsBorder(pname) ? Border(*context, target) : std::nullopt;
+    if (border) {
         std::copy(border->begin(), border->end(), params);
         return;
     }
@@ -811,10 +846,86 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
                 }
             }
         };
-        forget(Images(*context).nvImages);
-        forget(Images(*context).borders);
+        ImageRecords& records = *Images(*context).shared;
+        std::lock_guard<std::mutex> lock(records.mutex);
+        forget(records.nvImages);
+        forget(records.borders);
     }
     NVEMU_HOST(glDeleteTextures)(n, textures);
+}
+
+// The host makes the levels below the base level in the base's host format: they are of its
+// NV format too (or of none).
+void glGenerateMipmap(GLenum target) {
+    NVEMU_HOST(glGenerateMipmap)(target);
+    Context* context = Emulating();
+    if (context == nullptr || FindTextureTarget(target) == nullptr || !HasNvImages(*context)) {
+        return;
+    }
+    GLint base = 0;
+    NVEMU_HOST(glGetTexParameteriv)(target, GL_TEXTURE_BASE_LEVEL, &base);
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    for (int face = 0; face < (cube ? 6 : 1); ++face) {
+        const GLenum image = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+        const NvFormat* nv = Recorded(*context, image, base);
+        for (GLint level = base + 1; level < base + 32; ++level) {
+            GLint width = 0;
+            NVEMU_HOST(glGetTexLevelParameteriv)(image, level, GL_TEXTURE_WIDTH, &width);
+            if (width <= 0) {
+                break;
+            }
+            Record(*context, image, level, nv);
+        }
+    }
+}
+
+void glGenerateMipmapEXT(GLenum target) {
+    glGenerateMipmap(target);
+}
+
+namespace {
+
+// glTexStorage in an NV format: the host's storage in its host format, each level noted.
+template <typename F> void TexStorage(GLenum target, GLsizei levels, GLenum internal, F send) {
+    Context* context = Emulating();
+    const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
+    if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
+        !CompanionActive(*context, kTextureShader3Companion)) {
+        nv = nullptr; // the host's to refuse
+    }
+    send(nv != nullptr ? nv->host : internal);
+    if (context == nullptr || FindTextureTarget(target) == nullptr ||
+        (nv == nullptr && !HasNvImages(*context))) {
+        return; // the layer notes the targets its fetches read
+    }
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    for (int face = 0; face < (cube ? 6 : 1); ++face) {
+        const GLenum image = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+        for (GLsizei level = 0; level < levels && level < 32; ++level) {
+            Record(*context, image, level, nv);
+        }
+    }
+}
+
+} // namespace
+
+void glTexStorage1D(GLenum target, GLsizei levels, GLenum internal, GLsizei width) {
+    TexStorage(target, levels, internal, [&](GLenum f) {
+        NVEMU_HOST(glTexStorage1D)(target, levels, f, width);
+    });
+}
+
+void glTexStorage2D(GLenum target, GLsizei levels, GLenum internal, GLsizei width, GLsizei height) {
+    TexStorage(target, levels, internal, [&](GLenum f) {
+        NVEMU_HOST(glTexStorage2D)(target, levels, f, width, height);
+    });
+}
+
+void glTexStorage3D(GLenum target, GLsizei levels, GLenum internal, GLsizei width, GLsizei height,
+                    GLsizei depth) {
+    TexStorage(target, levels, internal, [&](GLenum f) {
+        NVEMU_HOST(glTexStorage3D)(target, levels, f, width, height, depth);
+    });
 }
 
 void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,

@@ -215,6 +215,68 @@ TEST_F(TextureShaderOnDriver, SignedBytesConvertByTheNvRule) {
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
+// glGenerateMipmap of an NV image makes levels of the same NV format (the host makes them in
+// its host format), and of a host image levels of the host's.
+TEST_F(TextureShaderOnDriver, GeneratedMipmapsOfAnNvImageAreOfItsFormat) {
+    using GenerateMipmap = void(APIENTRY*)(GLenum);
+    const auto generate = reinterpret_cast<GenerateMipmap>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGenerateMipmap")));
+    ASSERT_NE(generate, nullptr);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const float dsdt[8] = {0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_NV, 2, 2, 0, GL_DSDT_NV, GL_FLOAT, dsdt);
+    generate(GL_TEXTURE_2D);
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    GLint internal = 0, ds = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_DS_SIZE_NV, &ds);
+    EXPECT_EQ(internal, GLint(GL_DSDT8_NV));
+    EXPECT_EQ(ds, 8);
+    float back[2] = {9, 9};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_DSDT_NV, GL_FLOAT, back);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    EXPECT_NEAR(back[0], 0.5f, 1 / 127.0f);
+    EXPECT_NEAR(back[1], -0.5f, 1 / 127.0f);
+    // The same texture as a host image again: its generated levels are the host's.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_FLOAT, nullptr);
+    generate(GL_TEXTURE_2D);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GLint(GL_RGBA8));
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+// glTexStorage in an NV format gives every level that format, which sub-images then fill.
+TEST_F(TextureShaderOnDriver, TexStorageInAnNvFormatHoldsItAtEveryLevel) {
+    using TexStorage2D = void(APIENTRY*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+    const auto storage = reinterpret_cast<TexStorage2D>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glTexStorage2D")));
+    ASSERT_NE(storage, nullptr);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    storage(GL_TEXTURE_2D, 2, GL_SIGNED_HILO16_NV, 2, 2);
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    for (GLint level = 0; level < 2; ++level) {
+        GLint internal = 0, hi = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HI_SIZE_NV, &hi);
+        EXPECT_EQ(internal, GLint(GL_SIGNED_HILO16_NV)) << level;
+        EXPECT_EQ(hi, 16) << level;
+    }
+    const float hilo[2] = {-0.5f, 0.25f};
+    glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_HILO_NV, GL_FLOAT, hilo);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    float back[2] = {9, 9};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_HILO_NV, GL_FLOAT, back);
+    EXPECT_NEAR(back[0], -0.5f, 1 / 32767.0f);
+    EXPECT_NEAR(back[1], 0.25f, 1 / 32767.0f);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TextureShaderOnDriver, NvFormatErrors) {
     GLuint name = 0;
     glGenTextures(1, &name);
