@@ -64,6 +64,17 @@ void NoteCreatedContext(void* created, void* share) {
     group = shared;
 }
 
+void ShareListsFromNowOn(void* handle, void* share) {
+    NoteCreatedContext(handle, share);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    auto found = Contexts().find(handle);
+    if (found != Contexts().end()) {
+        const ShareGroup& group = ShareGroups()[handle];
+        found->second->vertexProgram.objects = group.programs;
+        found->second->textureShader.images.shared = group.images;
+    }
+}
+
 void MadeCurrent(void* handle) {
     Context* previous = tCurrent;
     Context* next = nullptr;

@@ -70,6 +70,7 @@ void InitialiseContext(Context& context) {
     LimitToHost(context.core.attribs, GL_MAX_ATTRIB_STACK_DEPTH);
     LimitToHost(context.core.clientAttribs, GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     context.core.listRebase.enabled = settings.listRebase;
+    context.core.textBatch.enabled = settings.textBatch;
     if (settings.verbose)
         ReportOffers(context, reasons, extensions, units);
     EachActiveModule(context, &Module::initialise);

@@ -5,6 +5,7 @@
 #include "../core/active_modules.h"
 #include "../core/display_list.h"
 #include "../core/draw_validation.h"
+#include "../core/glyph_lists.h"
 #include "../core/hooks.h"
 #include "../core/state_calls.h"
 #include "../host/host_table.h"
@@ -28,8 +29,10 @@
 #define NVEMU_MATRIX(name, params, args)                                                           \
     NVEMU_EXPORT void APIENTRY name params {                                                       \
         NVEMU_HOST(name) args;                                                                     \
-        if (nvemu::Context* context = nvemu::CurrentContext())                                     \
+        if (nvemu::Context* context = nvemu::CurrentContext()) {                                   \
             ++context->core.matrixSerial;                                                          \
+            nvemu::GlyphCommandCompiled(context);                                                  \
+        }                                                                                          \
     }
 #define NVEMU_RASTER(name, params, args)                                                           \
     NVEMU_EXPORT void APIENTRY name params {                                                       \
@@ -37,6 +40,7 @@
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE)                                                  \
             nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
+        nvemu::GlyphCommandCompiled(context);                                                      \
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \

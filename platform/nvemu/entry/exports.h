@@ -16,8 +16,11 @@ namespace nvemu {
 // The exported functions of the intercepted entry points by name, ended by {nullptr, nullptr}.
 extern const ProcEntry kLayerProcs[];
 
-// The layer's function of that name for the current context (an emulated extension's where it
-// is active, an intercepted entry point's), or null: the rest is the host's to hand out.
+// The layer's function of that name for the current context, or null: the rest is the host's to
+// hand out. An emulated extension's entry point where the extension is active, or an intercepted
+// entry point's exported function.
+void (*EmulatedProcAddress(const char* name))();
+void (*InterceptedProcAddress(const char* name))();
 void (*LayerProcAddress(const char* name))();
 
 } // namespace nvemu

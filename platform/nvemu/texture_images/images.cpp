@@ -7,6 +7,7 @@
 #include "../core/context.h"
 #include "../core/display_list.h"
 #include "../core/hooks.h"
+#include "../core/layer_entry_points.h"
 #include "../host/host_table.h"
 
 #include <algorithm>
@@ -928,21 +929,22 @@ void glTexStorage3D(GLenum target, GLsizei levels, GLenum internal, GLsizei widt
     });
 }
 
-void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
-                     GLsizei depth, GLint border, GLenum format, GLenum type,
-                     const GLvoid* pixels) {
+void APIENTRY glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width,
+                              GLsizei height, GLsizei depth, GLint border, GLenum format,
+                              GLenum type, const GLvoid* pixels) {
     glTexImage3D(target, level, static_cast<GLint>(internal), width, height, depth, border, format,
                  type, pixels);
 }
 
-void glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
-                        GLsizei height, GLsizei depth, GLenum format, GLenum type,
-                        const GLvoid* pixels) {
+void APIENTRY glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z,
+                                 GLsizei width, GLsizei height, GLsizei depth, GLenum format,
+                                 GLenum type, const GLvoid* pixels) {
     glTexSubImage3D(target, level, x, y, z, width, height, depth, format, type, pixels);
 }
 
-void glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
-                            GLint x, GLint y, GLsizei width, GLsizei height) {
+void APIENTRY glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                     GLint zoffset, GLint x, GLint y, GLsizei width,
+                                     GLsizei height) {
     glCopyTexSubImage3D(target, level, xoffset, yoffset, zoffset, x, y, width, height);
 }
 
@@ -972,9 +974,10 @@ void glPixelTransferi(GLenum pname, GLint param) {
 
 extern const ProcEntry kTextureShader2Procs[];
 const ProcEntry kTextureShader2Procs[] = {
-    {"glTexImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexImage3DEXT)},
-    {"glTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexSubImage3DEXT)},
-    {"glCopyTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glCopyTexSubImage3DEXT)},
+    {"glTexImage3DEXT", CheckedProc<PFNGLTEXIMAGE3DEXTPROC>(&hooks::glTexImage3DEXT)},
+    {"glTexSubImage3DEXT", CheckedProc<PFNGLTEXSUBIMAGE3DEXTPROC>(&hooks::glTexSubImage3DEXT)},
+    {"glCopyTexSubImage3DEXT",
+     CheckedProc<PFNGLCOPYTEXSUBIMAGE3DEXTPROC>(&hooks::glCopyTexSubImage3DEXT)},
     {nullptr, nullptr},
 };
 

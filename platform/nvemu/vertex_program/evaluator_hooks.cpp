@@ -96,7 +96,7 @@ std::vector<T> PackedPoints(const T* points, GLint ustride, GLint uorder, GLint 
 
 template <typename T>
 void Map1(GLenum target, T u1, T u2, GLint stride, GLint order, const T* points,
-          void (*map)(GLenum, T, T, GLint, GLint, const T*)) {
+          void(APIENTRY* map)(GLenum, T, T, GLint, GLint, const T*)) {
     Context* context = CurrentContext();
     bool two = false;
     int index = AttribMapIndex(context, target, &two);
@@ -120,7 +120,7 @@ void Map1(GLenum target, T u1, T u2, GLint stride, GLint order, const T* points,
 template <typename T>
 void Map2(GLenum target, T u1, T u2, GLint ustride, GLint uorder, T v1, T v2, GLint vstride,
           GLint vorder, const T* points,
-          void (*map)(GLenum, T, T, GLint, GLint, T, T, GLint, GLint, const T*)) {
+          void(APIENTRY* map)(GLenum, T, T, GLint, GLint, T, T, GLint, GLint, const T*)) {
     Context* context = CurrentContext();
     bool two = false;
     int index = AttribMapIndex(context, target, &two);

@@ -139,6 +139,23 @@ INSTANTIATE_TEST_SUITE_P(
         return "Case" + std::to_string(info.index);
     });
 
+TEST(Settings, TheTextBatchHasAKnobOfItsOwn) {
+    const struct {
+        const char* value;
+        bool textBatch, problem;
+    } cases[] = {{"1", false, false},
+                 {"on", false, false},
+                 {"0", true, false},
+                 {"", true, false},
+                 {"maybe", true, true}};
+    for (const auto& c : cases) {
+        Settings settings = Read({{"NVEMU_NO_TEXT_BATCH", c.value}});
+        EXPECT_EQ(settings.textBatch, c.textBatch) << c.value;
+        EXPECT_TRUE(settings.listRebase) << c.value;
+        EXPECT_EQ(settings.problems.size(), c.problem ? 1u : 0u) << c.value;
+    }
+}
+
 TEST(Settings, EveryValueNotUnderstoodHasItsOwnLine) {
     Settings settings = Read({{"NVEMU_MAX_TEXTURE_UNITS", "many"},
                               {"NVEMU_NO_LIST_REBASE", "maybe"},

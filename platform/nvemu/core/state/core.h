@@ -4,6 +4,7 @@
 
 #include "../list_ranges.h"
 #include "../settings.h"
+#include "text.h"
 
 #include <GL/gl.h>
 
@@ -66,6 +67,9 @@ struct CoreState {
     unsigned matrixSerial = 1;
     // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
     ListRebaseState listRebase;
+    // The glyph of the list being defined, and the strings drawn as one batch (text_batch.h).
+    GlyphDefinition glyphDefinition;
+    TextBatchState textBatch;
 };
 
 } // namespace nvemu
