@@ -8,7 +8,7 @@ for pkg in xvfb xdotool imagemagick fonts-liberation libxtst-dev xauth cmake g++
     libgtest-dev libgmock-dev libbenchmark-dev libgl-dev libglx-dev libglu1-mesa-dev \
     libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libgl1-mesa-dri \
     mesa-utils piglit glmark2-x11 libsdl2-dev libglew-dev freeglut3-dev \
-    mingw-w64 wine wine64; do
+    mingw-w64 wine wine64 dpkg-dev groff-base; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -44,7 +44,7 @@ contents)
         usr/lib32/libnvemu.so.1 usr/lib32/nvemu-run/libGL.so.1 \
         usr/share/attenuation/decal.tga "usr/share/attenuation/vertex program.txt" \
         usr/share/doc/attenuation/README.md usr/share/doc/attenuation/nvemu.md \
-        usr/share/man/man1/nvemu-run.1.gz; do
+        usr/share/man/man1/nvemu-run.1.gz usr/share/bash-completion/completions/nvemu-run; do
         grep -qxF "$file" "$scratch/files" || fail "the package has no $file"
     done
     readelf -d "$root/usr/lib/libnvemu.so.1" | grep -q 'SONAME.*\[libnvemu\.so\.1\]' ||
@@ -90,8 +90,9 @@ nvemu_run)
     if [ -n "$loader32" ]; then
         "$root/usr/bin/nvemu-run" "$loader32" layer "$scratch/picture.rgba"
     fi
-    MANWIDTH=80 man -l "$root/usr/share/man/man1/nvemu-run.1.gz" 2>/dev/null | col -b |
-        grep -q "nvemu-run - run a program with the NV extension layer" || fail "man page"
+    zcat "$root/usr/share/man/man1/nvemu-run.1.gz" | groff -man -Tascii 2>/dev/null |
+        sed 's/.\x08//g' | grep -q "nvemu-run - run a program with the NV extension layer" ||
+        fail "the installed manual page"
     "$root/usr/bin/imgtool" info "$root/usr/share/attenuation/decal.tga" >/dev/null ||
         fail "imgtool info on the installed decal"
     ;;

@@ -1,10 +1,11 @@
 #!/bin/sh
 # nvemu-run(1) renders without a warning and documents the options and settings the usage
-# lists, no more and no fewer.
-# Usage: man_page.sh NVEMU_RUN PAGE
+# lists, no more and no fewer; the bash completion offers the same options.
+# Usage: man_page.sh NVEMU_RUN PAGE COMPLETION
 set -eu
 launcher=$1
 page=$2
+completion=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -22,11 +23,18 @@ sed -n 's/^ \{2,6\}\(-[-a-z]*\)\(, \(--[a-z]*\)\)\{0,1\}  .*/\1 \3/p' "$scratch/
     tr ' ' '\n' | sed '/^$/d' | sort -u >"$scratch/help_options"
 sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\.TP/{n;p;};}' "$page" | grep -o '\\-\(\\-\)\{0,1\}[a-z]*' |
     tr -d '\\' | sort -u >"$scratch/page_options"
+sed -n "s/.*compgen -W '\\([^']*\\)'.*/\\1/p" "$completion" | tr ' ' '\n' | sed '/^$/d' |
+    sort -u >"$scratch/completion_options"
 # The settings: NVEMU_ names in the usage and in the page's ENVIRONMENT items.
 grep -o '^ *NVEMU_[A-Z_]*' "$scratch/help" | tr -d ' ' | sort -u >"$scratch/help_settings"
 sed -n '/^\.SH ENVIRONMENT/,/^\.SH /{/^\.TP/{n;p;};}' "$page" | grep -o 'NVEMU_[A-Z_]*' |
     sort -u >"$scratch/page_settings"
 
+if ! diff "$scratch/help_options" "$scratch/completion_options" >"$scratch/diff"; then
+    echo "the usage's options (<) and the completion's (>) differ:" >&2
+    cat "$scratch/diff" >&2
+    exit 1
+fi
 status=0
 for what in options settings; do
     if [ ! -s "$scratch/help_$what" ]; then

@@ -1,9 +1,12 @@
 # The extension layer as opengl32.dll, to sit beside a program's .exe: the same sources as
 # libnvemu.so, with the WGL hooks and the Windows host in place of the GLX ones, exporting exactly
 # the names of the system's opengl32 (those it does not define forward to the system DLL).
-file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-# The Linux seams (glx_*, linux_*) and the launcher belong to libnvemu.so.
-list(FILTER _sources EXCLUDE REGEX "/(launcher/.*|(glx|linux)_[^/]*\\.cpp)$")
+file(GLOB_RECURSE _sources RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+# The Linux seams (glx_*, linux_*) and the launcher belong to libnvemu.so. Matched on the paths
+# inside the layer's folder: a checkout in a folder named launcher/ keeps its sources.
+list(FILTER _sources EXCLUDE REGEX "^launcher/|(^|/)(glx|linux)_[^/]*\\.cpp$")
+list(TRANSFORM _sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 add_library(opengl32_objects OBJECT ${_sources})
 target_include_directories(opengl32_objects PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
