@@ -4,6 +4,7 @@
 #include "context_setup.h"
 #include "display_list.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "../host/host_table.h"
 
 #include <map>
@@ -106,8 +107,10 @@ void MadeCurrent(void* handle) {
     }
     if (created)
         InitialiseContext(*next);
-    if (next != nullptr && next != previous)
+    if (next != nullptr && next != previous) {
+        HostStateChanged(*next);
         hooks::InvalidateHost(*next);
+    }
 }
 
 void ForgetContext(void* handle) {

@@ -74,6 +74,11 @@ void InitialiseContext(Context& context) {
     if (settings.verbose)
         ReportOffers(context, reasons, extensions, units);
     EachActiveModule(context, &Module::initialise);
+    AnyActiveModule(context, [&](const Module& module) {
+        if (module.validate != nullptr)
+            context.core.validators[context.core.validatorCount++] = module.validate;
+        return false;
+    });
 }
 
 } // namespace nvemu

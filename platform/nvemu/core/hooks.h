@@ -13,6 +13,7 @@ namespace hooks {
 #define NVEMU_HOOK(ret, name, params, args) ret name params;
 #define NVEMU_BOUND_PROGRAM(name, params, args)
 #define NVEMU_UNLESS_HANDLED(name, params, args, handler)
+#define NVEMU_NOTED(name, params, args, note)
 #include "../tables/entry_points.def"
 
 // What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (entry/arb_hooks.cpp,

@@ -6,6 +6,7 @@
 #include "draw_validation.h"
 #include "glyph_lists.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "list_rebase.h"
 #include "text_batch.h"
 #include "../host/host_table.h"
@@ -18,11 +19,6 @@ namespace {
 // A called list runs now, inside Begin/End too, and is not being compiled.
 bool Runs(Context* context) {
     return context != nullptr && context->core.listMode == 0;
-}
-
-void MatrixChanged() {
-    if (Context* context = tCurrent)
-        ++context->core.matrixSerial;
 }
 
 } // namespace
@@ -38,7 +34,9 @@ void glCallList(GLuint list) {
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
-    MatrixChanged();
+    // A host list may hold any state change.
+    if (context != nullptr)
+        HostStateChanged(*context);
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
         InvalidateHost(*context);
@@ -57,7 +55,9 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     if (context == nullptr || (!TryBatchedCallLists(*context, n, type, lists) &&
                                !TryRebasedCallLists(*context, n, type, lists)))
         NVEMU_HOST(glCallLists)(n, type, lists);
-    MatrixChanged();
+    // A host list may hold any state change.
+    if (context != nullptr)
+        HostStateChanged(*context);
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
         InvalidateHost(*context);

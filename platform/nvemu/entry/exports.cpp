@@ -1,5 +1,8 @@
 // The exported functions of the intercepted entry points, generated from entry_points.def.
 
+// The system's prototypes check each exported function's type.
+#define GL_GLEXT_PROTOTYPES
+
 #include "exports.h"
 
 #include "../core/active_modules.h"
@@ -7,6 +10,7 @@
 #include "../core/draw_validation.h"
 #include "../core/glyph_lists.h"
 #include "../core/hooks.h"
+#include "../core/host_changes.h"
 #include "../core/state_calls.h"
 #include "../host/host_table.h"
 
@@ -52,6 +56,13 @@
     NVEMU_EXPORT void APIENTRY name params {                                                       \
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
+    }
+#define NVEMU_NOTED(name, params, args, note)                                                      \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
+        NVEMU_HOST(name) args;                                                                     \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        nvemu::hooks::note(context);                                                               \
+        nvemu::GlyphCommandCompiled(context);                                                      \
     }
 #include "../tables/entry_points.def"
 

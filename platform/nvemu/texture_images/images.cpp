@@ -7,6 +7,7 @@
 #include "../core/context.h"
 #include "../core/display_list.h"
 #include "../core/hooks.h"
+#include "../core/host_changes.h"
 #include "../core/layer_entry_points.h"
 #include "../host/host_table.h"
 
@@ -447,6 +448,7 @@ template <typename F>
 void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
               GLsizei depth, GLenum format, GLenum type, const GLvoid* pixels, F send,
               bool forward) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(static_cast<GLenum>(internal)) : nullptr;
     if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
@@ -578,6 +580,7 @@ void glTexSubImage3D(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsi
 
 void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
                       GLint border) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (CopyRefused(nv)) {
@@ -592,6 +595,7 @@ void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLin
 
 void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
                       GLsizei height, GLint border) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (CopyRefused(nv)) {
@@ -767,6 +771,7 @@ bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    TextureObjectsChanged();
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -775,6 +780,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
 }
 
 void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+    TextureObjectsChanged();
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -783,6 +789,7 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 }
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (SetsNvBorder(context, target, pname)) {
         float values[4];
@@ -796,6 +803,7 @@ void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
 }
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (SetsNvBorder(context, target, pname)) {
         SetBorder(*context, target, pname, params);
@@ -835,6 +843,8 @@ void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
 }
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
+    TextureObjectsChanged();
+    hooks::TextureBindingsChanged(CurrentContext());
     Context* context = CurrentContext();
     if (context != nullptr && n > 0 && textures != nullptr) {
         const auto forget = [n, textures](auto& records) {
