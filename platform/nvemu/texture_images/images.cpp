@@ -869,6 +869,7 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
 // NV format too (or of none).
 void glGenerateMipmap(GLenum target) {
     NVEMU_HOST(glGenerateMipmap)(target);
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (context == nullptr || FindTextureTarget(target) == nullptr || !HasNvImages(*context)) {
         return;
@@ -898,6 +899,7 @@ namespace {
 
 // glTexStorage in an NV format: the host's storage in its host format, each level noted.
 template <typename F> void TexStorage(GLenum target, GLsizei levels, GLenum internal, F send) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
