@@ -9,7 +9,6 @@
 // so every draw inside sees the state of its own place in the list.
 
 #include "context.h"
-#include "../compile/texture_shader/stage_rules.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -28,15 +27,6 @@ inline bool ListCompiling(const Context* context) {
 // and now as well for GL_COMPILE_AND_EXECUTE. False (nothing taken) when no list is being
 // compiled or the layer has nothing active in the context; the caller then runs it as usual.
 bool TakeIntoList(Context& context, std::function<void()> command);
-
-// The values a glTexEnv*v call reads for `pname`, copied for a list (the rest zero).
-template <typename T> std::array<T, 4> TexEnvValues(GLenum pname, const T* params) {
-    const int count = pname == GL_TEXTURE_ENV_COLOR ? 4 : TextureShaderValueCount(pname);
-    std::array<T, 4> values{};
-    for (int i = 0; i < count && params != nullptr; ++i)
-        values[i] = params[i];
-    return values;
-}
 
 // glNewList/glEndList, after the host's: start and finish the layer's record of the list.
 void ListBegun(Context& context, GLuint list, GLenum mode);
