@@ -12,13 +12,16 @@
 #include "../host/host_table.h"
 
 #include <cstring>
+#include <string>
 
 namespace nvemu {
 
 namespace {
 
+// Compiles the program for `key` into the cache, which may drop programs used longest ago.
 GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
-    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, GenerateFragmentProgram(key));
+    const std::string text = GenerateFragmentProgram(key);
+    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, text);
     // Bound now; a program the host rejected is deleted, which leaves none bound.
     state.bound = id;
     state.boundKnown = true;
@@ -26,7 +29,10 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
     state.uploadedLocals = 0;
-    return id;
+    return state.cache.Insert(key, id, EstimatedHostBytes(text),
+                              [](const FragmentKey&, GLuint old) {
+                                  NVEMU_HOST(glDeleteProgramsARB)(1, &old);
+                              });
 }
 
 // Sets the bound program's local parameter `index` unless it holds `value` already.
@@ -209,7 +215,7 @@ bool ValidateFragment(Context& context) {
         const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
-            state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));
+            state.program = entry ? entry->program : Compile(state, key);
             state.key = key;
             state.haveKey = true;
         }
