@@ -10,6 +10,7 @@
 #include "../core/host_changes.h"
 #include "../core/host_program.h"
 #include "../host/host_table.h"
+#include "../texture_images/image_hooks.h"
 
 #include <cstring>
 #include <string>
@@ -85,7 +86,7 @@ bool FixedFunctionNeedsProgram(Context& context) {
     for (int i = 0; i < units; ++i) {
         noneMode = noneMode || state.conventional.envMode[i] == GL_NONE;
     }
-    const bool nvImages = !context.textureShader.images.nvImages.empty();
+    const bool nvImages = HasNvImages(context);
     if (!noneMode && !nvImages) {
         return false;
     }
@@ -164,6 +165,11 @@ bool ValidateFragment(Context& context) {
             state.dirty = true;
         }
     }
+    if (combinersOn && HasFloatImages(context) &&
+        !(state.conventional.unclamped & kUnclampedTextures)) {
+        state.conventional.unclamped |= kUnclampedTextures;
+        state.dirty = true;
+    }
     if (fixedFunction) {
         const bool colorSum = FixedFunctionColorSum();
         if (colorSum != state.fixedFunctionColorSum) {
@@ -186,7 +192,7 @@ bool ValidateFragment(Context& context) {
         // it holds. Only the layer's own records can say so, so without them nothing is asked.
         // In place of fixed function, the environment also needs the host formats' base.
         GLenum formats[kMaxFragmentUnits] = {};
-        if (fixedFunction || !context.textureShader.images.nvImages.empty()) {
+        if (fixedFunction || HasNvImages(context)) {
             ConventionalFormats(context, formats, fixedFunction);
         }
         if (std::memcmp(formats, state.conventional.conventionalFormat, sizeof formats) != 0) {
