@@ -31,6 +31,9 @@ bool TakeIntoList(Context& context, std::function<void()> command);
 // glNewList/glEndList, after the host's: start and finish the layer's record of the list.
 void ListBegun(Context& context, GLuint list, GLenum mode);
 void ListEnded(Context& context);
+// The compilation over for the whole layer: the record above and what else noted the list's
+// definition (core/list_calls.cpp).
+void ListCompilationEnded(Context& context);
 
 // A draw (or a call of a host list, which may draw) compiled into the list: the host part it
 // is in is validated when the list runs.
