@@ -2,6 +2,7 @@
 
 #include "compatibility.h"
 #include "context.h"
+#include "context_registry.h"
 #include "extension_string.h"
 #include "glyph_lists.h"
 #include "list_names.h"
@@ -238,6 +239,16 @@ void TextBatchListsReplaced(Context& context, GLuint first, GLsizei count) {
             string.glyphs.clear();
             string.lastUse = 0;
         }
+}
+
+void TextBatchLeavingContext(const void* next) {
+    Context* context = tCurrent;
+    if (context == nullptr || context->glxContext == next || context->core.inBeginEnd)
+        return;
+    for (CachedString& string : context->core.textBatch.strings)
+        if (string.list != 0)
+            NVEMU_HOST(glDeleteLists)(string.list, 1);
+    context->core.textBatch.strings.clear();
 }
 
 unsigned long BatchedStrings() {

@@ -176,9 +176,8 @@ TEST_F(CombinersOnDriver, RandomSetUpsMatchTheCombinerEquations) {
 // fragment colours beyond it reach the combiners clamped. One stage halves its input: 4 and 3
 // give 0.5, where unclamped they would give 2 and 1.5, clamped to 1 by the stage.
 TEST_F(CombinersOnDriver, RegistersClampFloatTexelsAndUnclampedColours) {
-    using ClampColor = void(APIENTRY*)(GLenum, GLenum);
-    const auto clampColor = reinterpret_cast<ClampColor>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glClampColor")));
+    PFNGLCLAMPCOLORPROC clampColor = nullptr;
+    fragment_gl::Fetch(clampColor, "glClampColor");
     ASSERT_NE(clampColor, nullptr);
     const auto halve = [this](GLenum input) {
         procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_A_NV, input,
