@@ -194,7 +194,8 @@ bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid*
         LearnHost(context, state);
     GLint base = 0;
     NVEMU_HOST(glGetIntegerv)(GL_LIST_BASE, &base);
-    if (!CallListsNames(static_cast<GLuint>(base), n, type, lists, state.names) ||
+    if ((type == GL_FLOAT && !WholeFloatIds(n, lists)) ||
+        !CallListsNames(static_cast<GLuint>(base), n, type, lists, state.names) ||
         !FindGlyphs(*state.store, state.names.data(), state.names.size(), state.glyphs))
         return false;
     GLboolean valid = GL_FALSE;
