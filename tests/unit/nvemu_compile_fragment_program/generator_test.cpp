@@ -843,4 +843,45 @@ TEST(GeneratedCombiners, SignedValuesAreStillClampedByUnsignedMappings) {
     EXPECT_NEAR(result.color[2], 0.25f, 1e-5) << text;
 }
 
+TEST(GeneratedCombiners, AFinalTermKnownToBeZeroAddsNothing) {
+    // The final combiner's A B + (1 - A) C is zero, so the colour is D: spare0, the product of
+    // texture 0 and constant colour 0, or (expanded) the same in [-1, 1], which must still clamp.
+    const struct {
+        const char* what;
+        GLenum finalA, finalAMapping, finalC;
+        GLenum spareMapping;
+        const char* colour; // the one instruction that gives the colour, if it is one
+    } cases[] = {
+        {"A, B and C zero", GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV,
+         "MUL result.color.xyz, T0, CC0;"},
+        {"A one, B zero", GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_PRIMARY_COLOR_NV,
+         GL_UNSIGNED_IDENTITY_NV, "MUL result.color.xyz, T0, CC0;"},
+        {"signed D", GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_ZERO, GL_EXPAND_NORMAL_NV, nullptr},
+    };
+    for (const auto& c : cases) {
+        CombinerSettings s;
+        Stages(s, 1);
+        In(s, 0, GL_RGB, GL_VARIABLE_A_NV, GL_TEXTURE0_ARB, c.spareMapping, GL_RGB);
+        In(s, 0, GL_RGB, GL_VARIABLE_B_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+        Out(s, 0, GL_RGB, GL_SPARE0_NV, GL_DISCARD_NV, GL_DISCARD_NV);
+        Fin(s, GL_VARIABLE_A_NV, c.finalA, c.finalAMapping);
+        Fin(s, GL_VARIABLE_B_NV, GL_ZERO);
+        Fin(s, GL_VARIABLE_C_NV, c.finalC);
+        Fin(s, GL_VARIABLE_D_NV, GL_SPARE0_NV);
+        nvemu::ConventionalState conv;
+        conv.textureEnables[0] = nvemu::kEnable2D;
+        const std::string text = nvemu::GenerateFragmentProgram(CombinerKey(s, conv));
+        EXPECT_EQ(CountOpcode(text, "ADD"), 0) << c.what << "\n" << text;
+        if (c.colour != nullptr) {
+            EXPECT_NE(text.find(c.colour), std::string::npos) << c.what << "\n" << text;
+        }
+        Random random{777};
+        for (int sample = 0; sample < 32; ++sample) {
+            nvemu_test::FragmentInputs in = nvemu_test::RandomFragment(random, kUnits);
+            ASSERT_NO_FATAL_FAILURE(ExpectEquations(text, nvemu_test::CombinerProgramInputs(in, s),
+                                                    s, in, c.what, sample));
+        }
+    }
+}
+
 } // namespace

@@ -75,6 +75,17 @@ const Case kCases[] = {
      "SUB A.xyz, K.y, fragment.color.primary;\nMUL D.xyz, A, fragment.texcoord[1];\n"
      "MUL B.xyz, K.w, fragment.texcoord[0];\nADD B.xyz, B, A;\nMUL result.color.xyz, B, D;\n"
      "MOV result.color.w, K.y;\n"},
+    // Only literals that give the other operand back bit for bit: x + 0 would turn -0 into +0.
+    {"MultiplyingByOneAndAddingMinusZeroCopy",
+     "MUL A.xyz, K.y, fragment.color.primary;\nADD B.xyz, A, -K.x;\nSUB C.xyz, B, K.x;\n"
+     "MUL_SAT result.color.xyz, C, K.y;\nMOV result.color.w, K.y;\n",
+     "MOV_SAT result.color.xyz, fragment.color.primary;\nMOV result.color.w, K.y;\n"},
+    {"AMultiplyByOneThenAddIsAnAdd",
+     "MAD_SAT result.color, fragment.texcoord[0], K.y, fragment.color.primary;\n",
+     "ADD_SAT result.color, fragment.texcoord[0], fragment.color.primary;\n"},
+    {"AddingZeroOrSubtractingFromZeroStays",
+     "ADD A, fragment.texcoord[0], K.x;\nSUB B, K.x, A;\nMAD result.color, B, K.x, A;\n",
+     "ADD A, fragment.texcoord[0], K.x;\nSUB B, K.x, A;\nMAD result.color, B, K.x, A;\n"},
     {"ATextureFetchKeepsItsCoordinates",
      "MOV A, fragment.texcoord[1];\nTXP B, A, texture[0], 2D;\nMOV result.color, B;\n",
      "MOV A, fragment.texcoord[1];\nTXP B, A, texture[0], 2D;\nMOV result.color, B;\n"},

@@ -951,6 +951,8 @@ void FinalCombiner(LineWriter& out, const FragmentKey& key, RegisterRanges& rang
         out.Line("LRP FA.xyz, FA, FB, FC;");
         colour = a.rgb.Within(0, 1) ? Union(b.rgb, c.rgb) : kUnknown;
     }
+    // A term known to be zero adds nothing: the other one is the colour.
+    const bool noProduct = IsConstant(colour, 0);
     if (!IsConstant(d.rgb, 0)) {
         colour = Add(colour, d.rgb);
     }
@@ -958,6 +960,8 @@ void FinalCombiner(LineWriter& out, const FragmentKey& key, RegisterRanges& rang
     const char* clamp = colour.Within(0, 1) ? "" : "_SAT";
     if (IsConstant(d.rgb, 0)) {
         out.Line("MOV%s result.color.xyz, FA;", clamp);
+    } else if (noProduct) {
+        out.Line("MOV%s result.color.xyz, FD;", clamp);
     } else {
         out.Line("ADD%s result.color.xyz, FA, FD;", clamp);
     }

@@ -506,6 +506,32 @@ void FoldSaturates(std::vector<Instruction>& program) {
     }
 }
 
+// Operations with a literal that gives back the other operand bit for bit become that operand:
+// x * 1, x + -0 and x - 0 (not x + 0, which turns -0 into +0), and a * 1 + c becomes a + c.
+// A saturate stays.
+void FoldIdentities(std::vector<Instruction>& program) {
+    for (Instruction& instruction : program) {
+        if (instruction.op == nullptr || instruction.removed || instruction.sources.size() < 2)
+            continue;
+        const std::string name = instruction.op->name;
+        std::vector<Operand>& s = instruction.sources;
+        for (size_t i = 0; i < 2; ++i) {
+            const bool identity =
+                ((name == "MUL" || name == "MAD") && IsLiteral(s[i], false, 'y')) ||
+                (name == "ADD" && IsLiteral(s[i], true, 'x')) ||
+                (name == "SUB" && i == 1 && IsLiteral(s[i], false, 'x'));
+            if (!identity)
+                continue;
+            std::vector<Operand> kept{s[1 - i]};
+            if (name == "MAD")
+                kept.push_back(s[2]);
+            instruction.op = FindOpcode(name == "MAD" ? "ADD" : "MOV");
+            s = kept;
+            break;
+        }
+    }
+}
+
 // Drops what nothing reads and narrows write masks to the components something reads.
 bool RemoveDeadCode(std::vector<Instruction>& program) {
     bool changed = false;
@@ -573,6 +599,7 @@ std::string OptimiseFragmentProgram(const std::string& text) {
         return text;
     // Each round can expose more: a narrowed mask makes a mixed copy a plain one.
     for (int round = 0; round < 4; ++round) {
+        FoldIdentities(program);
         ReuseResults(program);
         PropagateCopies(program);
         FoldSaturates(program);
