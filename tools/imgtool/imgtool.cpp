@@ -2,6 +2,7 @@
 // uncompressed 32-bit TGA that the demo reads as a decal.
 
 #include "image.h"
+#include "png.h"
 
 #include <GL/gl.h>
 
@@ -20,6 +21,7 @@ namespace {
 const char* const usage =
     "usage: imgtool info FILE\n"
     "       imgtool totga IN OUT\n"
+    "       imgtool topng IN OUT\n"
     "\n"
     "Reads a picture with the demo's image readers, which are chosen by the last three\n"
     "characters of the name: tga, bmp or pcx, all upper or all lower case.\n"
@@ -30,6 +32,11 @@ const char* const usage =
     "         pixel blue, green, red, alpha: the layout of the demo's screenshots, which the\n"
     "         demo reads as decal.tga. RGB pictures get alpha 255; the pad bytes and pad\n"
     "         pixels that BMP rows carry are dropped, so OUT is exactly width x height.\n"
+    "  topng  writes the picture's colours to OUT as a PNG, top row first, without alpha: the\n"
+    "         way to look at a screenshot, whose rows are stored bottom-up and whose alpha\n"
+    "         the frame leaves at 0 (a viewer that honours both shows it upside down and\n"
+    "         transparent). The data is stored uncompressed, byte for byte the same for the\n"
+    "         same picture.\n"
     "\n"
     "The readers append to \"Error Log.txt\" in the working directory. imgtool runs them in\n"
     "a temporary directory of its own (under $TMPDIR, else /tmp; on Windows the user's\n"
@@ -139,6 +146,40 @@ int ToTga(const char* in, const char* out) {
     return 0;
 }
 
+int ToPng(const char* in, const char* out) {
+    IMAGE image;
+    if (!LoadAside(image, in))
+        return 1;
+    if (image.width == 0 || image.height == 0 || !image.pixels) {
+        std::fprintf(stderr, "imgtool: %s holds an empty picture, which a PNG cannot hold\n", in);
+        return 1;
+    }
+    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
+    std::vector<unsigned char> rgb(std::size_t(image.width) * image.height * 3);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        // The record's rows run bottom-up.
+        const unsigned char* source =
+            image.pixels + std::size_t(image.height - 1 - y) * image.rowLength;
+        unsigned char* target = &rgb[std::size_t(y) * image.width * 3];
+        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel, target += 3)
+            std::memcpy(target, source, 3);
+    }
+    const std::vector<unsigned char> png = PngOfRgb(image.width, image.height, rgb.data());
+    std::FILE* file = std::fopen(out, "wb");
+    if (!file) {
+        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
+        return 1;
+    }
+    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    if (std::fclose(file) != 0)
+        written = false;
+    if (!written) {
+        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +187,8 @@ int main(int argc, char** argv) {
         return Info(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "totga") == 0)
         return ToTga(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "topng") == 0)
+        return ToPng(argv[2], argv[3]);
     std::fputs(usage,
                argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
                    ? stdout
