@@ -10,7 +10,7 @@
 // the machine does not favour either.
 //
 // Usage: attenuation_bench [--repeats N] [--frames N] [--warmup N] [--attribute N]
-//                          [--assets DIR] [--text single|biased|split|immediate|none]
+//                          [--assets DIR] [--text atlas|single|biased|split|immediate|none]
 //                          [--only T] [--check-pictures] [--trace-allocations N]
 
 #include <algorithm>
@@ -38,7 +38,7 @@ struct Options {
     std::string frames = "400";
     std::string warmup = "60";
     std::string attribute = "30";
-    std::string text = "single";
+    std::string text = "atlas";
     std::string traceAllocations = "0";
     std::string assets = BENCH_ASSETS_DIR;
     std::string only;
@@ -282,11 +282,25 @@ bool PicturesAgree(int t, const Picture& demo, const Picture& direct) {
             if (direct[i] + direct[i + 1] + direct[i + 2] > 30)
                 ++lit;
         }
+    // The technique's name (yellow, below the frame-rate line, whose figures differ) must be
+    // inked on the same pixels on both sides.
+    const int fpsRows = 30;
+    long inked = 0, inkDiffers = 0;
+    auto yellow = [](const Picture& p, size_t i) {
+        return p[i] > 200 && p[i + 1] > 200 && p[i + 2] < 60;
+    };
+    for (int y = fpsRows; y < textRows; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t i = (size_t(y) * width + x) * 3;
+            inked += yellow(demo, i);
+            inkDiffers += yellow(demo, i) != yellow(direct, i);
+        }
     double fraction = double(differing) / (double(width) * (height - textRows));
-    bool agree = fraction <= allowedFraction && lit > 1000;
+    bool agree = fraction <= allowedFraction && lit > 1000 && inkDiffers == 0;
     std::printf("picture %-12s %6ld pixels differ by more than %d (%.3f%%), largest "
-                "difference %d, %ld lit pixels: %s\n",
-                kNames[t], differing, tolerance, 100 * fraction, worst, lit,
+                "difference %d, %ld lit pixels, name inked on %ld pixels, %ld of them not on "
+                "both sides: %s\n",
+                kNames[t], differing, tolerance, 100 * fraction, worst, lit, inked, inkDiffers,
                 agree ? "same" : "DIFFERENT");
     return agree;
 }
@@ -556,12 +570,15 @@ int main(int argc, char** argv) {
         PrintUnexpected("direct", y);
         if (!x.ok || !y.ok || !ComparePictures(directory))
             code = 1;
-        // The demo once more with the layer's glCallLists re-expression off: its pictures,
-        // text included, must not change by a single pixel.
-        std::printf("\ndemo's pictures with NVEMU_NO_LIST_REBASE=1 against without:\n");
+        // The demo once more with the layer's text batch and glCallLists re-expression off: its
+        // pictures, text included, must not change by a single pixel.
+        std::printf("\ndemo's pictures with NVEMU_NO_TEXT_BATCH=1 NVEMU_NO_LIST_REBASE=1 "
+                    "against without:\n");
+        setenv("NVEMU_NO_TEXT_BATCH", "1", 1);
         setenv("NVEMU_NO_LIST_REBASE", "1", 1);
         snapshot.back() = directory + "/plain-";
         RunResult z = Run(demoProgram, snapshot, directory);
+        unsetenv("NVEMU_NO_TEXT_BATCH");
         unsetenv("NVEMU_NO_LIST_REBASE");
         PrintUnexpected("demo", z);
         if (!z.ok || !CompareWholePictures(directory, "demo-", "plain-"))

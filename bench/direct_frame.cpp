@@ -287,7 +287,17 @@ struct Glyph {
     int width = 0, height = 0;
     float xorig = 0, yorig = 0, advance = 0;
     std::vector<unsigned char> rows; // bottom row first, rows byte-aligned
+    int atlasX = 0;                  // its first column in the atlas
 };
+
+// The text's fragment program over the atlas: a glyph's coverage is the texture's alpha.
+const char* const kTextProgram = "!!ARBfp1.0\n"
+                                 "TEMP coverage;\n"
+                                 "TEX coverage, fragment.texcoord[0], texture[0], 2D;\n"
+                                 "SUB coverage, coverage, 0.5;\n"
+                                 "KIL coverage.wwww;\n"
+                                 "MOV result.color, fragment.color;\n"
+                                 "END\n";
 
 // The demo's font (bold, 18 pixels, fontconfig's best match for its face name) as 96 display
 // lists, glyphs 32 to 127. "single" and "biased" record one glBitmap per list; "split" records a
@@ -482,11 +492,13 @@ class DirectFrame : public FrameTarget {
         for (int i = 0; i < 4; ++i)
             fragmentPrograms_[i] =
                 CompileProgram(GL_FRAGMENT_PROGRAM_ARB, fragmentTexts[i].c_str());
-        const char* const textModes[] = {"none", "single", "split", "biased", "immediate"};
-        for (int i = 0; i < 5; ++i)
+        const char* const textModes[] = {"none", "single", "split", "biased", "immediate", "atlas"};
+        for (int i = 0; i < 6; ++i)
             if (std::strcmp(options.textMode, textModes[i]) == 0)
                 textMode_ = i;
         fontBase_ = MakeGlyphLists(textMode_ == 2, glyphs_);
+        if (textMode_ == 5)
+            MakeAtlas();
 
         // The demo's fixed state.
         glViewport(0, 0, kWidth, kHeight);
@@ -701,22 +713,102 @@ class DirectFrame : public FrameTarget {
         glCallList(textModeList_);
         char line[256];
         int length = std::snprintf(line, sizeof line, "FPS: %.2f", static_cast<double>(fps_));
-        glRasterPos2i(0, 28);
-        CallGlyphs(line, length);
+        CallGlyphs(line, length, 0, 28);
         glColor4f(1, 1, 0, 0);
         length = std::snprintf(line, sizeof line, "%s", kNames[technique_]);
-        glRasterPos2i(0, 48);
-        CallGlyphs(line, length);
+        CallGlyphs(line, length, 0, 48);
+        if (textMode_ == 5) {
+            glVertexPointer(3, GL_FLOAT, 0, cubeVertices);
+            glTexCoordPointer(2, GL_FLOAT, 0, cubeTexCoords);
+        }
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
         glPopAttrib();
     }
 
+    // Every glyph side by side in one alpha texture, a column apart.
+    void MakeAtlas() {
+        int width = 1, height = 1;
+        for (const Glyph& glyph : glyphs_) {
+            width += glyph.width + 1;
+            height = std::max(height, glyph.height);
+        }
+        std::vector<unsigned char> texels(static_cast<size_t>(width) * height, 0);
+        int x = 1;
+        for (Glyph& glyph : glyphs_) {
+            glyph.atlasX = x;
+            const int rowBytes = (glyph.width + 7) / 8;
+            for (int row = 0; row < glyph.height; ++row)
+                for (int column = 0; column < glyph.width; ++column)
+                    if ((glyph.rows[static_cast<size_t>(row) * rowBytes + column / 8] >>
+                         (7 - column % 8)) &
+                        1)
+                        texels[static_cast<size_t>(row) * width + x + column] = 255;
+            x += glyph.width + 1;
+        }
+        glGenTextures(1, &atlas_);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                     texels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        atlasWidth_ = static_cast<float>(width);
+        atlasHeight_ = static_cast<float>(height);
+        textProgram_ = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, kTextProgram);
+        quadVertices_.reserve(256 * 8);
+        quadTexCoords_.reserve(256 * 8);
+    }
+
+    // One textured draw: a quad per glyph where its glBitmap would put it, from the baseline's
+    // start at (x, y) in the text mode's coordinates (y down), in the current colour.
+    void DrawFromAtlas(const char* line, int length, int x, int y) {
+        quadVertices_.clear();
+        quadTexCoords_.clear();
+        float penX = static_cast<float>(x), penY = static_cast<float>(kHeight - y);
+        for (int i = 0; i < length; ++i) {
+            const Glyph& glyph = glyphs_[static_cast<unsigned char>(line[i]) - 32];
+            if (glyph.width > 0 && glyph.height > 0) {
+                // In window coordinates, then flipped into the text mode's.
+                const float left = std::floor(penX - glyph.xorig);
+                const float bottom = std::floor(penY - glyph.yorig);
+                const float right = left + static_cast<float>(glyph.width);
+                const float top = bottom + static_cast<float>(glyph.height);
+                const float s0 = static_cast<float>(glyph.atlasX) / atlasWidth_;
+                const float s1 = static_cast<float>(glyph.atlasX + glyph.width) / atlasWidth_;
+                const float t1 = static_cast<float>(glyph.height) / atlasHeight_;
+                const float corners[8] = {left, bottom, right, bottom, right, top, left, top};
+                const float texCoords[8] = {s0, 0, s1, 0, s1, t1, s0, t1};
+                for (int k = 0; k < 8; k += 2) {
+                    quadVertices_.push_back(corners[k]);
+                    quadVertices_.push_back(static_cast<float>(kHeight) - corners[k + 1]);
+                    quadTexCoords_.push_back(texCoords[k]);
+                    quadTexCoords_.push_back(texCoords[k + 1]);
+                }
+            }
+            penX += glyph.advance;
+        }
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        bindProgram(GL_FRAGMENT_PROGRAM_ARB, textProgram_);
+        glBindTexture(GL_TEXTURE_2D, atlas_);
+        glVertexPointer(2, GL_FLOAT, 0, quadVertices_.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, quadTexCoords_.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quadVertices_.size() / 2));
+    }
+
     // "none" keeps the text mode and the raster positions and drops only the glyphs, as the
     // demo's side does. "immediate" makes the lists' glBitmap calls itself, which this host
-    // gathers into its bitmap cache instead of drawing each glyph on its own.
-    void CallGlyphs(char* line, int length) {
+    // gathers into its bitmap cache instead of drawing each glyph on its own. "atlas" draws
+    // each line as one textured draw (the best a hand-written frame does; no raster position).
+    void CallGlyphs(char* line, int length, int x, int y) {
+        if (textMode_ == 5) {
+            DrawFromAtlas(line, length, x, y);
+            return;
+        }
+        glRasterPos2i(x, y);
         if (textMode_ == 0)
             return;
         if (textMode_ == 4) {
@@ -744,6 +836,9 @@ class DirectFrame : public FrameTarget {
     GLuint fragmentPrograms_[4] = {};
     GLuint fontBase_ = 0;
     std::vector<Glyph> glyphs_;
+    GLuint atlas_ = 0, textProgram_ = 0;
+    float atlasWidth_ = 1, atlasHeight_ = 1;
+    std::vector<float> quadVertices_, quadTexCoords_;
     GLuint textModeList_ = 0;
     GLuint sphereList_ = 0;
     GLUquadric* quadric_ = nullptr;

@@ -22,11 +22,12 @@ struct RunOptions {
     int traceAllocations = 0;
     // The same for the host's allocations.
     int traceHostAllocations = 0;
-    // "single" (one glBitmap per glyph list, called from the font's first list), "biased" (the
-    // same lists called with the base 32 below the font, by character code), "split" (two
-    // glBitmap per list), "immediate" (the same glBitmap calls made outside any list), "none" (no
-    // glyphs drawn). The demo's side knows "none" and draws its own text otherwise.
-    const char* textMode = "single";
+    // "atlas" (one textured draw a line from a texture holding every glyph), "single" (one
+    // glBitmap per glyph list, called from the font's first list), "biased" (the same lists
+    // called with the base 32 below the font, by character code), "split" (two glBitmap per
+    // list), "immediate" (the same glBitmap calls made outside any list), "none" (no glyphs
+    // drawn). The demo's side knows "none" and draws its own text otherwise.
+    const char* textMode = "atlas";
     // Direct side only: a folder whose vertex.txt and fragment<technique>.txt replace its own
     // programs (e.g. the ones the layer generated), to price programs apart from the layer.
     const char* programsDirectory = nullptr;

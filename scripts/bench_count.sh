@@ -52,7 +52,7 @@ export bin work
 runs=()
 for technique in "${techniques[@]}"; do
     for side in demo direct; do
-        for text in single none; do
+        for text in atlas none; do
             for frames in 10 40; do
                 runs+=("$side $technique $text $frames")
             done
@@ -67,7 +67,7 @@ scripts/with_xvfb.sh bash -c 'xdotool mousemove 320 240 || echo "bench_count: po
 total() { cat "$work/$1.$2.$3.$4.total"; }
 per_frame() { awk -v a="$(total "$1" "$2" "$3" 40)" -v b="$(total "$1" "$2" "$3" 10)" \
     'BEGIN {printf "%.2f", (a - b) / 30 / 1e6}'; }
-start_up() { awk -v t="$(total "$1" "$2" single 10)" -v f="$(per_frame "$1" "$2" single)" \
+start_up() { awk -v t="$(total "$1" "$2" atlas 10)" -v f="$(per_frame "$1" "$2" atlas)" \
     'BEGIN {printf "%.1f", t / 1e6 - 15 * f}'; }
 names=("texture" "pass-through" "3D texture" "gaussian")
 
@@ -76,8 +76,8 @@ echo
 echo "| technique | demo | direct | direct / demo | demo without text | direct without text | text's share of the demo's frame | start-up, demo / direct |"
 echo "|---|---|---|---|---|---|---|---|"
 for technique in "${techniques[@]}"; do
-    demo=$(per_frame demo "$technique" single)
-    direct=$(per_frame direct "$technique" single)
+    demo=$(per_frame demo "$technique" atlas)
+    direct=$(per_frame direct "$technique" atlas)
     demo_none=$(per_frame demo "$technique" none)
     direct_none=$(per_frame direct "$technique" none)
     demo_start=$(start_up demo "$technique")

@@ -4,7 +4,8 @@
 #   tour   running the demo on a private X server with real input (scripts/tour.sh)
 #   tests  everything the tests use besides: GoogleTest, clang, ImageMagick, the peer suites
 #          (piglit, glmark2), real GL loaders (SDL2, GLEW, freeglut), the Windows cross build with
-#          Wine to run it, and Debian's i386 architecture for the 32-bit builds
+#          Wine to run it, dpkg-dev and groff for the package and the man page, and Debian's
+#          i386 architecture for the 32-bit builds
 # Usage: scripts/install_deps.sh [demo|tour|tests]...   (no group: all three)
 set -euo pipefail
 
@@ -12,7 +13,7 @@ demo=(cmake g++ libgl-dev libglx-dev libglu1-mesa-dev libx11-dev libxext-dev lib
     libfontconfig-dev libgl1-mesa-dri fonts-liberation)
 tour=(xvfb xauth xdotool)
 tests=(libxtst-dev clang libgtest-dev libgmock-dev libbenchmark-dev imagemagick mesa-utils piglit
-    glmark2-x11 libsdl2-dev libglew-dev freeglut3-dev mingw-w64 wine wine64)
+    glmark2-x11 libsdl2-dev libglew-dev freeglut3-dev mingw-w64 wine wine64 dpkg-dev groff-base)
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(demo tour tests)
@@ -24,7 +25,7 @@ for group in "${groups[@]}"; do
     tour) list=("${tour[@]}") ;;
     tests) list=("${demo[@]}" "${tour[@]}" "${tests[@]}") tests_wanted=1 ;;
     -h | --help)
-        sed -n '2,8s/^# \{0,1\}//p' "$0"
+        sed -n '2,9s/^# \{0,1\}//p' "$0"
         exit 0
         ;;
     *)

@@ -2,11 +2,13 @@
 # Builds the Windows executables with mingw-w64 into build-windows/ and runs attenuation.exe under
 # Wine in run-windows/ (a copy of assets/), where it writes its log and screenshots.
 #
-# Usage: scripts/run_windows.sh [--linux-layer | --without-layer] [--32]
+# Usage: scripts/run_windows.sh [--linux-layer | --windows-layer | --without-layer] [--32]
 #                               [--here | --prefix-only] [--help]
 #   --linux-layer    (the default) Wine started through build/bin/nvemu-run: Wine's X11 driver
 #                    loads libGL.so.1 by name, and the launcher puts the Linux layer ahead of the
 #                    host's
+#   --windows-layer  the layer built as opengl32.dll beside attenuation.exe, which Wine takes
+#                    ahead of its own when told WINEDLLOVERRIDES=opengl32=n,b; no Linux layer
 #   --without-layer  the host driver alone, which lacks the NV extensions: the demo says what is
 #                    missing and ends
 #   --32             the 32-bit build (build-windows-32/, cmake/mingw-w64-i686.cmake) on Wine's
@@ -26,6 +28,7 @@ usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 for argument in "$@"; do
     case $argument in
     --linux-layer) layer=linux ;;
+    --windows-layer) layer=windows ;;
     --without-layer) layer=none ;;
     --32) bits=32 ;;
     --here) mode=here ;;
@@ -65,6 +68,7 @@ if [ "$mode" = run ]; then
     cmake -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
     targets=(attenuation imgtool)
+    [ "$layer" = windows ] && targets+=(nvemu_opengl32)
     cmake --build "$windows_build" -j "$(nproc)" --target "${targets[@]}"
     if [ "$layer" = linux ]; then
         cmake -S "$root" -B "$linux_build" >/dev/null
@@ -112,5 +116,11 @@ if [ "$bits" = 64 ]; then
 fi
 case $layer in
 linux) exec "$linux_build/bin/nvemu-run" "$wine" "$program" ;;
+windows)
+    [ -f "$(dirname "$program")/opengl32.dll" ] ||
+        { echo "no opengl32.dll beside $program (build the nvemu_opengl32 target)" >&2; exit 1; }
+    # n,b: the DLL in the program's folder first, Wine's own if there is none.
+    WINEDLLOVERRIDES="opengl32=n,b${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}" exec "$wine" "$program"
+    ;;
 *) exec "$wine" "$program" ;;
 esac

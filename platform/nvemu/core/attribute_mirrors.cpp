@@ -5,6 +5,7 @@
 #include "display_list.h"
 #include "draw_validation.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "list_rebase.h"
 #include "../host/host_table.h"
 
@@ -64,6 +65,8 @@ void glPopAttrib() {
     bool mirrored =
         Drawable(context) && MirrorPop(*context, context->core.attribs, &Module::popAttrib);
     NVEMU_HOST(glPopAttrib)();
+    if (Drawable(context))
+        HostStateChanged(*context);
     if (mirrored)
         InvalidateHost(*context);
 }
@@ -80,6 +83,8 @@ void glPopClientAttrib() {
     bool mirrored = context != nullptr && !context->core.inBeginEnd &&
                     MirrorPop(*context, context->core.clientAttribs, &Module::popClientAttrib);
     NVEMU_HOST(glPopClientAttrib)();
+    if (context != nullptr && !context->core.inBeginEnd)
+        HostStateChanged(*context);
     if (mirrored)
         InvalidateHost(*context);
 }

@@ -9,7 +9,6 @@
 #include "state/register_combiners.h"
 #include "state/texture_shader.h"
 #include "state/vertex_program.h"
-#include "../host/host_lookup.h"
 
 #include <GL/gl.h>
 

@@ -4,6 +4,7 @@
 #include "context_setup.h"
 #include "display_list.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "../host/host_table.h"
 
 #include <map>
@@ -57,6 +58,14 @@ void NoteCreatedContext(void* created, void* share) {
     group = shared;
 }
 
+void ShareListsFromNowOn(void* handle, void* share) {
+    NoteCreatedContext(handle, share);
+    std::lock_guard<std::mutex> lock(ContextsMutex());
+    auto found = Contexts().find(handle);
+    if (found != Contexts().end())
+        found->second->vertexProgram.objects = ShareGroups()[handle];
+}
+
 void MadeCurrent(void* handle) {
     Context* previous = tCurrent;
     Context* next = nullptr;
@@ -87,8 +96,10 @@ void MadeCurrent(void* handle) {
     }
     if (created)
         InitialiseContext(*next);
-    if (next != nullptr && next != previous)
+    if (next != nullptr && next != previous) {
+        HostStateChanged(*next);
         hooks::InvalidateHost(*next);
+    }
 }
 
 void ForgetContext(void* handle) {

@@ -15,6 +15,10 @@ NVEMU_THREAD_POINTER(Context, tCurrent);
 // A context was created sharing display lists (and so program objects) with `share`, or none.
 void NoteCreatedContext(void* created, void* share);
 
+// `handle` shares display lists (and so program objects) with `share` from now on, as WGL sets it
+// after creation; `handle` has made no lists or programs of its own yet.
+void ShareListsFromNowOn(void* handle, void* share);
+
 // `handle` became current on the calling thread (null: none).
 void MadeCurrent(void* handle);
 

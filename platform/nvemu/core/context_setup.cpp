@@ -8,6 +8,7 @@
 #include "extension_string.h"
 #include "module_list.h"
 #include "once_log.h"
+#include "../host/host_lookup.h"
 #include "../host/host_table.h"
 
 #include <cstdlib>
@@ -21,7 +22,8 @@ namespace {
 // context. Kept for ever: other libraries' exit handlers may still make contexts current.
 void Warn(const std::string& problem) {
     static OnceLog* warnings = new OnceLog;
-    warnings->Print(stderr, "nvemu: " + problem + "\n");
+    if (warnings->First(problem))
+        LayerMessage("nvemu: " + problem + "\n");
 }
 
 std::vector<const char*> EmulatedExtensions() {
@@ -68,9 +70,15 @@ void InitialiseContext(Context& context) {
     LimitToHost(context.core.attribs, GL_MAX_ATTRIB_STACK_DEPTH);
     LimitToHost(context.core.clientAttribs, GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     context.core.listRebase.enabled = settings.listRebase;
+    context.core.textBatch.enabled = settings.textBatch;
     if (settings.verbose)
         ReportOffers(context, reasons, extensions, units);
     EachActiveModule(context, &Module::initialise);
+    AnyActiveModule(context, [&](const Module& module) {
+        if (module.validate != nullptr)
+            context.core.validators[context.core.validatorCount++] = module.validate;
+        return false;
+    });
 }
 
 } // namespace nvemu

@@ -2,6 +2,7 @@
 
 #include "active_modules.h"
 #include "draw_validation.h"
+#include "glyph_lists.h"
 #include "../host/host_table.h"
 #include "module_list.h"
 
@@ -247,6 +248,7 @@ void BeginHostPart(Compilation& compilation) {
 } // namespace
 
 bool TakeIntoList(Context& context, std::function<void()> command) {
+    GlyphCommandCompiled(&context);
     if (!ListCompiling(&context) || !AnyModuleActive(context))
         return false;
     Compilation* compilation = CompilationOf(context);
@@ -292,6 +294,7 @@ void ListBegun(Context& context, GLuint list, GLenum mode) {
 }
 
 void ListDrawCompiled(Context& context) {
+    GlyphCommandCompiled(&context);
     std::lock_guard<std::mutex> lock(CompilationsMutex());
     auto found = Compilations().find(&context);
     if (found != Compilations().end())
@@ -418,6 +421,7 @@ void ListRecordsDeleted(Context& context, GLuint list, GLsizei range) {
 }
 
 void ListsShareGroup(const void* created, const void* shareWith) {
+    GlyphStoresShared(created, shareWith);
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::shared_ptr<ListStore>& store = Stores()[shareWith];
     if (!store)
@@ -426,6 +430,7 @@ void ListsShareGroup(const void* created, const void* shareWith) {
 }
 
 void ListsContextDestroyed(const void* glxContext) {
+    GlyphStoreContextDestroyed(glxContext);
     std::lock_guard<std::mutex> lock(StoreMutex());
     auto found = Stores().find(glxContext);
     if (found == Stores().end())

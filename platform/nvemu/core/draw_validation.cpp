@@ -1,6 +1,5 @@
 #include "draw_validation.h"
 
-#include "active_modules.h"
 #include "display_list.h"
 
 namespace nvemu {
@@ -8,9 +7,11 @@ namespace nvemu {
 namespace {
 
 bool ValidateModules(Context& context) {
-    return !AnyActiveModule(context, [&](const Module& module) {
-        return module.validate != nullptr && !module.validate(context);
-    });
+    const CoreState& core = context.core;
+    for (int i = 0; i < core.validatorCount; ++i)
+        if (!core.validators[i](context))
+            return false;
+    return true;
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "context.h"
 #include "extension_string.h"
 #include "module_list.h"
+#include "../host/host_lookup.h"
 #include "../host/host_table.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -23,9 +23,9 @@ const char* HostString(GLenum name) {
     return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
 }
 
-void ReportHeader(const char* what) {
-    std::fprintf(stderr, "nvemu: context %d: %s, version %s: %s\n", ++gReported,
-                 HostString(GL_RENDERER), HostString(GL_VERSION), what);
+std::string Header(const std::string& what) {
+    return "nvemu: context " + std::to_string(++gReported) + ": " + HostString(GL_RENDERER) +
+           ", version " + HostString(GL_VERSION) + ": " + what + "\n";
 }
 
 std::string Why(const OfferReason& reason) {
@@ -92,11 +92,11 @@ void ReportOffers(const Context& context, const std::vector<OfferReason>& reason
     for (const OfferReason& reason : reasons)
         if (reason.offer == Offer::Emulated)
             emulated += std::string(emulated.empty() ? "" : " ") + reason.extension;
-    ReportHeader(emulated.empty() ? "emulates nothing" : ("emulates " + emulated).c_str());
+    std::string report = Header(emulated.empty() ? "emulates nothing" : "emulates " + emulated);
     for (const OfferReason& reason : reasons)
         if (reason.offer != Offer::Emulated)
-            std::fprintf(stderr, "nvemu:   %s not offered: %s\n", reason.extension,
-                         Why(reason).c_str());
+            report +=
+                std::string("nvemu:   ") + reason.extension + " not offered: " + Why(reason) + "\n";
     std::string hidden;
     for (const char* p = host; *p;) {
         const char* end = std::strchr(p, ' ');
@@ -107,18 +107,17 @@ void ReportOffers(const Context& context, const std::vector<OfferReason>& reason
         p += n + (end != nullptr ? 1 : 0);
     }
     if (!hidden.empty())
-        std::fprintf(stderr, "nvemu:   the host's%s hidden by NVEMU_HIDE_EXTENSIONS\n",
-                     hidden.c_str());
+        report += "nvemu:   the host's" + hidden + " hidden by NVEMU_HIDE_EXTENSIONS\n";
     if (context.textureUnits != hostUnits)
-        std::fprintf(stderr,
-                     "nvemu:   GL_MAX_TEXTURE_UNITS reported as %d of the host's %d "
-                     "(NVEMU_MAX_TEXTURE_UNITS)\n",
-                     context.textureUnits, hostUnits);
+        report += "nvemu:   GL_MAX_TEXTURE_UNITS reported as " +
+                  std::to_string(context.textureUnits) + " of the host's " +
+                  std::to_string(hostUnits) + " (NVEMU_MAX_TEXTURE_UNITS)\n";
+    LayerMessage(report);
 }
 
 void ReportNothingOffered() {
-    ReportHeader("not a compatibility context, nothing emulated (the NV extensions build on "
-                 "fixed-function state)");
+    LayerMessage(Header("not a compatibility context, nothing emulated (the NV extensions build "
+                        "on fixed-function state)"));
 }
 
 } // namespace nvemu

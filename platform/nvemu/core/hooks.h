@@ -13,6 +13,7 @@ namespace hooks {
 #define NVEMU_HOOK(ret, name, params, args) ret name params;
 #define NVEMU_BOUND_PROGRAM(name, params, args)
 #define NVEMU_UNLESS_HANDLED(name, params, args, handler)
+#define NVEMU_NOTED(name, params, args, note)
 #include "../tables/entry_points.def"
 
 // What the table's NVEMU_BOUND_PROGRAM and NVEMU_UNLESS_HANDLED rows call (entry/arb_hooks.cpp,
@@ -22,6 +23,10 @@ template <typename T> bool GetProgramEnvParameter(GLenum target, GLuint index, T
 bool EnableAttribArray(GLuint index);
 bool DisableAttribArray(GLuint index);
 template <typename T> bool GetMap(GLenum target, GLenum query, T* v);
+// glReadPixels in an NV texture format or type, which only texture images take
+// (texture_images/images.cpp).
+bool ReadPixelsRefused(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       GLvoid* pixels);
 } // namespace hooks
 
 } // namespace nvemu

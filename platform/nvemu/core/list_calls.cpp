@@ -4,8 +4,11 @@
 #include "context_registry.h"
 #include "display_list.h"
 #include "draw_validation.h"
+#include "glyph_lists.h"
 #include "hooks.h"
+#include "host_changes.h"
 #include "list_rebase.h"
+#include "text_batch.h"
 #include "../host/host_table.h"
 
 namespace nvemu {
@@ -16,11 +19,6 @@ namespace {
 // A called list runs now, inside Begin/End too, and is not being compiled.
 bool Runs(Context* context) {
     return context != nullptr && context->core.listMode == 0;
-}
-
-void MatrixChanged() {
-    if (Context* context = tCurrent)
-        ++context->core.matrixSerial;
 }
 
 } // namespace
@@ -36,7 +34,9 @@ void glCallList(GLuint list) {
     if (Drawable(context) && !ValidateDraw(*context))
         return;
     NVEMU_HOST(glCallList)(list);
-    MatrixChanged();
+    // A host list may hold any state change.
+    if (context != nullptr)
+        HostStateChanged(*context);
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
         InvalidateHost(*context);
@@ -52,9 +52,12 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
         ListDrawCompiled(*context);
     if (Drawable(context) && !ValidateDraw(*context))
         return;
-    if (context == nullptr || !TryRebasedCallLists(*context, n, type, lists))
+    if (context == nullptr || (!TryBatchedCallLists(*context, n, type, lists) &&
+                               !TryRebasedCallLists(*context, n, type, lists)))
         NVEMU_HOST(glCallLists)(n, type, lists);
-    MatrixChanged();
+    // A host list may hold any state change.
+    if (context != nullptr)
+        HostStateChanged(*context);
     // Lists built while the layer set host state may set it again when called.
     if (context != nullptr && context->core.listsTouchHost)
         InvalidateHost(*context);
@@ -67,6 +70,8 @@ void glNewList(GLuint list, GLenum mode) {
         if (context->core.listMode == 0) {
             ListDefinitionBegins(context, list);
             ListBegun(*context, list, mode);
+            GlyphDefinitionBegins(*context, list);
+            TextBatchListsReplaced(*context, list, 1);
         }
         context->core.listMode = mode;
     }
@@ -76,6 +81,7 @@ void glEndList() {
     NVEMU_HOST(glEndList)();
     if (Context* context = tCurrent) {
         ListDefinitionEnds(context);
+        GlyphDefinitionEnds(*context);
         if (context->core.listMode != 0)
             ListEnded(*context);
         context->core.listMode = 0;
@@ -89,8 +95,11 @@ GLuint glGenLists(GLsizei range) {
 }
 
 void glDeleteLists(GLuint list, GLsizei range) {
-    if (Context* context = tCurrent)
+    if (Context* context = tCurrent) {
         ListRecordsDeleted(*context, list, range);
+        GlyphListsDeleted(*context, list, range);
+        TextBatchListsReplaced(*context, list, range);
+    }
     NVEMU_HOST(glDeleteLists)(list, range);
     ListsDeleted(tCurrent, list, range);
 }

@@ -1,13 +1,12 @@
 #include "list_rebase.h"
 
 #include "display_list.h"
+#include "glyph_lists.h"
 
 #include "../host/host_table.h"
 #include "list_ranges.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 namespace nvemu {
 
@@ -79,6 +78,7 @@ void ListDefinitionEnds(Context* context) {
 }
 
 void ListBaseUsedInDefinition(Context* context) {
+    GlyphCommandCompiled(context);
     if (context != nullptr && context->core.listMode != 0)
         context->core.listRebase.definingReadsBase = true;
 }

@@ -102,6 +102,10 @@ Settings ReadSettings(const char* (*lookup)(const char* name)) {
     bool noRebase = false;
     ReadSwitch("NVEMU_NO_LIST_REBASE", lookup("NVEMU_NO_LIST_REBASE"), noRebase, settings.problems);
     settings.listRebase = !noRebase;
+    bool noTextBatch = false;
+    ReadSwitch("NVEMU_NO_TEXT_BATCH", lookup("NVEMU_NO_TEXT_BATCH"), noTextBatch,
+               settings.problems);
+    settings.textBatch = !noTextBatch;
     ReadSwitch("NVEMU_VERBOSE", lookup("NVEMU_VERBOSE"), settings.verbose, settings.problems);
     return settings;
 }

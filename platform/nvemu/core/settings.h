@@ -19,6 +19,8 @@ struct Settings {
     int maxTextureUnits = 0;
     // NVEMU_NO_LIST_REBASE turns the glCallLists re-expression off.
     bool listRebase = true;
+    // NVEMU_NO_TEXT_BATCH turns off drawing a string of glyph lists as one batch.
+    bool textBatch = true;
     // NVEMU_VERBOSE (nvemu-run -v): each context's extensions and why, on stderr.
     bool verbose = false;
     std::vector<std::string> problems;

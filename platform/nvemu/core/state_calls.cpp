@@ -55,6 +55,9 @@ void Get(GLenum pname, T* params, ValueType type, void(APIENTRY*& slot)(GLenum, 
 
 void Enable(GLenum cap, bool enable) {
     Context* context = tCurrent;
+    // q generation decides whether fetches divide by q.
+    if (context != nullptr && cap == GL_TEXTURE_GEN_Q)
+        ++context->core.arraySerial;
     if (context != nullptr && !context->core.inBeginEnd)
         if (ActiveModuleHandles(*context, &Module::enable, cap, enable))
             return;
@@ -66,6 +69,8 @@ void Enable(GLenum cap, bool enable) {
 
 bool ClientState(GLenum array, bool enable) {
     Context* context = tCurrent;
+    if (context != nullptr)
+        ++context->core.arraySerial;
     return context != nullptr && !context->core.inBeginEnd &&
            ActiveModuleHandles(*context, &Module::clientState, array, enable);
 }

@@ -5,6 +5,7 @@
 #include "../core/active_modules.h"
 #include "../core/context_registry.h"
 #include "../core/hooks.h"
+#include "../core/host_changes.h"
 #include "../host/host_table.h"
 
 #include "../fragment_program/fragment.h"
@@ -39,6 +40,7 @@ void EnvParameter(GLenum target, GLuint index, GLsizei count, const GLfloat* v) 
 }
 
 bool AttribArray(GLuint index, bool enable) {
+    VertexArraysChanged(CurrentContext());
     Context* context = VertexContext();
     return context != nullptr && VertexProgramArbArray(*context, index, enable);
 }
@@ -166,6 +168,7 @@ void glBindVertexArray(GLuint array) {
     if (Context* context = VertexContext())
         VertexProgramBeforeVertexArray(*context);
     NVEMU_HOST(glBindVertexArray)(array);
+    VertexArraysChanged(CurrentContext());
 }
 
 } // namespace hooks

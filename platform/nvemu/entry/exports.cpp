@@ -1,11 +1,16 @@
 // The exported functions of the intercepted entry points, generated from entry_points.def.
 
+// The system's prototypes check each exported function's type.
+#define GL_GLEXT_PROTOTYPES
+
 #include "exports.h"
 
 #include "../core/active_modules.h"
 #include "../core/display_list.h"
 #include "../core/draw_validation.h"
+#include "../core/glyph_lists.h"
 #include "../core/hooks.h"
+#include "../core/host_changes.h"
 #include "../core/state_calls.h"
 #include "../host/host_table.h"
 
@@ -28,8 +33,10 @@
 #define NVEMU_MATRIX(name, params, args)                                                           \
     NVEMU_EXPORT void APIENTRY name params {                                                       \
         NVEMU_HOST(name) args;                                                                     \
-        if (nvemu::Context* context = nvemu::CurrentContext())                                     \
+        if (nvemu::Context* context = nvemu::CurrentContext()) {                                   \
             ++context->core.matrixSerial;                                                          \
+            nvemu::GlyphCommandCompiled(context);                                                  \
+        }                                                                                          \
     }
 #define NVEMU_RASTER(name, params, args)                                                           \
     NVEMU_EXPORT void APIENTRY name params {                                                       \
@@ -37,6 +44,7 @@
         if (context != nullptr && !context->core.inBeginEnd &&                                     \
             context->core.listMode != GL_COMPILE)                                                  \
             nvemu::EachActiveModule(*context, &nvemu::Module::rasterPos);                          \
+        nvemu::GlyphCommandCompiled(context);                                                      \
         NVEMU_HOST(name) args;                                                                     \
     }
 #define NVEMU_BOUND_PROGRAM(name, params, args)                                                    \
@@ -48,6 +56,13 @@
     NVEMU_EXPORT void APIENTRY name params {                                                       \
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
+    }
+#define NVEMU_NOTED(name, params, args, note)                                                      \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
+        NVEMU_HOST(name) args;                                                                     \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        nvemu::hooks::note(context);                                                               \
+        nvemu::GlyphCommandCompiled(context);                                                      \
     }
 #include "../tables/entry_points.def"
 

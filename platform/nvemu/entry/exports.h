@@ -16,8 +16,15 @@ namespace nvemu {
 // The exported functions of the intercepted entry points by name, ended by {nullptr, nullptr}.
 extern const ProcEntry kLayerProcs[];
 
-// The layer's function of that name for the current context (an emulated extension's where it
-// is active, an intercepted entry point's), or null: the rest is the host's to hand out.
+// The exported symbol of an emulated extension's entry point (which records itself into display
+// lists and picks the layer's or the host's function per context), or null.
+void (*ExportedNvEntryPoint(const char* name))();
+
+// The layer's function of that name for the current context, or null: the rest is the host's to
+// hand out. An emulated extension's entry point where the extension is active, or an intercepted
+// entry point's exported function.
+void (*EmulatedProcAddress(const char* name))();
+void (*InterceptedProcAddress(const char* name))();
 void (*LayerProcAddress(const char* name))();
 
 } // namespace nvemu

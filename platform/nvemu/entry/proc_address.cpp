@@ -13,7 +13,7 @@
 
 namespace nvemu {
 
-void (*LayerProcAddress(const char* text))() {
+void (*EmulatedProcAddress(const char* text))() {
     if (text == nullptr)
         return nullptr;
     Context* context = tCurrent;
@@ -44,10 +44,22 @@ void (*LayerProcAddress(const char* text))() {
                 return exported != nullptr ? exported : entry->function;
             }
     }
+    return nullptr;
+}
+
+void (*InterceptedProcAddress(const char* text))() {
+    if (text == nullptr)
+        return nullptr;
     for (const ProcEntry* entry = kLayerProcs; entry->name != nullptr; ++entry)
         if (std::strcmp(entry->name, text) == 0)
             return entry->function;
     return nullptr;
+}
+
+void (*LayerProcAddress(const char* text))() {
+    if (void (*emulated)() = EmulatedProcAddress(text))
+        return emulated;
+    return InterceptedProcAddress(text);
 }
 
 } // namespace nvemu

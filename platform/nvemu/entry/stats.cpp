@@ -4,6 +4,7 @@
 
 #include "../core/list_rebase.h"
 #include "../core/program_cache.h"
+#include "../core/text_batch.h"
 #include "../core/context.h"
 
 #include <cstring>
@@ -31,6 +32,8 @@ NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
         return nvemu::CompilationsCounted();
     if (counter != nullptr && std::strcmp(counter, "rebased calls") == 0)
         return nvemu::RebasedCalls();
+    if (counter != nullptr && std::strcmp(counter, "batched strings") == 0)
+        return nvemu::BatchedStrings();
     if (counter != nullptr && std::strcmp(counter, "projective units") == 0)
         return nvemu::CurrentProjectiveUnits();
     return 0;

@@ -44,8 +44,9 @@ void InvalidateFragmentHost(Context& context);
 // The host's active texture unit, as an index.
 int HostActiveUnit();
 
-// What the texture each conventional fetch reads holds when it is of an NV format (0 else).
-void ConventionalFormats(Context& context, GLenum* formats);
+// What the texture each conventional fetch reads holds when it is of an NV format (0 else, or
+// with `hostBases` the base format of the host's own).
+void ConventionalFormats(Context& context, GLenum* formats, bool hostBases = false);
 
 // Per-unit texture shader consistency, including the completeness of the host's texture objects;
 // with `formats`, also the base format of each fetched texture.

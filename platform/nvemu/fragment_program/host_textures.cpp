@@ -118,7 +118,7 @@ GLenum BaseFormat(GLint internal) {
     }
 }
 
-void ConventionalFormats(Context& context, GLenum* formats) {
+void ConventionalFormats(Context& context, GLenum* formats, bool hostBases) {
     const int active = HostActiveUnit();
     for (int i = 0; i < Units(context); ++i) {
         const GLenum target =
@@ -130,6 +130,10 @@ void ConventionalFormats(Context& context, GLenum* formats) {
         const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
         if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
             formats[i] = ShaderFormat(*nv);
+        } else if (hostBases) {
+            GLint internal = GL_RGBA;
+            NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+            formats[i] = BaseFormat(internal);
         }
     }
     NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + active);

@@ -4,6 +4,8 @@
 #include "../host/host_table.h"
 #include "../compile/vertex_program/texture_q.h"
 
+#include <cstring>
+
 namespace nvemu {
 
 namespace {
@@ -43,8 +45,10 @@ class Units {
 
 // What every vertex of an array draw has in `attribute`, as the translated program reads it:
 // the NV array (which the layer made the host's generic one), else the conventional array or,
-// with that off, the current value. Fixed function reads no NV array.
-void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QInputs& inputs) {
+// with that off, the current value (which the layer does not see change: `currentRead` is set).
+// Fixed function reads no NV array.
+void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QInputs& inputs,
+               bool& currentRead) {
     GLint size = 4;
     if (s.enabled && (s.arraysEnabled & (1u << attribute))) {
         NVEMU_HOST(glGetVertexAttribivARB)
@@ -71,15 +75,13 @@ void Attribute(const VertexProgramState& s, int attribute, Units& units, vp::QIn
     units.Server(unit);
     NVEMU_HOST(glGetFloatv)(GL_CURRENT_TEXTURE_COORDS, inputs.attribute[attribute]);
     inputs.attributeKnown[attribute] = 0xF;
+    currentRead = true;
 }
 
 // Fixed function: a unit's q is the texture matrix's last row times its coordinates, so their
 // own q where that row is (0, 0, 0, 1) and texgen does not make q.
-std::uint8_t FixedFunctionUnitQ(const VertexProgramState& s, std::uint8_t units) {
-    GLint shaders = 0;
-    NVEMU_HOST(glGetIntegerv)(GL_CURRENT_PROGRAM, &shaders);
-    if (shaders != 0)
-        return 0;
+std::uint8_t FixedFunctionUnitQ(const VertexProgramState& s, std::uint8_t units,
+                                bool& currentRead) {
     std::uint8_t one = 0;
     Units hostUnits;
     for (int unit = 0; unit < s.textureCoordinates && unit < vp::kTextureResults; ++unit) {
@@ -93,25 +95,16 @@ std::uint8_t FixedFunctionUnitQ(const VertexProgramState& s, std::uint8_t units)
             continue;
         const int attribute = vp::kFirstTextureAttribute + unit;
         vp::QInputs inputs;
-        Attribute(s, attribute, hostUnits, inputs);
+        Attribute(s, attribute, hostUnits, inputs, currentRead);
         if ((inputs.attributeKnown[attribute] & 8) && inputs.attribute[attribute][3] == 1)
             one = static_cast<std::uint8_t>(one | (1u << unit));
     }
     return one;
 }
 
-} // namespace
-
-std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units) {
-    const VertexProgramState& s = context.vertexProgram;
-    if (units == 0 || !context.core.drawFromArrays || !context.core.active[kVertexSlot])
-        return 0;
-    if (!s.enabled)
-        return FixedFunctionUnitQ(s, units);
-    // The vertex stage validated this draw first: what it looked up is the program that runs.
-    if (!s.hostValid || s.lookedUp != s.bound || s.lookedUpNv == nullptr)
-        return 0;
-    const vp::TextureQ& q = s.lookedUpNv->textureQ;
+// The NV program's q of the units asked about.
+std::uint8_t ProgramUnitQ(const VertexProgramState& s, const vp::TextureQ& q, std::uint8_t units,
+                          bool& currentRead) {
     std::uint8_t wanted = 0;
     std::uint16_t attributes = 0;
     for (int n = 0; n < vp::kTextureResults && n < s.textureCoordinates; ++n)
@@ -127,9 +120,48 @@ std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units) {
         Units hostUnits;
         for (int k = 0; k < vp::kAttributes; ++k)
             if (attributes & (1u << k))
-                Attribute(s, k, hostUnits, inputs);
+                Attribute(s, k, hostUnits, inputs, currentRead);
     }
     return vp::ResultsWithUnitQ(q, inputs, wanted);
+}
+
+} // namespace
+
+std::uint8_t UnitsWithUnitQ(Context& context, std::uint8_t units) {
+    const VertexProgramState& s = context.vertexProgram;
+    if (units == 0 || !context.core.drawFromArrays || !context.core.active[kVertexSlot])
+        return 0;
+    UnitQBasis basis;
+    basis.units = units;
+    if (s.enabled) {
+        // The vertex stage validated this draw first: what it looked up is the program that
+        // runs.
+        if (!s.hostValid || s.lookedUp != s.bound || s.lookedUpNv == nullptr)
+            return 0;
+        basis.program = s.lookedUpNv->serial;
+        basis.parameters = s.parameterSerial;
+    } else {
+        // A GLSL program in use runs in place of fixed function; the layer does not see it
+        // change.
+        GLint shaders = 0;
+        NVEMU_HOST(glGetIntegerv)(GL_CURRENT_PROGRAM, &shaders);
+        if (shaders != 0)
+            return 0;
+        basis.matrices = context.core.matrixSerial;
+    }
+    basis.arrays = context.core.arraySerial;
+    // The answer stands while what it was found from does, unless it read a current value.
+    FragmentProgramState& f = context.fragmentProgram;
+    if (f.unitQKnown && std::memcmp(&basis, &f.unitQBasis, sizeof basis) == 0)
+        return f.unitQFound;
+    bool currentRead = false;
+    const std::uint8_t found = s.enabled
+                                   ? ProgramUnitQ(s, s.lookedUpNv->textureQ, units, currentRead)
+                                   : FixedFunctionUnitQ(s, units, currentRead);
+    f.unitQKnown = !currentRead;
+    f.unitQBasis = basis;
+    f.unitQFound = found;
+    return found;
 }
 
 } // namespace nvemu

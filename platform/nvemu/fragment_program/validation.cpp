@@ -7,6 +7,7 @@
 #include "unit_q.h"
 #include "../compile/fragment_program/generator.h"
 #include "../compile/texture_shader/stage_rules.h"
+#include "../core/host_changes.h"
 #include "../core/host_program.h"
 #include "../host/host_table.h"
 
@@ -24,14 +25,30 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     state.ownBound = true;
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
+    state.uploadedLocals = 0;
     return id;
+}
+
+// Sets the bound program's local parameter `index` unless it holds `value` already.
+void Upload(FragmentProgramState& state, int index, const float* value) {
+    const std::uint64_t bit = std::uint64_t{1} << index;
+    float* uploaded = state.uploaded[index];
+    if ((state.uploadedLocals & bit) && std::memcmp(uploaded, value, sizeof state.uploaded[0]) == 0)
+        return;
+    NVEMU_HOST(glProgramLocalParameter4fvARB)(GL_FRAGMENT_PROGRAM_ARB, index, value);
+    std::memcpy(uploaded, value, sizeof state.uploaded[0]);
+    state.uploadedLocals |= bit;
 }
 
 FragmentKey BuildKey(Context& context, bool combinersOn, bool shaderOn) {
     const FragmentProgramState& state = context.fragmentProgram;
-    return BuildFragmentKey(context.registerCombiners.settings, combinersOn,
-                            context.textureShader.settings, shaderOn, state.consistent,
-                            state.conventional, Units(context), state.unitQ);
+    FragmentKey key = BuildFragmentKey(context.registerCombiners.settings, combinersOn,
+                                       context.textureShader.settings, shaderOn, state.consistent,
+                                       state.conventional, Units(context), state.unitQ);
+    if (!combinersOn && !shaderOn) {
+        key.colorSum = state.fixedFunctionColorSum;
+    }
+    return key;
 }
 
 // The key, with q looked at again for units whose fetches newly divide by it.
@@ -50,6 +67,61 @@ FragmentKey KeyWithUnitQ(Context& context, bool combinersOn, bool shaderOn) {
     return key;
 }
 
+// With both emulated stages off the host's fixed function draws, but it knows neither the NONE
+// texture environment nor the NV texture formats: where an enabled unit has either, the
+// generated program draws in its place. Asks the host nothing unless the application set a
+// NONE environment or defined an NV image.
+bool FixedFunctionNeedsProgram(Context& context) {
+    FragmentProgramState& state = context.fragmentProgram;
+    const int units = Units(context);
+    bool noneMode = false;
+    for (int i = 0; i < units; ++i) {
+        noneMode = noneMode || state.conventional.envMode[i] == GL_NONE;
+    }
+    const bool nvImages = !context.textureShader.images.nvImages.empty();
+    if (!noneMode && !nvImages) {
+        return false;
+    }
+    if (!state.conventionalKnown) {
+        SyncConventional(context);
+    }
+    bool enabled = false;
+    for (int i = 0; i < units; ++i) {
+        if (ConventionalTarget(state.conventional.textureEnables[i]) != GL_NONE) {
+            enabled = true;
+            if (state.conventional.envMode[i] == GL_NONE) {
+                return true;
+            }
+        }
+    }
+    if (!nvImages || !enabled) {
+        return false;
+    }
+    GLenum formats[kMaxFragmentUnits] = {};
+    ConventionalFormats(context, formats);
+    for (int i = 0; i < units; ++i) {
+        if (formats[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fixed function adds the secondary colour with GL_COLOR_SUM, or with lighting's separate
+// specular colour when no vertex program runs; the host's enable also shows the one a vertex
+// program mode implies.
+bool FixedFunctionColorSum() {
+    if (NVEMU_HOST(glIsEnabled)(GL_COLOR_SUM)) {
+        return true;
+    }
+    if (!NVEMU_HOST(glIsEnabled)(GL_LIGHTING) || NVEMU_HOST(glIsEnabled)(GL_VERTEX_PROGRAM_ARB)) {
+        return false;
+    }
+    GLint control = GL_SINGLE_COLOR;
+    NVEMU_HOST(glGetIntegerv)(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
+    return control == GL_SEPARATE_SPECULAR_COLOR;
+}
+
 } // namespace
 
 bool ValidateFragment(Context& context) {
@@ -61,7 +133,8 @@ bool ValidateFragment(Context& context) {
         EnsureApplicationFragmentBinding(context);
         return true;
     }
-    if (!combinersOn && !shaderOn) {
+    const bool fixedFunction = !combinersOn && !shaderOn;
+    if (fixedFunction && !FixedFunctionNeedsProgram(context)) {
         if (state.hostEnable != HostEnable::Off) {
             NVEMU_HOST(glDisable)(GL_FRAGMENT_PROGRAM_ARB);
             state.hostEnable = HostEnable::Off;
@@ -74,30 +147,48 @@ bool ValidateFragment(Context& context) {
     if (!state.conventionalKnown) {
         SyncConventional(context);
     }
-    if (state.conventional.fog) {
-        // Fog's mode is set through calls the layer does not see.
+    if (state.conventional.fog && state.fogSerial != context.core.fogSerial) {
+        // Fog's mode is the host's: asked again after any call that may have set it.
         GLint mode = GL_EXP;
         NVEMU_HOST(glGetIntegerv)(GL_FOG_MODE, &mode);
+        state.fogSerial = context.core.fogSerial;
         if (static_cast<GLenum>(mode) != state.conventional.fogMode) {
             state.conventional.fogMode = static_cast<GLenum>(mode);
             state.dirty = true;
         }
     }
-    if (!shaderOn) {
+    if (fixedFunction) {
+        const bool colorSum = FixedFunctionColorSum();
+        if (colorSum != state.fixedFunctionColorSum) {
+            state.fixedFunctionColorSum = colorSum;
+            state.dirty = true;
+        }
+    }
+    // What the fetched textures hold and whether they are complete is asked again only when a
+    // binding, a texture object or the stages may have changed.
+    const unsigned bindings = context.core.bindingSerial;
+    const unsigned objects = TextureObjectSerial();
+    const bool texturesChanged = state.dirty || !state.texturesKnown ||
+                                 state.texturesAtBindings != bindings ||
+                                 state.texturesAtObjects != objects;
+    state.texturesKnown = true;
+    state.texturesAtBindings = bindings;
+    state.texturesAtObjects = objects;
+    if (!shaderOn && texturesChanged) {
         // The combiners read conventional fetches: a texture of an NV format is read by what
         // it holds. Only the layer's own records can say so, so without them nothing is asked.
+        // In place of fixed function, the environment also needs the host formats' base.
         GLenum formats[kMaxFragmentUnits] = {};
-        if (!context.textureShader.images.nvImages.empty()) {
-            ConventionalFormats(context, formats);
+        if (fixedFunction || !context.textureShader.images.nvImages.empty()) {
+            ConventionalFormats(context, formats, fixedFunction);
         }
         if (std::memcmp(formats, state.conventional.conventionalFormat, sizeof formats) != 0) {
             std::memcpy(state.conventional.conventionalFormat, formats, sizeof formats);
             state.dirty = true;
         }
     }
-    if (shaderOn) {
-        // Texture objects change through calls the layer does not see: an incomplete one
-        // turns its stage into NONE, so look at them before every draw.
+    if (shaderOn && texturesChanged) {
+        // An incomplete texture turns its stage into NONE.
         bool consistent[kMaxShaderUnits];
         GLenum formats[kMaxShaderUnits];
         std::memcpy(formats, state.conventional.shaderFormat, sizeof formats);
@@ -138,19 +229,17 @@ bool ValidateFragment(Context& context) {
         state.boundKnown = true;
         state.ownBound = true;
         state.constantsDirty = true;
+        state.uploadedLocals = 0;
     }
     if (state.constantsDirty) {
         const CombinerSettings& combiners = context.registerCombiners.settings;
-        NVEMU_HOST(glProgramLocalParameter4fvARB)
-        (GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor0, combiners.constantColor[0]);
-        NVEMU_HOST(glProgramLocalParameter4fvARB)
-        (GL_FRAGMENT_PROGRAM_ARB, kLocalConstantColor1, combiners.constantColor[1]);
+        Upload(state, kLocalConstantColor0, combiners.constantColor[0]);
+        Upload(state, kLocalConstantColor1, combiners.constantColor[1]);
         if (state.key.perStageConstants) {
             for (int s = 0; s < kMaxGeneralCombiners; ++s) {
                 for (int k = 0; k < 2; ++k) {
-                    NVEMU_HOST(glProgramLocalParameter4fvARB)
-                    (GL_FRAGMENT_PROGRAM_ARB, kLocalStageConstant + 2 * s + k,
-                     combiners.stageConstantColor[s][k]);
+                    Upload(state, kLocalStageConstant + 2 * s + k,
+                           combiners.stageConstantColor[s][k]);
                 }
             }
         }
@@ -158,15 +247,12 @@ bool ValidateFragment(Context& context) {
         for (int i = 0; i < Units(context); ++i) {
             const float* eye = shader.unit[i].constEye;
             const float value[4] = {eye[0], eye[1], eye[2], 0};
-            NVEMU_HOST(glProgramLocalParameter4fvARB)
-            (GL_FRAGMENT_PROGRAM_ARB, kLocalConstEye + i, value);
+            Upload(state, kLocalConstEye + i, value);
             if (IsOffsetOperation(state.key.unit[i].operation)) {
                 const TextureShaderUnit& unit = shader.unit[i];
                 const float scale[4] = {unit.offsetScale, unit.offsetBias, 0, 0};
-                NVEMU_HOST(glProgramLocalParameter4fvARB)
-                (GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetMatrix + i, unit.offsetMatrix);
-                NVEMU_HOST(glProgramLocalParameter4fvARB)
-                (GL_FRAGMENT_PROGRAM_ARB, kLocalOffsetScale + i, scale);
+                Upload(state, kLocalOffsetMatrix + i, unit.offsetMatrix);
+                Upload(state, kLocalOffsetScale + i, scale);
             }
         }
         state.constantsDirty = false;
@@ -186,6 +272,9 @@ void InvalidateFragmentHost(Context& context) {
     state.boundKnown = false;
     state.conventionalKnown = false;
     state.constantsDirty = true;
+    state.uploadedLocals = 0;
+    state.texturesKnown = false;
+    state.fogSerial = 0;
     state.dirty = true;
 }
 

@@ -34,10 +34,6 @@ template <typename F> F HostFunction(F& slot, const char* name) {
     return function;
 }
 
-// The exported symbol of an emulated extension's entry point (which records itself into display
-// lists and picks the layer's or the host's function per context), or null.
-void (*ExportedNvEntryPoint(const char* name))();
-
 // The platform's part (host/linux_host.cpp, host/windows_host.cpp).
 // The host's function of exactly that name, or null.
 void (*ExactHostProc(const char* name))();

@@ -6,10 +6,10 @@
 //
 // Linux has one table for the process. Windows has one per context, since the system's
 // wglGetProcAddress answers for the current context only (per pixel format, on a real driver),
-// and a table of GL 1.1 functions for threads with no context current
-// (host/windows_host_tables.cpp).
+// and one for threads with no context current.
 
 #include "host_lookup.h"
+#include "thread_pointer.h"
 #include "window_system.h"
 
 #include <GL/gl.h>
@@ -28,8 +28,14 @@ struct HostTable {
 };
 
 #ifdef _WIN32
-// The current context's table (the table of no context when none is current).
-HostTable& CurrentHostTable();
+// For threads with no context current: GL 1.1 and WGL from the system DLL's exports.
+inline HostTable gNoContextHostTable;
+// The current context's table, set by the WGL hooks (host/windows_host.h).
+NVEMU_THREAD_POINTER(HostTable, tHostTable);
+inline HostTable& CurrentHostTable() {
+    HostTable* table = tHostTable;
+    return table != nullptr ? *table : gNoContextHostTable;
+}
 #else
 inline HostTable gHostTable;
 inline HostTable& CurrentHostTable() {

@@ -24,14 +24,19 @@ template <typename T> class ThreadPointer {
             std::abort();
     }
     operator T*() const {
-        if (index_ < 64) {
-            const char* teb = reinterpret_cast<const char*>(NtCurrentTeb());
-            return static_cast<T*>(reinterpret_cast<void* const*>(
-                teb + (sizeof(void*) == 8 ? 0x1480 : 0xE10))[index_]);
-        }
-        return static_cast<T*>(TlsGetValue(index_));
+        if (index_ >= 64)
+            return static_cast<T*>(TlsGetValue(index_));
+        void* value;
+#ifdef _WIN64
+        asm("movq %%gs:0x1480(,%1,8), %0" : "=r"(value) : "r"(static_cast<ULONG_PTR>(index_)));
+#else
+        asm("movl %%fs:0xE10(,%1,4), %0" : "=r"(value) : "r"(index_));
+#endif
+        return static_cast<T*>(value);
     }
-    T* operator->() const { return *this; }
+    T* operator->() const {
+        return *this;
+    }
     ThreadPointer& operator=(T* value) {
         TlsSetValue(index_, value);
         return *this;

@@ -52,13 +52,15 @@ void glDeleteTextures(GLsizei n, const GLuint* textures);
 // The 3D calls under their extension's names are the same calls. They are handed out by
 // glXGetProcAddress only (programs of the time name their own pointers so), see
 // kTextureShader2Procs.
-void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
-                     GLsizei depth, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
-void glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
-                        GLsizei height, GLsizei depth, GLenum format, GLenum type,
-                        const GLvoid* pixels);
-void glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
-                            GLint x, GLint y, GLsizei width, GLsizei height);
+void APIENTRY glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width,
+                              GLsizei height, GLsizei depth, GLint border, GLenum format,
+                              GLenum type, const GLvoid* pixels);
+void APIENTRY glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z,
+                                 GLsizei width, GLsizei height, GLsizei depth, GLenum format,
+                                 GLenum type, const GLvoid* pixels);
+void APIENTRY glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                     GLint zoffset, GLint x, GLint y, GLsizei width,
+                                     GLsizei height);
 void glPixelTransferf(GLenum pname, GLfloat param);
 void glPixelTransferi(GLenum pname, GLint param);
 

@@ -6,6 +6,9 @@
 #include "../core/companions.h"
 #include "../core/context.h"
 #include "../core/display_list.h"
+#include "../core/hooks.h"
+#include "../core/host_changes.h"
+#include "../core/layer_entry_points.h"
 #include "../host/host_table.h"
 
 #include <algorithm>
@@ -301,6 +304,7 @@ template <typename F>
 void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
               GLsizei depth, GLenum format, GLenum type, const GLvoid* pixels, F send,
               bool forward) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(static_cast<GLenum>(internal)) : nullptr;
     if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
@@ -428,6 +432,7 @@ void glTexSubImage3D(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsi
 
 void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
                       GLint border) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (CopyRefused(nv)) {
@@ -442,6 +447,7 @@ void glCopyTexImage1D(GLenum target, GLint level, GLenum internal, GLint x, GLin
 
 void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLint y, GLsizei width,
                       GLsizei height, GLint border) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
     if (CopyRefused(nv)) {
@@ -483,6 +489,16 @@ void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffse
         return;
     }
     NVEMU_HOST(glCopyTexSubImage3D)(target, level, xoffset, yoffset, zoffset, x, y, width, height);
+}
+
+// NV_texture_shader, Errors: INVALID_ENUM for the HILO and texture offset formats and the
+// signed packed types outside texture images (the host answers INVALID_OPERATION for some).
+bool ReadPixelsRefused(GLint, GLint, GLsizei, GLsizei, GLenum format, GLenum type, GLvoid*) {
+    if (Emulating() == nullptr || (!IsNvExternalFormat(format) && !IsNvPackedType(type))) {
+        return false;
+    }
+    SetError(GL_INVALID_ENUM);
+    return true;
 }
 
 void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels) {
@@ -591,6 +607,7 @@ bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    TextureObjectsChanged();
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -599,6 +616,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param) {
 }
 
 void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+    TextureObjectsChanged();
     if (pname == GL_TEXTURE_BORDER_VALUES_NV && Emulating()) {
         SetError(GL_INVALID_ENUM);
         return;
@@ -607,6 +625,7 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
 }
 
 void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (SetsNvBorder(context, target, pname)) {
         float values[4];
@@ -620,6 +639,7 @@ void glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
 }
 
 void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (SetsNvBorder(context, target, pname)) {
         SetBorder(*context, target, pname, params);
@@ -659,6 +679,8 @@ void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
 }
 
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
+    TextureObjectsChanged();
+    hooks::TextureBindingsChanged(CurrentContext());
     Context* context = CurrentContext();
     if (context != nullptr && n > 0 && textures != nullptr) {
         const auto forget = [n, textures](auto& records) {
@@ -677,21 +699,22 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
     NVEMU_HOST(glDeleteTextures)(n, textures);
 }
 
-void glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width, GLsizei height,
-                     GLsizei depth, GLint border, GLenum format, GLenum type,
-                     const GLvoid* pixels) {
+void APIENTRY glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width,
+                              GLsizei height, GLsizei depth, GLint border, GLenum format,
+                              GLenum type, const GLvoid* pixels) {
     glTexImage3D(target, level, static_cast<GLint>(internal), width, height, depth, border, format,
                  type, pixels);
 }
 
-void glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z, GLsizei width,
-                        GLsizei height, GLsizei depth, GLenum format, GLenum type,
-                        const GLvoid* pixels) {
+void APIENTRY glTexSubImage3DEXT(GLenum target, GLint level, GLint x, GLint y, GLint z,
+                                 GLsizei width, GLsizei height, GLsizei depth, GLenum format,
+                                 GLenum type, const GLvoid* pixels) {
     glTexSubImage3D(target, level, x, y, z, width, height, depth, format, type, pixels);
 }
 
-void glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
-                            GLint x, GLint y, GLsizei width, GLsizei height) {
+void APIENTRY glCopyTexSubImage3DEXT(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                     GLint zoffset, GLint x, GLint y, GLsizei width,
+                                     GLsizei height) {
     glCopyTexSubImage3D(target, level, xoffset, yoffset, zoffset, x, y, width, height);
 }
 
@@ -721,9 +744,10 @@ void glPixelTransferi(GLenum pname, GLint param) {
 
 extern const ProcEntry kTextureShader2Procs[];
 const ProcEntry kTextureShader2Procs[] = {
-    {"glTexImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexImage3DEXT)},
-    {"glTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glTexSubImage3DEXT)},
-    {"glCopyTexSubImage3DEXT", reinterpret_cast<void (*)()>(&hooks::glCopyTexSubImage3DEXT)},
+    {"glTexImage3DEXT", CheckedProc<PFNGLTEXIMAGE3DEXTPROC>(&hooks::glTexImage3DEXT)},
+    {"glTexSubImage3DEXT", CheckedProc<PFNGLTEXSUBIMAGE3DEXTPROC>(&hooks::glTexSubImage3DEXT)},
+    {"glCopyTexSubImage3DEXT",
+     CheckedProc<PFNGLCOPYTEXSUBIMAGE3DEXTPROC>(&hooks::glCopyTexSubImage3DEXT)},
     {nullptr, nullptr},
 };
 

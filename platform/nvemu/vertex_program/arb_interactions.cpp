@@ -115,6 +115,7 @@ void VertexProgramEnvParameters(Context& context, GLuint index, GLsizei count, c
         return;
     // The host has them at once (the caller forwards the call); tracking overwrites a tracked
     // register again before the next draw.
+    ++s.parameterSerial;
     for (GLsizei i = 0; i < count; ++i) {
         int r = static_cast<int>(index) + i;
         std::memcpy(s.parameters[r], v + 4 * i, sizeof s.parameters[r]);

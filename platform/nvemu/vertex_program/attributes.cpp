@@ -174,6 +174,7 @@ void APIENTRY entry::glVertexAttribPointerNV(GLuint index, GLint size, GLenum ty
         SetError(GL_INVALID_OPERATION);
         return;
     }
+    ++context->core.arraySerial;
     VertexAttribArray& a = S(*context).arrays[index];
     a.size = size;
     a.type = type;

@@ -38,8 +38,4 @@ Context* OutsideBeginEndWithEnums(bool valid) {
     return context;
 }
 
-VertexProgramState& S(Context& context) {
-    return context.vertexProgram;
-}
-
 } // namespace nvemu

@@ -25,7 +25,9 @@ Context* OutsideBeginEnd();
 Context* OutsideBeginEndWithCount(GLsizei n);
 // The same for a call whose enums `valid` says are right: GL_INVALID_ENUM otherwise.
 Context* OutsideBeginEndWithEnums(bool valid);
-VertexProgramState& S(Context& context);
+inline VertexProgramState& S(Context& context) {
+    return context.vertexProgram;
+}
 
 // Program objects (programs.cpp).
 using ProgramPointer = std::shared_ptr<const VertexProgramObject>;

@@ -12,6 +12,7 @@
 #include "../host/host_table.h"
 
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -66,6 +67,7 @@ void SetMap(Context& context, AttribMap& map, double u1, double u2, GLint ustrid
     map.u2 = static_cast<float>(u2);
     map.v1 = static_cast<float>(v1);
     map.v2 = static_cast<float>(v2);
+    context.evaluators.defined = true;
     map.uorder = uorder;
     map.vorder = two ? vorder : 1;
     map.points.assign(static_cast<std::size_t>(4 * map.uorder * map.vorder), 0.0f);
@@ -94,7 +96,7 @@ std::vector<T> PackedPoints(const T* points, GLint ustride, GLint uorder, GLint 
 
 template <typename T>
 void Map1(GLenum target, T u1, T u2, GLint stride, GLint order, const T* points,
-          void (*map)(GLenum, T, T, GLint, GLint, const T*)) {
+          void(APIENTRY* map)(GLenum, T, T, GLint, GLint, const T*)) {
     Context* context = CurrentContext();
     bool two = false;
     int index = AttribMapIndex(context, target, &two);
@@ -118,7 +120,7 @@ void Map1(GLenum target, T u1, T u2, GLint stride, GLint order, const T* points,
 template <typename T>
 void Map2(GLenum target, T u1, T u2, GLint ustride, GLint uorder, T v1, T v2, GLint vstride,
           GLint vorder, const T* points,
-          void (*map)(GLenum, T, T, GLint, GLint, T, T, GLint, GLint, const T*)) {
+          void(APIENTRY* map)(GLenum, T, T, GLint, GLint, T, T, GLint, GLint, const T*)) {
     Context* context = CurrentContext();
     bool two = false;
     int index = AttribMapIndex(context, target, &two);
@@ -196,6 +198,71 @@ void EvalCoord2(float u, float v) {
         NVEMU_HOST(glEvalCoord2f)(u, v);
 }
 
+// Evaluation leaves the current values alone; the maps' attributes are issued as current
+// values, so those they write are read before and set again after. Only outside glBegin/glEnd,
+// where they can be read.
+class KeptCurrentAttributes {
+  public:
+    KeptCurrentAttributes(const Context& context, bool two) {
+        const EvaluatorState& e = context.evaluators;
+        unsigned written = two ? e.enabled2 : e.enabled1;
+        if (two && e.autoNormal && (written & 1u))
+            written |= 1u << 2;
+        kept_ = written & ~1u; // attribute 0 has no current value
+        for (int i = 1; i < kAttribMaps; ++i)
+            if (kept_ & (1u << i))
+                ::glGetVertexAttribfvNV(static_cast<GLuint>(i), GL_CURRENT_ATTRIB_NV, values_[i]);
+    }
+    ~KeptCurrentAttributes() {
+        for (int i = 1; i < kAttribMaps; ++i)
+            if (kept_ & (1u << i))
+                ::glVertexAttrib4fvNV(static_cast<GLuint>(i), values_[i]);
+    }
+    KeptCurrentAttributes(const KeptCurrentAttributes&) = delete;
+    KeptCurrentAttributes& operator=(const KeptCurrentAttributes&) = delete;
+
+  private:
+    unsigned kept_ = 0;
+    float values_[kAttribMaps][4] = {};
+};
+
+// While a list is compiled, once attribute maps are defined, an evaluation outside glBegin/glEnd
+// is a command of the list's own: whether the maps apply is known only when the list runs (the
+// host would compile the conventional evaluation). Between glBegin and glEnd it stays the
+// host's: the host draws no vertices given between two of its lists that split a primitive.
+template <typename F> bool TakenIntoList(Context* context, F command) {
+    return ListCompiling(context) && !context->core.inBeginEnd &&
+           context->core.active[kVertexSlot] && context->evaluators.defined &&
+           TakeIntoList(*context, command);
+}
+
+// glEvalCoord, with the current values kept where they can be read: outside glBegin/glEnd.
+void EvalCoord1At(float u) {
+    Context* context = CurrentContext();
+    std::optional<KeptCurrentAttributes> kept;
+    if (AttribMapsApply(context, false) && !context->core.inBeginEnd)
+        kept.emplace(*context, false);
+    EvalCoord1(u);
+}
+
+void EvalCoord2At(float u, float v) {
+    Context* context = CurrentContext();
+    std::optional<KeptCurrentAttributes> kept;
+    if (AttribMapsApply(context, true) && !context->core.inBeginEnd)
+        kept.emplace(*context, true);
+    EvalCoord2(u, v);
+}
+
+void EvalCoord1Kept(float u) {
+    if (!TakenIntoList(CurrentContext(), [u] { EvalCoord1At(u); }))
+        EvalCoord1At(u);
+}
+
+void EvalCoord2Kept(float u, float v) {
+    if (!TakenIntoList(CurrentContext(), [u, v] { EvalCoord2At(u, v); }))
+        EvalCoord2At(u, v);
+}
+
 // What the generated draw hooks do: validate (outside Begin/End and list compilation).
 bool ValidateForHost(Context* context) {
     if (context != nullptr && context->core.listMode == GL_COMPILE)
@@ -238,6 +305,7 @@ bool AttribMesh1(GLenum mode, GLint i1, GLint i2) {
     if (ListCompiling(context))
         return TakeIntoList(*context, [=] { ::glEvalMesh1(mode, i1, i2); });
     MapGrid grid = HostGrid(false);
+    KeptCurrentAttributes kept(*context, false);
     ::glBegin(mode == GL_POINT ? GL_POINTS : GL_LINE_STRIP);
     for (int i = i1; i <= i2; ++i)
         EvalCoord1(U(grid, i));
@@ -253,6 +321,7 @@ bool AttribMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
     if (ListCompiling(context))
         return TakeIntoList(*context, [=] { ::glEvalMesh2(mode, i1, i2, j1, j2); });
     MapGrid grid = HostGrid(true);
+    KeptCurrentAttributes kept(*context, true);
     if (mode == GL_FILL) {
         for (int j = j1; j < j2; ++j) {
             ::glBegin(GL_QUAD_STRIP);
@@ -283,6 +352,22 @@ bool AttribMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
         ::glEnd();
     }
     return true;
+}
+
+void EvalPoint1At(GLint i) {
+    Context* context = CurrentContext();
+    if (AttribMapsApply(context, false))
+        EvalCoord1At(U(context->evaluators.grid1, i));
+    else if (ValidateForHost(context))
+        NVEMU_HOST(glEvalPoint1)(i);
+}
+
+void EvalPoint2At(GLint i, GLint j) {
+    Context* context = CurrentContext();
+    if (AttribMapsApply(context, true))
+        EvalCoord2At(U(context->evaluators.grid2, i), V(context->evaluators.grid2, j));
+    else if (ValidateForHost(context))
+        NVEMU_HOST(glEvalPoint2)(i, j);
 }
 
 void NoteGrid(bool two, GLint un, double u1, double u2, GLint vn, double v1, double v2) {
@@ -407,50 +492,48 @@ void glMapGrid2d(GLint un, GLdouble u1, GLdouble u2, GLint vn, GLdouble v1, GLdo
     NVEMU_HOST(glMapGrid2d)(un, u1, u2, vn, v1, v2);
 }
 void glEvalCoord1f(GLfloat u) {
-    EvalCoord1(u);
+    EvalCoord1Kept(u);
 }
 void glEvalCoord1fv(const GLfloat* u) {
-    EvalCoord1(u[0]);
+    EvalCoord1Kept(u[0]);
 }
 void glEvalCoord1d(GLdouble u) {
-    EvalCoord1(static_cast<float>(u));
+    EvalCoord1Kept(static_cast<float>(u));
 }
 void glEvalCoord1dv(const GLdouble* u) {
-    EvalCoord1(static_cast<float>(u[0]));
+    EvalCoord1Kept(static_cast<float>(u[0]));
 }
 void glEvalCoord2f(GLfloat u, GLfloat v) {
-    EvalCoord2(u, v);
+    EvalCoord2Kept(u, v);
 }
 void glEvalCoord2fv(const GLfloat* u) {
-    EvalCoord2(u[0], u[1]);
+    EvalCoord2Kept(u[0], u[1]);
 }
 void glEvalCoord2d(GLdouble u, GLdouble v) {
-    EvalCoord2(static_cast<float>(u), static_cast<float>(v));
+    EvalCoord2Kept(static_cast<float>(u), static_cast<float>(v));
 }
 void glEvalCoord2dv(const GLdouble* u) {
-    EvalCoord2(static_cast<float>(u[0]), static_cast<float>(u[1]));
+    EvalCoord2Kept(static_cast<float>(u[0]), static_cast<float>(u[1]));
 }
 void glEvalMesh1(GLenum mode, GLint i1, GLint i2) {
+    if (TakenIntoList(CurrentContext(), [=] { ::glEvalMesh1(mode, i1, i2); }))
+        return;
     if (!AttribMesh1(mode, i1, i2) && ValidateForHost(CurrentContext()))
         NVEMU_HOST(glEvalMesh1)(mode, i1, i2);
 }
 void glEvalMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
+    if (TakenIntoList(CurrentContext(), [=] { ::glEvalMesh2(mode, i1, i2, j1, j2); }))
+        return;
     if (!AttribMesh2(mode, i1, i2, j1, j2) && ValidateForHost(CurrentContext()))
         NVEMU_HOST(glEvalMesh2)(mode, i1, i2, j1, j2);
 }
 void glEvalPoint1(GLint i) {
-    Context* context = CurrentContext();
-    if (AttribMapsApply(context, false))
-        EvalCoord1(U(context->evaluators.grid1, i));
-    else if (ValidateForHost(context))
-        NVEMU_HOST(glEvalPoint1)(i);
+    if (!TakenIntoList(CurrentContext(), [i] { EvalPoint1At(i); }))
+        EvalPoint1At(i);
 }
 void glEvalPoint2(GLint i, GLint j) {
-    Context* context = CurrentContext();
-    if (AttribMapsApply(context, true))
-        EvalCoord2(U(context->evaluators.grid2, i), V(context->evaluators.grid2, j));
-    else if (ValidateForHost(context))
-        NVEMU_HOST(glEvalPoint2)(i, j);
+    if (!TakenIntoList(CurrentContext(), [i, j] { EvalPoint2At(i, j); }))
+        EvalPoint2At(i, j);
 }
 
 } // namespace hooks

@@ -12,6 +12,7 @@ namespace nvemu {
 
 void MarkDirty(VertexProgramState& s, int index) {
     s.parametersDirty[index / 64] |= 1ull << (index % 64);
+    ++s.parameterSerial;
 }
 
 bool Tracked(const VertexProgramState& s, int index) {
@@ -102,7 +103,8 @@ void UploadParameters(VertexProgramState& s) {
 
 void UploadChangedParameters(Context& context) {
     VertexProgramState& s = S(context);
-    RefreshTracked(context);
+    if (s.anyTracked && s.trackedSerial != context.core.matrixSerial)
+        RefreshTracked(context);
     if (s.parametersDirty[0] | s.parametersDirty[1])
         UploadParameters(s);
 }
@@ -133,6 +135,7 @@ void APIENTRY entry::glExecuteProgramNV(GLenum target, GLuint id, const GLfloat*
     vp::Execute(program, machine);
     s.parametersDirty[0] |= program.parametersWritten[0];
     s.parametersDirty[1] |= program.parametersWritten[1];
+    ++s.parameterSerial;
 }
 
 namespace {

@@ -132,10 +132,14 @@ struct Scene {
             unsetenv("NVEMU_NO_LIST_REBASE");
         else
             setenv("NVEMU_NO_LIST_REBASE", "1", 1);
+        // The layer's own batch of glyph lists would take these strings before the
+        // re-expression is tried (text_batch_test.cpp).
+        setenv("NVEMU_NO_TEXT_BATCH", "1", 1);
         context = glXCreateContext(shared.display, shared.visual, nullptr, True);
         ASSERT_NE(context, nullptr);
         ASSERT_TRUE(glXMakeCurrent(shared.display, shared.window, context));
         unsetenv("NVEMU_NO_LIST_REBASE");
+        unsetenv("NVEMU_NO_TEXT_BATCH");
         BindColourFramebuffer(kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glOrtho(0, kWidth, 0, kHeight, -1, 1);

@@ -219,6 +219,32 @@ TEST_F(TextureShaderOnDriver, NvFormatErrors) {
     glDeleteTextures(1, &name);
 }
 
+// NV_texture_shader, Errors: the HILO and texture offset formats and the two signed packed types
+// are texture formats only: INVALID_ENUM from the pixel paths that are not texture images.
+TEST_F(TextureShaderOnDriver, NvPixelFormatsAreRefusedOutsideTextureImages) {
+    const struct {
+        GLenum format, type;
+    } kRefused[] = {{GL_HILO_NV, GL_FLOAT},
+                    {GL_DSDT_NV, GL_FLOAT},
+                    {GL_DSDT_MAG_NV, GL_FLOAT},
+                    {GL_DSDT_MAG_VIB_NV, GL_FLOAT},
+                    {GL_DSDT_MAG_VIB_NV, GL_UNSIGNED_INT_S8_S8_8_8_NV},
+                    {GL_RGBA, GL_UNSIGNED_INT_8_8_S8_S8_REV_NV}};
+    std::vector<float> pixels(64, 0.0f);
+    for (const auto& c : kRefused) {
+        glReadPixels(0, 0, 1, 1, c.format, c.type, pixels.data());
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM))
+            << "glReadPixels " << std::hex << c.format << " " << c.type;
+        glRasterPos2f(0, 0);
+        glDrawPixels(1, 1, c.format, c.type, pixels.data());
+        EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_INVALID_ENUM))
+            << "glDrawPixels " << std::hex << c.format << " " << c.type;
+    }
+    // The host's own formats still read.
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, pixels.data());
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 // HI_SCALE_NV and the others act on HILO and texture offset uploads, the colour ones do not.
 TEST_F(TextureShaderOnDriver, NvPixelTransferScalesAndBiasesTheirComponents) {
     glPixelTransferf(GL_HI_SCALE_NV, 0.5f);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../nvemu_combiners/fragment_suite.h"
+#include "../nvemu_register_combiners/fragment_suite.h"
 
 #include <cstring>
 #include <string>

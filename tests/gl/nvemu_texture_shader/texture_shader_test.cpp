@@ -2,7 +2,7 @@
 
 #include "texture_shader_fixture.h"
 
-#include "../../unit/nvemu_fragment/combiner_reference.h"
+#include "../../support/fragment_reference/combiner_reference.h"
 
 #include <algorithm>
 #include <cstring>

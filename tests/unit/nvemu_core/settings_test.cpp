@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct NameCase {
     bool emulated;
     bool hidden;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << "'" << c.setting << "' and " << c.extension;
+}
 
 class HideNames : public ::testing::TestWithParam<NameCase> {};
 
@@ -87,6 +92,10 @@ struct ValueCase {
     bool problem;    // one line saying the value is ignored
 };
 
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << c.variable << "='" << c.value << "'";
+}
+
 class SettingValues : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(SettingValues, AreReadOrIgnoredWithALine) {
@@ -129,6 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ValueCase>& info) {
         return "Case" + std::to_string(info.index);
     });
+
+TEST(Settings, TheTextBatchHasAKnobOfItsOwn) {
+    const struct {
+        const char* value;
+        bool textBatch, problem;
+    } cases[] = {{"1", false, false},
+                 {"on", false, false},
+                 {"0", true, false},
+                 {"", true, false},
+                 {"maybe", true, true}};
+    for (const auto& c : cases) {
+        Settings settings = Read({{"NVEMU_NO_TEXT_BATCH", c.value}});
+        EXPECT_EQ(settings.textBatch, c.textBatch) << c.value;
+        EXPECT_TRUE(settings.listRebase) << c.value;
+        EXPECT_EQ(settings.problems.size(), c.problem ? 1u : 0u) << c.value;
+    }
+}
 
 TEST(Settings, EveryValueNotUnderstoodHasItsOwnLine) {
     Settings settings = Read({{"NVEMU_MAX_TEXTURE_UNITS", "many"},

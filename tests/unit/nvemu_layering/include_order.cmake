@@ -8,6 +8,7 @@
 set(_ranks
     "nv_tables=0" "tables=1" "host=2" "compile=3"
     "compile/vertex_program=4" "compile/register_combiners=4" "compile/texture_shader=4"
+    "compile/text=4"
     "compile/fragment_program=5" "core=6" "texture_images=7" "fragment_program=8"
     "vertex_program=9" "register_combiners=9" "texture_shader=9" "entry=10" "launcher=10")
 

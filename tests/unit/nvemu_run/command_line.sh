@@ -53,8 +53,8 @@ row "--help prints the usage on stdout" 0 out "$usage" "$launcher" --help
 row "-h prints the usage on stdout" 0 out "$usage" "$launcher" -h
 # Every option and setting the usage names has a line of its own.
 for item in '-v, --verbose' '-h, --help' '--version' '--  ' 'NVEMU_HIDE_EXTENSIONS=LIST' \
-    'NVEMU_MAX_TEXTURE_UNITS=N' 'NVEMU_NO_LIST_REBASE=1' 'NVEMU_HOST_GL=LIBRARY' \
-    'NVEMU_VERBOSE=1'; do
+    'NVEMU_MAX_TEXTURE_UNITS=N' 'NVEMU_NO_LIST_REBASE=1' 'NVEMU_NO_TEXT_BATCH=1' \
+    'NVEMU_HOST_GL=LIBRARY' 'NVEMU_VERBOSE=1'; do
     row "--help lists $item" 0 out "^ +$item" "$launcher" --help
 done
 row "no program is a usage error" 2 err "$usage" "$launcher"

@@ -63,19 +63,16 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(demo.Quit(), 0);
 
-    // Wine's wglUseFontBitmapsA leaves one error behind: it records the space as a 1 x 1 glBitmap
-    // without pixels, which Mesa refuses with GL_OUT_OF_MEMORY, and the first frame reports it.
-    const std::vector<std::string> fontListError = {"<!> OpenGL Error:", "<!> \tGL_OUT_OF_MEMORY",
-                                                    "<!> \tOut of memory."};
-    std::vector<std::string> expected = linuxLog;
-    auto initiated =
-        std::find(expected.begin(), expected.end(), "<-> OpenGL Initiation Successful");
-    ASSERT_NE(initiated, expected.end()) << wine::Joined(linuxLog);
-    expected.insert(initiated + 1, fontListError.begin(), fontListError.end());
-    ExpectSameLines(demo.Log(), expected);
+    // Wine's wglUseFontBitmapsA records the space as a 1 x 1 glBitmap without pixels, which Mesa
+    // refuses in a list (GL_OUT_OF_MEMORY); the layer compiles it as the bitmap of no size that
+    // draws the same (nothing) and moves the same, so no frame reports an error.
+    ExpectSameLines(demo.Log(), linuxLog);
     ExpectWindowsLineEnds(demo.program->ReadLog());
+    EXPECT_NE(std::find(linuxLog.begin(), linuxLog.end(), "<-> OpenGL Initiation Successful"),
+              linuxLog.end())
+        << wine::Joined(linuxLog);
     EXPECT_EQ(linuxLog.back(), "<-> Exiting...");
-    EXPECT_EQ(e2e::Lines(demo.program->Stdout()), fontListError);
+    EXPECT_TRUE(e2e::Lines(demo.program->Stdout()).empty()) << demo.program->Stdout();
 }
 
 // The window manager's close button: Wine turns it into WM_CLOSE as Windows does, and the run ends

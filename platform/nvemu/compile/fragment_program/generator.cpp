@@ -1073,7 +1073,7 @@ bool SignedEnvironment(LineWriter& out, uint16_t mode, int i, GLenum format) {
     const bool alphaOnly = format == GL_ALPHA;
     switch (mode) {
     case GL_MODULATE:
-        out.Line("MUL COL, COL, T%d;", i);
+        out.Line(alphaOnly ? "MUL COL.w, COL, T%d;" : "MUL COL, COL, T%d;", i);
         return true;
     case GL_ADD:
         if (!alphaOnly) {
@@ -1151,7 +1151,8 @@ void TextureEnvironment(LineWriter& out, const FragmentKey& key) {
             Combine(out, key, i);
             break;
         default: // GL_MODULATE
-            out.Line("MUL_SAT COL, COL, T%d;", i);
+            // An alpha texture leaves the colour (conventional fetches give it no colour).
+            out.Line(alphaOnly ? "MUL_SAT COL.w, COL, T%d;" : "MUL_SAT COL, COL, T%d;", i);
             break;
         }
     }

@@ -3,6 +3,8 @@
 // Every texture shader operation with the properties the state rules and the program generator
 // both go by, so that the two cannot count different sets.
 
+#include "../table_row.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -95,12 +97,7 @@ inline constexpr TextureOperation kTextureOperations[] = {
 
 // The row of `operation`, null for a value that names none.
 inline const TextureOperation* FindTextureOperation(GLenum operation) {
-    for (const TextureOperation& row : kTextureOperations) {
-        if (row.operation == operation) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return FindRow(kTextureOperations, &TextureOperation::operation, operation);
 }
 
 } // namespace nvemu

@@ -4,6 +4,7 @@
 
 #include "../list_ranges.h"
 #include "../settings.h"
+#include "text.h"
 
 #include <GL/gl.h>
 
@@ -32,10 +33,15 @@ struct MirroredStack {
     int depth = 0;
 };
 
+struct Context;
+
 struct CoreState {
     // The environment's settings when the context was first made current.
     Settings settings;
     bool active[kModuleSlots] = {};
+    // The validate hooks of the active modules, in order: what every draw runs.
+    bool (*validators[kModuleSlots])(Context&) = {};
+    int validatorCount = 0;
     // The companion extensions offered (companions.h).
     bool companionActive[kCoreCompanionSlots] = {};
     // A compatibility context: the only kind in which the NV extensions can exist. Other kinds
@@ -64,8 +70,16 @@ struct CoreState {
     bool destroyed = false;
     // Bumped by every call that may change a matrix; the vertex stage compares it.
     unsigned matrixSerial = 1;
+    // Bumped by every call that may change this context's texture bindings, its arrays (enables
+    // and sizes) or texture coordinate generation, its fog (core/host_changes.h).
+    unsigned bindingSerial = 1;
+    unsigned arraySerial = 1;
+    unsigned fogSerial = 1;
     // The glGenLists ranges that glCallLists may be re-expressed onto (list_rebase.h).
     ListRebaseState listRebase;
+    // The glyph of the list being defined, and the strings drawn as one batch (text_batch.h).
+    GlyphDefinition glyphDefinition;
+    TextBatchState textBatch;
 };
 
 } // namespace nvemu

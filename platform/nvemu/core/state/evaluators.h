@@ -13,6 +13,8 @@ struct EvaluatorState {
     std::uint16_t enabled1 = 0;
     std::uint16_t enabled2 = 0;
     bool autoNormal = false;
+    // An attribute map has been defined (evaluations compiled into lists are then the layer's).
+    bool defined = false;
     // The grids as last set with glMapGrid (for glEvalPoint inside Begin/End, where the host
     // cannot be asked).
     MapGrid grid1, grid2;

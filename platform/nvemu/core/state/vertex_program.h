@@ -86,6 +86,8 @@ struct VertexProgramState {
 
     float parameters[vp::kParameters][4] = {};
     std::uint64_t parametersDirty[2] = {~0ull, ~0ull};
+    // Bumped whenever a parameter's value may have changed, uploaded or not.
+    unsigned parameterSerial = 1;
     TrackedMatrix tracked[kTrackedMatrices];
     bool anyTracked = false;
     unsigned trackedSerial = 0; // matrix serial the tracked registers were computed at
