@@ -99,45 +99,22 @@ int Info(const char* path) {
     return 0;
 }
 
-int ToTga(const char* in, const char* out) {
-    IMAGE image;
+// IN through the readers; false, said on standard error, when there is no picture to write.
+bool LoadPicture(IMAGE& image, const char* in, const char* container) {
     if (!LoadAside(image, in))
-        return 1;
+        return false;
     if (image.width == 0 || image.height == 0 || !image.pixels) {
-        std::fprintf(stderr, "imgtool: %s holds an empty picture, which no TGA reader takes\n", in);
-        return 1;
+        std::fprintf(stderr, "imgtool: %s holds an empty picture, which %s cannot hold\n", in,
+                     container);
+        return false;
     }
-    if (image.width > 65535 || image.height > 65535) {
-        std::fprintf(stderr, "imgtool: %s is %u x %u, larger than a TGA can hold\n", in,
-                     image.width, image.height);
-        return 1;
-    }
-    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
-    std::vector<unsigned char> row(std::size_t(image.width) * 4);
+    return true;
+}
+
+int WriteAll(const char* out, const std::vector<unsigned char>& bytes) {
     std::FILE* file = std::fopen(out, "wb");
-    if (!file) {
-        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
-        return 1;
-    }
-    unsigned char header[18] = {0, 0, 2};
-    header[12] = image.width & 0xFF;
-    header[13] = image.width >> 8;
-    header[14] = image.height & 0xFF;
-    header[15] = image.height >> 8;
-    header[16] = 32;
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    for (std::uint32_t y = 0; written && y < image.height; ++y) {
-        const unsigned char* source = image.pixels + y * image.rowLength;
-        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel) {
-            unsigned char* pixel = &row[std::size_t(x) * 4];
-            pixel[0] = source[2];
-            pixel[1] = source[1];
-            pixel[2] = source[0];
-            pixel[3] = bytesPerPixel == 4 ? source[3] : 255;
-        }
-        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
-    }
-    if (std::fclose(file) != 0)
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0)
         written = false;
     if (!written) {
         std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
@@ -146,14 +123,40 @@ int ToTga(const char* in, const char* out) {
     return 0;
 }
 
-int ToPng(const char* in, const char* out) {
+int ToTga(const char* in, const char* out) {
     IMAGE image;
-    if (!LoadAside(image, in))
+    if (!LoadPicture(image, in, "a TGA"))
         return 1;
-    if (image.width == 0 || image.height == 0 || !image.pixels) {
-        std::fprintf(stderr, "imgtool: %s holds an empty picture, which a PNG cannot hold\n", in);
+    if (image.width > 65535 || image.height > 65535) {
+        std::fprintf(stderr, "imgtool: %s is %u x %u, larger than a TGA can hold\n", in,
+                     image.width, image.height);
         return 1;
     }
+    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
+    std::vector<unsigned char> tga(18 + std::size_t(image.width) * image.height * 4);
+    tga[2] = 2;
+    tga[12] = image.width & 0xFF;
+    tga[13] = image.width >> 8;
+    tga[14] = image.height & 0xFF;
+    tga[15] = image.height >> 8;
+    tga[16] = 32;
+    unsigned char* pixel = &tga[18];
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const unsigned char* source = image.pixels + y * image.rowLength;
+        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel, pixel += 4) {
+            pixel[0] = source[2];
+            pixel[1] = source[1];
+            pixel[2] = source[0];
+            pixel[3] = bytesPerPixel == 4 ? source[3] : 255;
+        }
+    }
+    return WriteAll(out, tga);
+}
+
+int ToPng(const char* in, const char* out) {
+    IMAGE image;
+    if (!LoadPicture(image, in, "a PNG"))
+        return 1;
     const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
     std::vector<unsigned char> rgb(std::size_t(image.width) * image.height * 3);
     for (std::uint32_t y = 0; y < image.height; ++y) {
@@ -164,20 +167,7 @@ int ToPng(const char* in, const char* out) {
         for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel, target += 3)
             std::memcpy(target, source, 3);
     }
-    const std::vector<unsigned char> png = PngOfRgb(image.width, image.height, rgb.data());
-    std::FILE* file = std::fopen(out, "wb");
-    if (!file) {
-        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
-        return 1;
-    }
-    bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written) {
-        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return WriteAll(out, PngOfRgb(image.width, image.height, rgb.data()));
 }
 
 } // namespace

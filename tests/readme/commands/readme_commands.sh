@@ -17,6 +17,10 @@ cd "$source_dir"
 mkdir -p "$scratch"
 export JOBS=8 CMAKE_BUILD_PARALLEL_LEVEL=8
 failures=0
+# Folders of links for commands that name build/ or run/: outside the tree, since a link back
+# into it would make a loop for whatever walks the tree.
+views=$(mktemp -d)
+trap 'rm -rf "$views"' EXIT
 
 fail() {
     echo "FAILED: $*"
@@ -158,7 +162,7 @@ glyph_cost() {
 # alpha as the one before it.
 view_screenshot() {
     [ -f "$run_dir/screen000.tga" ] || make_screenshot || return 1
-    local view=$scratch/view
+    local view=$views/view
     mkdir -p "$view"
     ln -sfn "$demo_build" "$view/build"
     ln -sfn "$run_dir" "$view/run"
@@ -180,6 +184,45 @@ make_screenshot() {
     [ -f "$run_dir/screen000.tga" ]
 }
 
+# A folder whose build/ is the tree under test, for commands that name build/ (it may not be the
+# source tree's own).
+build_view() {
+    local view=$views/build-view
+    mkdir -p "$view"
+    ln -sfn "$build" "$view/build"
+    echo "$view"
+}
+
+# The install into a prefix under a home of the test's own, and the installed demo's --help.
+install_to_prefix() {
+    local view home
+    view=$(build_view)
+    home=$scratch/home
+    rm -rf "$home"
+    (cd "$view" && HOME=$home eval "$1") &&
+        HOME=$home "$home/.local/bin/attenuation" --help | grep -q '^Usage: attenuation' &&
+        [ -x "$home/.local/bin/nvemu-run" ]
+}
+
+make_package() {
+    local view
+    view=$(build_view)
+    rm -f "$build"/attenuation_*.deb
+    (cd "$view" && eval "$1") && ls "$build"/attenuation_*_*.deb
+}
+
+# Installing the package for real would change the machine for everyone on it; apt is asked to
+# plan the install (the package reads and its dependencies resolve) and installs nothing. The
+# package's files are run from an unpacked root by tests/e2e/package.
+install_package() {
+    local view command=$1
+    view=$(build_view)
+    [ "$(id -u)" -eq 0 ] && command=${command#sudo }
+    command=${command/ install / install --dry-run }
+    echo "as a dry run: $command"
+    (cd "$view" && eval "$command")
+}
+
 # Each command of a README block, by its text: how it runs here.
 run_block_command() {
     local command=$1
@@ -194,6 +237,9 @@ run_block_command() {
     'bash scripts/soak.sh [SECONDS] [SEED]') soak ;;
     'bash scripts/glyph_cost.sh [LENGTHS...]') glyph_cost ;;
     'scripts/build.sh imgtool') BUILD_DIR=$demo_build scripts/build.sh imgtool ;;
+    'cmake --install build --prefix "$HOME/.local"') install_to_prefix "$command" ;;
+    '(cd build && cpack -G DEB)') make_package "$command" ;;
+    'sudo apt install ./build/attenuation_'*'.deb') install_package "$command" ;;
     'build/bin/imgtool topng '* | 'convert '*'.tga '*) view_screenshot "$command" ;;
     *)
         echo "no runner for this command: add one to $0"
@@ -249,6 +295,8 @@ scripts)
     check "scripts/stress_threads.sh 2 2" env BUILD_DIR="$build" bash scripts/stress_threads.sh 2 2
     check "scripts/test_threads.sh" env BUILD_DIR="$scratch/tsan" bash scripts/test_threads.sh
     check "scripts/peers.sh quick" env BUILD_DIR="$build" bash scripts/peers.sh quick
+    check "scripts/bench_draws.sh --size 4 10" env BUILD_DIR="$build" bash scripts/bench_draws.sh \
+        --size 4 10
     check "scripts/fuzz_images.sh 2" bash scripts/fuzz_images.sh 2
     check "scripts/fuzz_vertex_program.sh 2" env FUZZ_BUILD_DIR="$scratch/fuzz-vp" \
         bash scripts/fuzz_vertex_program.sh 2
