@@ -11,8 +11,22 @@
 namespace nvemu {
 namespace hooks {
 
+namespace {
+
+// The modes the host may begin a primitive with (the adjacency modes and patches with later
+// GL versions); any other is refused with INVALID_ENUM and begins nothing.
+bool BeginsPrimitive(GLenum mode) {
+    return mode <= GL_PATCHES;
+}
+
+} // namespace
+
 void glBegin(GLenum mode) {
     Context* context = tCurrent;
+    if (!BeginsPrimitive(mode)) {
+        NVEMU_HOST(glBegin)(mode);
+        return;
+    }
     if (Drawable(context)) {
         if (!ValidateDraw(*context)) {
             context->core.beginSkipped = true;
@@ -37,6 +51,13 @@ void glEnd() {
         context->core.inBeginEnd = false;
     }
     NVEMU_HOST(glEnd)();
+    if (context != nullptr && context->core.listEndAsked) {
+        GLint list = 0;
+        NVEMU_HOST(glGetIntegerv)(GL_LIST_INDEX, &list);
+        if (list == 0)
+            ListCompilationEnded(*context);
+        context->core.listEndAsked = false;
+    }
 }
 
 void glArrayElement(GLint i) {

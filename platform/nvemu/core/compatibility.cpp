@@ -7,13 +7,19 @@
 
 namespace nvemu {
 
+int HostVersion() {
+    const char* version = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_VERSION));
+    if (version == nullptr)
+        return 0;
+    const char* dot = std::strchr(version, '.');
+    return std::atoi(version) * 10 + (dot != nullptr ? std::atoi(dot + 1) % 10 : 0);
+}
+
 bool IsCompatibilityContext() {
     const char* version = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_VERSION));
     if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) == 0)
         return false;
-    int major = std::atoi(version);
-    const char* dot = std::strchr(version, '.');
-    int minor = dot != nullptr ? std::atoi(dot + 1) : 0;
+    const int major = HostVersion() / 10, minor = HostVersion() % 10;
     if (major < 3)
         return true;
     auto getIntegerv = NVEMU_HOST(glGetIntegerv);

@@ -28,11 +28,18 @@ std::map<void*, std::unique_ptr<Context>>& Contexts() {
     static auto* contexts = new std::map<void*, std::unique_ptr<Context>>;
     return *contexts;
 }
-// The program objects of each GLX context's share group, from its creation on (under
-// ContextsMutex).
-std::map<void*, std::shared_ptr<ProgramObjects>>& ShareGroups() {
-    static auto* groups = new std::map<void*, std::shared_ptr<ProgramObjects>>;
+// What each GLX context's share group holds, from its creation on (under ContextsMutex).
+struct ShareGroup {
+    std::shared_ptr<ProgramObjects> programs;
+    std::shared_ptr<ImageRecords> images;
+};
+std::map<void*, ShareGroup>& ShareGroups() {
+    static auto* groups = new std::map<void*, ShareGroup>;
     return *groups;
+}
+
+ShareGroup NewShareGroup() {
+    return {std::make_shared<ProgramObjects>(), std::make_shared<ImageRecords>()};
 }
 
 } // namespace
@@ -47,14 +54,14 @@ void NoteCreatedContext(void* created, void* share) {
     if (share != nullptr)
         ListsShareGroup(created, share);
     std::lock_guard<std::mutex> lock(ContextsMutex());
-    std::shared_ptr<ProgramObjects>& group = ShareGroups()[created];
+    ShareGroup& group = ShareGroups()[created];
     if (share == nullptr) {
-        group = std::make_shared<ProgramObjects>();
+        group = NewShareGroup();
         return;
     }
-    std::shared_ptr<ProgramObjects>& shared = ShareGroups()[share];
-    if (!shared)
-        shared = std::make_shared<ProgramObjects>();
+    ShareGroup& shared = ShareGroups()[share];
+    if (!shared.programs)
+        shared = NewShareGroup();
     group = shared;
 }
 
@@ -62,8 +69,11 @@ void ShareListsFromNowOn(void* handle, void* share) {
     NoteCreatedContext(handle, share);
     std::lock_guard<std::mutex> lock(ContextsMutex());
     auto found = Contexts().find(handle);
-    if (found != Contexts().end())
-        found->second->vertexProgram.objects = ShareGroups()[handle];
+    if (found != Contexts().end()) {
+        const ShareGroup& group = ShareGroups()[handle];
+        found->second->vertexProgram.objects = group.programs;
+        found->second->textureShader.images.shared = group.images;
+    }
 }
 
 void MadeCurrent(void* handle) {
@@ -77,10 +87,11 @@ void MadeCurrent(void* handle) {
             if (!slot) {
                 slot.reset(new Context);
                 slot->glxContext = handle;
-                std::shared_ptr<ProgramObjects>& group = ShareGroups()[handle];
-                if (!group)
-                    group = slot->vertexProgram.objects;
-                slot->vertexProgram.objects = group;
+                ShareGroup& group = ShareGroups()[handle];
+                if (!group.programs)
+                    group = {slot->vertexProgram.objects, slot->textureShader.images.shared};
+                slot->vertexProgram.objects = group.programs;
+                slot->textureShader.images.shared = group.images;
                 created = true;
             }
             next = slot.get();

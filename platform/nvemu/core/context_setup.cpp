@@ -70,6 +70,8 @@ void InitialiseContext(Context& context) {
     LimitToHost(context.core.attribs, GL_MAX_ATTRIB_STACK_DEPTH);
     LimitToHost(context.core.clientAttribs, GL_MAX_CLIENT_ATTRIB_STACK_DEPTH);
     context.core.listRebase.enabled = settings.listRebase;
+    context.fragmentProgram.cache.SetLimits(settings.programCache);
+    context.vertexProgram.cache.SetLimits(settings.programCache);
     context.core.textBatch.enabled = settings.textBatch;
     if (settings.verbose)
         ReportOffers(context, reasons, extensions, units);

@@ -9,7 +9,6 @@
 // so every draw inside sees the state of its own place in the list.
 
 #include "context.h"
-#include "../compile/texture_shader/stage_rules.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -29,18 +28,12 @@ inline bool ListCompiling(const Context* context) {
 // compiled or the layer has nothing active in the context; the caller then runs it as usual.
 bool TakeIntoList(Context& context, std::function<void()> command);
 
-// The values a glTexEnv*v call reads for `pname`, copied for a list (the rest zero).
-template <typename T> std::array<T, 4> TexEnvValues(GLenum pname, const T* params) {
-    const int count = pname == GL_TEXTURE_ENV_COLOR ? 4 : TextureShaderValueCount(pname);
-    std::array<T, 4> values{};
-    for (int i = 0; i < count && params != nullptr; ++i)
-        values[i] = params[i];
-    return values;
-}
-
 // glNewList/glEndList, after the host's: start and finish the layer's record of the list.
 void ListBegun(Context& context, GLuint list, GLenum mode);
 void ListEnded(Context& context);
+// The compilation over for the whole layer: the record above and what else noted the list's
+// definition (core/list_calls.cpp).
+void ListCompilationEnded(Context& context);
 
 // A draw (or a call of a host list, which may draw) compiled into the list: the host part it
 // is in is validated when the list runs.

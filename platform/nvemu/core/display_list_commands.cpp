@@ -1,7 +1,9 @@
 #include "display_list_commands.h"
 
 #include "../compile/register_combiners/combiner_rules.h"
+#include "../compile/texture_shader/stage_rules.h"
 
+#include <array>
 #include <vector>
 
 // The exported entry points a list command calls when the list runs.
@@ -26,7 +28,24 @@ std::function<void()> WithCopy(Function function, const T* values, long count, L
     };
 }
 
+// The values a glTexEnv*v call reads for `pname`, copied for a list (the rest zero).
+template <typename T> std::array<T, 4> TexEnvValues(GLenum pname, const T* params) {
+    const int count = pname == GL_TEXTURE_ENV_COLOR ? 4 : TextureShaderValueCount(pname);
+    std::array<T, 4> values{};
+    for (int i = 0; i < count && params != nullptr; ++i)
+        values[i] = params[i];
+    return values;
+}
+
 } // namespace
+
+std::function<void()> glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    return [=, v = TexEnvValues(pname, params)] { ::glTexEnvfv(target, pname, v.data()); };
+}
+
+std::function<void()> glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
+    return [=, v = TexEnvValues(pname, params)] { ::glTexEnviv(target, pname, v.data()); };
+}
 
 std::function<void()> glCombinerParameterfvNV(GLenum pname, const GLfloat* params) {
     return WithCopy(::glCombinerParameterfvNV, params, CombinerParameterCount(pname), pname);

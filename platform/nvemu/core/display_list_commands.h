@@ -14,5 +14,9 @@ namespace listed {
 #define NVEMU_NV_COPIED(ret, name, params, args) std::function<void()> name params;
 #include "../tables/nv_entry_points.def"
 
+// And the intercepted ones (tables/entry_points.def's NVEMU_COPIED rows).
+std::function<void()> glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params);
+std::function<void()> glTexEnviv(GLenum target, GLenum pname, const GLint* params);
+
 } // namespace listed
 } // namespace nvemu

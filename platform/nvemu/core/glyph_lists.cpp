@@ -1,5 +1,6 @@
 #include "glyph_lists.h"
 
+#include "compatibility.h"
 #include "context.h"
 #include "context_registry.h"
 #include "hooks.h"
@@ -40,9 +41,8 @@ void Forget(GlyphStore& store, GLuint list) {
 // A glBitmap now reads its image from a pixel unpack buffer (its pointer an offset there).
 bool UnpackBufferBound() {
     GLint buffer = 0;
-    const char* version = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_VERSION));
     // Pixel buffer objects came with GL 2.1; before that the query is an error.
-    if (version != nullptr && (version[0] > '2' || (version[0] == '2' && version[2] >= '1')))
+    if (HostVersion() >= 21)
         NVEMU_HOST(glGetIntegerv)(GL_PIXEL_UNPACK_BUFFER_BINDING, &buffer);
     return buffer != 0;
 }

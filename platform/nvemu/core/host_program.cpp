@@ -11,6 +11,7 @@ namespace nvemu {
 namespace {
 
 std::atomic<unsigned long> gCompilations{0};
+std::atomic<unsigned long> gRejections{0};
 
 } // namespace
 
@@ -20,6 +21,10 @@ void CountCompilation() {
 
 unsigned long CompilationsCounted() {
     return gCompilations.load();
+}
+
+unsigned long RejectionsCounted() {
+    return gRejections.load();
 }
 
 GLuint CompileHostProgram(GLenum target, const std::string& text) {
@@ -33,6 +38,7 @@ GLuint CompileHostProgram(GLenum target, const std::string& text) {
     NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
     if (position == -1)
         return name;
+    ++gRejections;
     // Kept for the whole process: other libraries' exit handlers may still draw.
     static RejectionLog* rejections = new RejectionLog;
     const GLubyte* message = NVEMU_HOST(glGetString)(GL_PROGRAM_ERROR_STRING_ARB);

@@ -12,6 +12,15 @@
 #include "../host/host_table.h"
 
 namespace nvemu {
+
+void ListCompilationEnded(Context& context) {
+    ListDefinitionEnds(&context);
+    GlyphDefinitionEnds(context);
+    ListEnded(context);
+    context.core.listMode = 0;
+    context.core.listEndAsked = false;
+}
+
 namespace hooks {
 
 namespace {
@@ -44,6 +53,11 @@ void glCallList(GLuint list) {
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
     Context* context = tCurrent;
+    if (context != nullptr && context->core.compatibility && n < 0) {
+        // GL's error for it; the host (Mesa 22.3) crashes on such a call compiled into a list.
+        SetError(GL_INVALID_VALUE);
+        return;
+    }
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
                                : Runs(context) && CallRecordedLists(*context, n, type, lists))
@@ -66,26 +80,31 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 void glNewList(GLuint list, GLenum mode) {
     NVEMU_HOST(glNewList)(list, mode);
     Context* context = tCurrent;
-    if (context != nullptr && list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
-        if (context->core.listMode == 0) {
-            ListDefinitionBegins(context, list);
-            ListBegun(*context, list, mode);
-            GlyphDefinitionBegins(*context, list);
-            TextBatchListsReplaced(*context, list, 1);
-        }
+    // The host refuses a list inside another or between Begin and End (INVALID_OPERATION), and
+    // one named 0 or of another mode: the list being compiled, if any, goes on.
+    if (context != nullptr && context->core.listMode == 0 && !context->core.inBeginEnd &&
+        list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+        ListDefinitionBegins(context, list);
+        ListBegun(*context, list, mode);
+        GlyphDefinitionBegins(*context, list);
+        TextBatchListsReplaced(*context, list, 1);
         context->core.listMode = mode;
     }
 }
 
 void glEndList() {
     NVEMU_HOST(glEndList)();
-    if (Context* context = tCurrent) {
-        ListDefinitionEnds(context);
-        GlyphDefinitionEnds(*context);
-        if (context->core.listMode != 0)
-            ListEnded(*context);
-        context->core.listMode = 0;
+    Context* context = tCurrent;
+    if (context == nullptr || context->core.listMode == 0)
+        return;
+    if (context->core.inBeginEnd && context->core.listMode != GL_COMPILE) {
+        // Between a Begin and End that ran: the host cannot be asked until the End.
+        context->core.listEndAsked = true;
+        return;
     }
+    ListCompilationEnded(*context);
+    // A Begin only compiled ends with its list.
+    context->core.inBeginEnd = false;
 }
 
 GLuint glGenLists(GLsizei range) {

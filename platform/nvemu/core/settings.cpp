@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 namespace nvemu {
 
@@ -74,6 +75,24 @@ void ReadUnits(const char* value, int& units, std::vector<std::string>& problems
     units = static_cast<int>(number);
 }
 
+// A whole number from 0 to `largest`, or `value` left as it is.
+void ReadCount(const char* name, const char* value, std::size_t largest, std::size_t& count,
+               std::vector<std::string>& problems) {
+    if (value == nullptr || Trimmed(value).empty())
+        return;
+    const std::string text(Trimmed(value));
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long number = std::strtoull(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || number > largest ||
+        !std::isdigit(static_cast<unsigned char>(text[0]))) {
+        problems.push_back(std::string(name) + "=" + Quoted(value) +
+                           " is not a whole number up to " + std::to_string(largest) + "; ignored");
+        return;
+    }
+    count = static_cast<std::size_t>(number);
+}
+
 void ReadHidden(const char* value, Settings& settings) {
     if (value == nullptr)
         return;
@@ -107,6 +126,12 @@ Settings ReadSettings(const char* (*lookup)(const char* name)) {
                settings.problems);
     settings.textBatch = !noTextBatch;
     ReadSwitch("NVEMU_VERBOSE", lookup("NVEMU_VERBOSE"), settings.verbose, settings.problems);
+    ReadCount("NVEMU_PROGRAM_CACHE_PROGRAMS", lookup("NVEMU_PROGRAM_CACHE_PROGRAMS"), INT_MAX,
+              settings.programCache.programs, settings.problems);
+    std::size_t megabytes = settings.programCache.bytes >> 20;
+    ReadCount("NVEMU_PROGRAM_CACHE_MB", lookup("NVEMU_PROGRAM_CACHE_MB"), 1 << 20, megabytes,
+              settings.problems);
+    settings.programCache.bytes = megabytes << 20;
     return settings;
 }
 

@@ -4,6 +4,8 @@
 // by glXGetProcAddress before any is). A value the layer does not understand is ignored, and
 // said so in `problems`, one line each, for the caller to print once.
 
+#include "program_cache.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ struct Settings {
     bool textBatch = true;
     // NVEMU_VERBOSE (nvemu-run -v): each context's extensions and why, on stderr.
     bool verbose = false;
+    // NVEMU_PROGRAM_CACHE_PROGRAMS and NVEMU_PROGRAM_CACHE_MB: each stage's cache bounds (0 none).
+    ProgramCacheLimits programCache{256, std::size_t{160} << 20};
     std::vector<std::string> problems;
 };
 

@@ -119,13 +119,9 @@ void glGetDoublev(GLenum pname, GLdouble* params) {
 }
 
 void glEnable(GLenum cap) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glEnable(cap); }))
-        return;
     Enable(cap, true);
 }
 void glDisable(GLenum cap) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [cap] { ::glDisable(cap); }))
-        return;
     Enable(cap, false);
 }
 
@@ -138,35 +134,21 @@ GLboolean glIsEnabled(GLenum cap) {
     return NVEMU_HOST(glIsEnabled)(cap);
 }
 
-// Each glTexEnv form is taken into the list being compiled (an array copied now, as the
-// application may change it before the list runs), else offered to the modules, else the host's.
+// Each glTexEnv form is offered to the modules, else the host's (the table's rows take them into
+// a list being compiled first).
 void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
-    if (ListCompiling(tCurrent) &&
-        TakeIntoList(*tCurrent, [=] { ::glTexEnvf(target, pname, param); }))
-        return;
     if (!ModulesTexEnv(target, pname, ValueType::Float, &param, true))
         NVEMU_HOST(glTexEnvf)(target, pname, param);
 }
 void glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
-            ::glTexEnvfv(target, pname, v.data());
-        }))
-        return;
     if (!ModulesTexEnv(target, pname, ValueType::Float, params, false))
         NVEMU_HOST(glTexEnvfv)(target, pname, params);
 }
 void glTexEnvi(GLenum target, GLenum pname, GLint param) {
-    if (ListCompiling(tCurrent) &&
-        TakeIntoList(*tCurrent, [=] { ::glTexEnvi(target, pname, param); }))
-        return;
     if (!ModulesTexEnv(target, pname, ValueType::Integer, &param, true))
         NVEMU_HOST(glTexEnvi)(target, pname, param);
 }
 void glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
-    if (ListCompiling(tCurrent) && TakeIntoList(*tCurrent, [=, v = TexEnvValues(pname, params)] {
-            ::glTexEnviv(target, pname, v.data());
-        }))
-        return;
     if (!ModulesTexEnv(target, pname, ValueType::Integer, params, false))
         NVEMU_HOST(glTexEnviv)(target, pname, params);
 }

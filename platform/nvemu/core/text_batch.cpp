@@ -1,15 +1,13 @@
 #include "text_batch.h"
 
-#include "glyph_lists.h"
+#include "compatibility.h"
 #include "context.h"
-#include "context_registry.h"
-#include "hooks.h"
-#include "../host/host_table.h"
+#include "extension_string.h"
+#include "glyph_lists.h"
 #include "list_names.h"
+#include "../host/host_table.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 namespace nvemu {
 
@@ -19,25 +17,6 @@ namespace {
 constexpr std::size_t kCachedStrings = 16;
 
 std::atomic<unsigned long> gBatchedStrings{0};
-
-bool HasToken(const char* list, const char* token) {
-    if (list == nullptr)
-        return false;
-    const std::size_t n = std::strlen(token);
-    for (const char* p = list; (p = std::strstr(p, token)) != nullptr; p += n)
-        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
-            return true;
-    return false;
-}
-
-// GL_VERSION as major * 10 + minor.
-int HostVersion() {
-    const char* version = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_VERSION));
-    if (version == nullptr)
-        return 0;
-    const char* dot = std::strchr(version, '.');
-    return std::atoi(version) * 10 + (dot != nullptr ? std::atoi(dot + 1) % 10 : 0);
-}
 
 void LearnHost(Context& context, TextBatchState& state) {
     const char* extensions = reinterpret_cast<const char*>(NVEMU_HOST(glGetString)(GL_EXTENSIONS));

@@ -7,6 +7,7 @@
 
 #include "../core/active_modules.h"
 #include "../core/display_list.h"
+#include "../core/display_list_commands.h"
 #include "../core/draw_validation.h"
 #include "../core/glyph_lists.h"
 #include "../core/hooks.h"
@@ -57,6 +58,15 @@
         if (!nvemu::hooks::handler args)                                                           \
             NVEMU_HOST(name) args;                                                                 \
     }
+#define NVEMU_LISTED(name, params, args, command)                                                  \
+    NVEMU_EXPORT void APIENTRY name params {                                                       \
+        nvemu::Context* context = nvemu::CurrentContext();                                         \
+        if (nvemu::ListCompiling(context) && nvemu::TakeIntoList(*context, command))               \
+            return;                                                                                \
+        nvemu::hooks::name args;                                                                   \
+    }
+#define NVEMU_IN_LISTS(name, params, args) NVEMU_LISTED(name, params, args, [=] { ::name args; })
+#define NVEMU_COPIED(name, params, args) NVEMU_LISTED(name, params, args, nvemu::listed::name args)
 #define NVEMU_NOTED(name, params, args, note)                                                      \
     NVEMU_EXPORT void APIENTRY name params {                                                       \
         NVEMU_HOST(name) args;                                                                     \
@@ -65,6 +75,7 @@
         nvemu::GlyphCommandCompiled(context);                                                      \
     }
 #include "../tables/entry_points.def"
+#undef NVEMU_LISTED
 
 namespace nvemu {
 

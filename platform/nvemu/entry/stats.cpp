@@ -36,5 +36,9 @@ NVEMU_EXPORT unsigned long nvemu_stats(const char* counter) {
         return nvemu::BatchedStrings();
     if (counter != nullptr && std::strcmp(counter, "projective units") == 0)
         return nvemu::CurrentProjectiveUnits();
+    if (counter != nullptr && std::strcmp(counter, "cached programs") == 0)
+        return static_cast<unsigned long>(nvemu::gCachedPrograms.load());
+    if (counter != nullptr && std::strcmp(counter, "rejected programs") == 0)
+        return nvemu::RejectionsCounted();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The WGL entry points the layer intercepts (tables/wgl_entry_points.def): contexts created,
 // shared after creation (WGL's way), made current and deleted; the functions wglGetProcAddress
-// hands out; font lists, which the system's DLL compiles where the layer does not see the calls.
+// hands out; outline font lists, which the system's DLL compiles where the layer does not see the
+// calls (bitmap font lists: wgl_font_bitmaps.cpp).
 
 #include "exports.h"
 
@@ -103,16 +104,6 @@ BOOL wglMakeContextCurrentARB(HDC draw, HDC read, HGLRC context) {
     if (ok)
         Current(context);
     return ok;
-}
-
-BOOL wglUseFontBitmapsA(HDC dc, DWORD first, DWORD count, DWORD base) {
-    return FontLists(count, base,
-                     [&] { return NVEMU_HOST(wglUseFontBitmapsA)(dc, first, count, base); });
-}
-
-BOOL wglUseFontBitmapsW(HDC dc, DWORD first, DWORD count, DWORD base) {
-    return FontLists(count, base,
-                     [&] { return NVEMU_HOST(wglUseFontBitmapsW)(dc, first, count, base); });
 }
 
 BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD base, FLOAT deviation,

@@ -10,15 +10,19 @@
 #include "../core/host_changes.h"
 #include "../core/host_program.h"
 #include "../host/host_table.h"
+#include "../texture_images/image_hooks.h"
 
 #include <cstring>
+#include <string>
 
 namespace nvemu {
 
 namespace {
 
+// Compiles the program for `key` into the cache, which may drop programs used longest ago.
 GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
-    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, GenerateFragmentProgram(key));
+    const std::string text = GenerateFragmentProgram(key);
+    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, text);
     // Bound now; a program the host rejected is deleted, which leaves none bound.
     state.bound = id;
     state.boundKnown = true;
@@ -26,7 +30,10 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
     state.uploadedLocals = 0;
-    return id;
+    return state.cache.Insert(key, id, EstimatedHostBytes(text),
+                              [](const FragmentKey&, GLuint old) {
+                                  NVEMU_HOST(glDeleteProgramsARB)(1, &old);
+                              });
 }
 
 // Sets the bound program's local parameter `index` unless it holds `value` already.
@@ -78,7 +85,7 @@ bool FixedFunctionNeedsProgram(Context& context) {
     for (int i = 0; i < units; ++i) {
         noneMode = noneMode || state.conventional.envMode[i] == GL_NONE;
     }
-    const bool nvImages = !context.textureShader.images.nvImages.empty();
+    const bool nvImages = HasNvImages(context);
     if (!noneMode && !nvImages) {
         return false;
     }
@@ -179,7 +186,7 @@ bool ValidateFragment(Context& context) {
         // it holds. Only the layer's own records can say so, so without them nothing is asked.
         // In place of fixed function, the environment also needs the host formats' base.
         GLenum formats[kMaxFragmentUnits] = {};
-        if (fixedFunction || !context.textureShader.images.nvImages.empty()) {
+        if (fixedFunction || HasNvImages(context)) {
             ConventionalFormats(context, formats, fixedFunction);
         }
         if (std::memcmp(formats, state.conventional.conventionalFormat, sizeof formats) != 0) {
@@ -209,7 +216,7 @@ bool ValidateFragment(Context& context) {
         const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
-            state.program = entry ? entry->program : state.cache.Insert(key, Compile(state, key));
+            state.program = entry ? entry->program : Compile(state, key);
             state.key = key;
             state.haveKey = true;
         }

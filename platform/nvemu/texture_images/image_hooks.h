@@ -14,6 +14,10 @@ struct NvFormat;
 // cube face for cube maps), null for the host's own formats.
 const NvFormat* BoundImageFormat(Context& context, GLenum target, GLint level);
 
+// Whether the layer holds an NV image of the context's share group or of the context's own
+// default textures.
+bool HasNvImages(Context& context);
+
 namespace hooks {
 
 void glTexImage1D(GLenum target, GLint level, GLint internal, GLsizei width, GLint border,
@@ -49,6 +53,12 @@ void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params);
 void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params);
 void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params);
 void glDeleteTextures(GLsizei n, const GLuint* textures);
+void glGenerateMipmap(GLenum target);
+void glGenerateMipmapEXT(GLenum target);
+void glTexStorage1D(GLenum target, GLsizei levels, GLenum internal, GLsizei width);
+void glTexStorage2D(GLenum target, GLsizei levels, GLenum internal, GLsizei width, GLsizei height);
+void glTexStorage3D(GLenum target, GLsizei levels, GLenum internal, GLsizei width, GLsizei height,
+                    GLsizei depth);
 // The 3D calls under their extension's names are the same calls. They are handed out by
 // glXGetProcAddress only (programs of the time name their own pointers so), see
 // kTextureShader2Procs.

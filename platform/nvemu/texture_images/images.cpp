@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace nvemu {
@@ -35,6 +36,12 @@ TextureImages& Images(Context& context) {
     return context.textureShader.images;
 }
 
+// The records of the texture object `name`: the share group's, or the context's for name 0.
+ImageRecords& RecordsOf(Context& context, GLuint name) {
+    TextureImages& images = Images(context);
+    return name != 0 ? *images.shared : images.own;
+}
+
 GLenum BindingOf(GLenum target) {
     if (target >= GL_TEXTURE_CUBE_MAP_POSITIVE_X && target <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z) {
         target = GL_TEXTURE_CUBE_MAP;
@@ -52,20 +59,33 @@ TextureImageKey KeyFor(GLenum target, GLint level) {
     return {static_cast<GLuint>(name), target, level};
 }
 
-const NvFormat* Recorded(Context& context, GLenum target, GLint level) {
-    const auto& images = Images(context).nvImages;
-    if (images.empty()) {
-        return nullptr;
+// Whether any of the context's records of `what` (nvImages or borders) holds one.
+template <typename Map> bool AnyRecord(Context& context, Map ImageRecords::*what) {
+    TextureImages& images = Images(context);
+    for (ImageRecords* records : {images.shared.get(), &images.own}) {
+        std::lock_guard<std::mutex> lock(records->mutex);
+        if (!(records->*what).empty()) {
+            return true;
+        }
     }
-    const auto found = images.find(KeyFor(target, level));
-    return found == images.end() ? nullptr : found->second;
+    return false;
+}
+
+const NvFormat* Recorded(Context& context, GLenum target, GLint level) {
+    if (!AnyRecord(context, &ImageRecords::nvImages)) {
+        return nullptr; // asks the host nothing
+    }
+    const TextureImageKey key = KeyFor(target, level);
+    ImageRecords& records = RecordsOf(context, key.name);
+    std::lock_guard<std::mutex> lock(records.mutex);
+    const auto found = records.nvImages.find(key);
+    return found == records.nvImages.end() ? nullptr : found->second;
 }
 
 // Notes what the host now holds at (target, level): an NV format when the host took the image
 // in that format's host format.
 void Record(Context& context, GLenum target, GLint level, const NvFormat* nv) {
-    auto& images = Images(context).nvImages;
-    if (nv == nullptr && images.empty()) {
+    if (nv == nullptr && !HasNvImages(context)) {
         return;
     }
     const TextureImageKey key = KeyFor(target, level);
@@ -73,10 +93,12 @@ void Record(Context& context, GLenum target, GLint level, const NvFormat* nv) {
     if (nv != nullptr) {
         NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
     }
+    ImageRecords& records = RecordsOf(context, key.name);
+    std::lock_guard<std::mutex> lock(records.mutex);
     if (nv != nullptr && static_cast<GLenum>(internal) == nv->host) {
-        images[key] = nv;
+        records.nvImages[key] = nv;
     } else {
-        images.erase(key);
+        records.nvImages.erase(key);
     }
 }
 
@@ -122,36 +144,43 @@ template <typename F> void WithNvTransfer(Context& context, GLenum external, F c
     }
 }
 
-// Where texel (i, j, k) of an image of 32-bit words lies under the pack or unpack state.
-struct WordLayout {
-    std::size_t row = 0, image = 0;
-    std::size_t skipPixels = 0, skipRows = 0, skipImages = 0;
+// Where group (i, j, k) of an image lies under the pack or unpack state, in bytes from the
+// image's start: `components` elements of `element` bytes a group.
+struct PixelLayout {
+    std::size_t group = 0, row = 0, image = 0, skip = 0;
+    std::size_t element = 0;
     bool swap = false;
-    std::size_t Index(GLsizei i, GLsizei j, GLsizei k) const {
-        return (k + skipImages) * image + (j + skipRows) * row + (i + skipPixels);
+    std::size_t Offset(GLsizei i, GLsizei j, GLsizei k) const {
+        return skip + static_cast<std::size_t>(k) * image + static_cast<std::size_t>(j) * row +
+               static_cast<std::size_t>(i) * group;
     }
 };
 
-WordLayout Layout(bool pack, GLsizei width, GLsizei height) {
+PixelLayout Layout(bool pack, GLsizei width, GLsizei height, std::size_t element, int components) {
     GLint rowLength = 0, skipPixels = 0, skipRows = 0, imageHeight = 0, skipImages = 0, swap = 0;
+    GLint alignment = 4;
     NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, &rowLength);
     NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, &skipPixels);
     NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, &skipRows);
     NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT, &imageHeight);
     NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES, &skipImages);
     NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_SWAP_BYTES : GL_UNPACK_SWAP_BYTES, &swap);
-    WordLayout layout;
-    layout.row = static_cast<std::size_t>(rowLength > 0 ? rowLength : width);
+    NVEMU_HOST(glGetIntegerv)(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, &alignment);
+    PixelLayout layout;
+    layout.element = element;
+    layout.group = element * static_cast<std::size_t>(components);
+    layout.row = layout.group * static_cast<std::size_t>(rowLength > 0 ? rowLength : width);
+    // Rows start at the alignment unless the elements are at least that large.
+    const std::size_t a = alignment > 0 ? static_cast<std::size_t>(alignment) : 1;
+    if (element < a) {
+        layout.row = (layout.row + a - 1) / a * a;
+    }
     layout.image = layout.row * static_cast<std::size_t>(imageHeight > 0 ? imageHeight : height);
-    layout.skipPixels = static_cast<std::size_t>(skipPixels);
-    layout.skipRows = static_cast<std::size_t>(skipRows);
-    layout.skipImages = static_cast<std::size_t>(skipImages);
-    layout.swap = swap != 0;
+    layout.skip = static_cast<std::size_t>(skipImages) * layout.image +
+                  static_cast<std::size_t>(skipRows) * layout.row +
+                  static_cast<std::size_t>(skipPixels) * layout.group;
+    layout.swap = swap != 0 && element > 1;
     return layout;
-}
-
-std::uint32_t Swapped(std::uint32_t w) {
-    return (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
 }
 
 // The bit position of component n (0 to 3) of the two signed packed types.
@@ -167,13 +196,14 @@ class PixelMemory {
         GLint buffer = 0;
         NVEMU_HOST(glGetIntegerv)(binding, &buffer);
         if (buffer == 0) {
-            base_ = const_cast<GLvoid*>(pixels);
+            base_ = static_cast<unsigned char*>(const_cast<GLvoid*>(pixels));
             return;
         }
         void* mapped = NVEMU_HOST(glMapBuffer)(target, access);
         mapped_ = mapped != nullptr;
-        base_ = mapped ? static_cast<char*>(mapped) + reinterpret_cast<std::uintptr_t>(pixels)
-                       : nullptr;
+        base_ = mapped
+                    ? static_cast<unsigned char*>(mapped) + reinterpret_cast<std::uintptr_t>(pixels)
+                    : nullptr;
     }
     ~PixelMemory() {
         if (mapped_) {
@@ -182,65 +212,176 @@ class PixelMemory {
     }
     PixelMemory(const PixelMemory&) = delete;
     PixelMemory& operator=(const PixelMemory&) = delete;
-    std::uint32_t* words() const { return static_cast<std::uint32_t*>(base_); }
+    unsigned char* bytes() const { return base_; }
 
   private:
     GLenum target_;
-    void* base_ = nullptr;
+    unsigned char* base_ = nullptr;
     bool mapped_ = false;
 };
+
+// Each element of an image under the pack or unpack state, in order: `visit(bytes)` is given
+// the element's bytes (already in the machine's order) and its index among the floats.
+template <typename F>
+void EachElement(const PixelLayout& layout, GLsizei width, GLsizei height, GLsizei depth,
+                 unsigned char* base, F visit) {
+    const std::size_t components = layout.group / layout.element;
+    std::size_t at = 0;
+    for (GLsizei k = 0; k < depth; ++k) {
+        for (GLsizei j = 0; j < height; ++j) {
+            for (GLsizei i = 0; i < width; ++i) {
+                unsigned char* group = base + layout.Offset(i, j, k);
+                for (std::size_t n = 0; n < components; ++n, ++at) {
+                    unsigned char* bytes = group + n * layout.element;
+                    visit(bytes, at);
+                }
+            }
+        }
+    }
+}
+
+// Copies one element, its bytes swapped when the layout says.
+void LoadElement(const PixelLayout& layout, const unsigned char* from, unsigned char* to) {
+    for (std::size_t b = 0; b < layout.element; ++b) {
+        to[b] = from[layout.swap ? layout.element - 1 - b : b];
+    }
+}
 
 // The packed types whose first two components are signed, unpacked into floats (signed
 // components as (2c + 1) / 255) under the unpack state, for a float upload.
 std::vector<float> UnpackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
                                   const GLvoid* pixels) {
     std::vector<float> texels(static_cast<std::size_t>(width) * height * depth * 4);
-    const WordLayout layout = Layout(false, width, height);
+    const PixelLayout layout = Layout(false, width, height, 4, 1);
     const PixelMemory memory(GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PIXEL_UNPACK_BUFFER, GL_READ_ONLY,
                              pixels);
-    const std::uint32_t* words = memory.words();
-    std::size_t at = 0;
-    for (GLsizei k = 0; k < depth; ++k) {
-        for (GLsizei j = 0; j < height; ++j) {
-            for (GLsizei i = 0; i < width; ++i) {
-                std::uint32_t w = words ? words[layout.Index(i, j, k)] : 0;
-                w = layout.swap ? Swapped(w) : w;
-                for (int n = 0; n < 4; ++n) {
-                    const auto c = static_cast<std::uint8_t>(w >> Shift(type, n));
-                    texels[at++] =
-                        n < 2 ? (2.0f * static_cast<std::int8_t>(c) + 1.0f) / 255.0f : c / 255.0f;
-                }
-            }
-        }
+    if (memory.bytes() == nullptr) {
+        return texels;
     }
+    EachElement(
+        layout, width, height, depth, memory.bytes(), [&](unsigned char* bytes, std::size_t at) {
+            std::uint32_t w = 0;
+            LoadElement(layout, bytes, reinterpret_cast<unsigned char*>(&w));
+            for (int n = 0; n < 4; ++n) {
+                const auto c = static_cast<std::uint8_t>(w >> Shift(type, n));
+                texels[4 * at + n] =
+                    n < 2 ? (2.0f * static_cast<std::int8_t>(c) + 1.0f) / 255.0f : c / 255.0f;
+            }
+        });
     return texels;
 }
 
 // Floats (four a texel) into the signed packed types under the pack state.
 void PackNvPacked(GLenum type, GLsizei width, GLsizei height, GLsizei depth,
                   const std::vector<float>& texels, GLvoid* pixels) {
-    const WordLayout layout = Layout(true, width, height);
+    const PixelLayout layout = Layout(true, width, height, 4, 1);
     const PixelMemory memory(GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER, GL_WRITE_ONLY,
                              pixels);
-    std::uint32_t* words = memory.words();
-    if (words == nullptr) {
+    if (memory.bytes() == nullptr) {
         return;
     }
-    std::size_t at = 0;
-    for (GLsizei k = 0; k < depth; ++k) {
-        for (GLsizei j = 0; j < height; ++j) {
-            for (GLsizei i = 0; i < width; ++i) {
-                std::uint32_t w = 0;
-                for (int n = 0; n < 4; ++n) {
-                    const float v = texels[at++];
-                    const long c = n < 2 ? std::lround((std::clamp(v, -1.0f, 1.0f) * 255 - 1) / 2)
-                                         : std::lround(std::clamp(v, 0.0f, 1.0f) * 255);
-                    w |= (static_cast<std::uint32_t>(c) & 0xFFu) << Shift(type, n);
-                }
-                words[layout.Index(i, j, k)] = layout.swap ? Swapped(w) : w;
+    EachElement(
+        layout, width, height, depth, memory.bytes(), [&](unsigned char* bytes, std::size_t at) {
+            std::uint32_t w = 0;
+            for (int n = 0; n < 4; ++n) {
+                const float v = texels[4 * at + n];
+                const long c = n < 2 ? std::lround((std::clamp(v, -1.0f, 1.0f) * 255 - 1) / 2)
+                                     : std::lround(std::clamp(v, 0.0f, 1.0f) * 255);
+                w |= (static_cast<std::uint32_t>(c) & 0xFFu) << Shift(type, n);
             }
-        }
+            LoadElement(layout, reinterpret_cast<const unsigned char*>(&w), bytes);
+        });
+}
+
+// The elements of a group in `format`, 0 for the formats whose data is not colour.
+int ComponentCount(GLenum format) {
+    switch (format) {
+    case GL_RED:
+    case GL_GREEN:
+    case GL_BLUE:
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+        return 1;
+    case GL_LUMINANCE_ALPHA:
+    case GL_RG:
+    case GL_HILO_NV:
+    case GL_DSDT_NV:
+        return 2;
+    case GL_RGB:
+    case GL_BGR:
+    case GL_DSDT_MAG_NV:
+        return 3;
+    case GL_RGBA:
+    case GL_BGRA:
+    case GL_DSDT_MAG_VIB_NV:
+        return 4;
+    default:
+        return 0;
     }
+}
+
+bool IsSignedInteger(GLenum type) {
+    return type == GL_BYTE || type == GL_SHORT;
+}
+
+// NV_texture_shader's signed integers: c becomes (2c + 1) / (2^b - 1), the rule of the GL of
+// its time, where the host takes c / (2^(b-1) - 1).
+float SignedToFloat(GLenum type, const unsigned char* bytes) {
+    if (type == GL_BYTE) {
+        return (2.0f * static_cast<std::int8_t>(bytes[0]) + 1.0f) / 255.0f;
+    }
+    std::int16_t c = 0;
+    std::memcpy(&c, bytes, sizeof c);
+    return (2.0f * c + 1.0f) / 65535.0f;
+}
+
+void FloatToSigned(GLenum type, float v, unsigned char* bytes) {
+    const float steps = type == GL_BYTE ? 255.0f : 65535.0f;
+    const long c = std::lround((std::clamp(v, -1.0f, 1.0f) * steps - 1) / 2);
+    if (type == GL_BYTE) {
+        bytes[0] = static_cast<unsigned char>(static_cast<std::int8_t>(c));
+    } else {
+        const auto s = static_cast<std::int16_t>(c);
+        std::memcpy(bytes, &s, sizeof s);
+    }
+}
+
+// GL_BYTE or GL_SHORT data in `format` into floats, under the unpack state.
+std::vector<float> UnpackSigned(GLenum type, GLenum format, GLsizei width, GLsizei height,
+                                GLsizei depth, const GLvoid* pixels) {
+    const int components = ComponentCount(format);
+    std::vector<float> texels(static_cast<std::size_t>(width) * height * depth * components);
+    const PixelLayout layout = Layout(false, width, height, type == GL_BYTE ? 1 : 2, components);
+    const PixelMemory memory(GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PIXEL_UNPACK_BUFFER, GL_READ_ONLY,
+                             pixels);
+    if (memory.bytes() == nullptr) {
+        return texels;
+    }
+    EachElement(layout, width, height, depth, memory.bytes(),
+                [&](unsigned char* bytes, std::size_t at) {
+                    unsigned char element[2];
+                    LoadElement(layout, bytes, element);
+                    texels[at] = SignedToFloat(type, element);
+                });
+    return texels;
+}
+
+// Floats in `format` into GL_BYTE or GL_SHORT data, under the pack state.
+void PackSigned(GLenum type, GLenum format, GLsizei width, GLsizei height, GLsizei depth,
+                const std::vector<float>& texels, GLvoid* pixels) {
+    const PixelLayout layout =
+        Layout(true, width, height, type == GL_BYTE ? 1 : 2, ComponentCount(format));
+    const PixelMemory memory(GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER, GL_WRITE_ONLY,
+                             pixels);
+    if (memory.bytes() == nullptr) {
+        return;
+    }
+    EachElement(layout, width, height, depth, memory.bytes(),
+                [&](unsigned char* bytes, std::size_t at) {
+                    unsigned char element[2];
+                    FloatToSigned(type, texels[at], element);
+                    LoadElement(layout, element, bytes);
+                });
 }
 
 // Runs `call` with no pixel buffer bound to `target` (the layer's own float data is in memory).
@@ -282,12 +423,15 @@ template <typename F>
 void Upload(Context& context, const NvFormat* nv, GLenum format, GLenum type, GLsizei width,
             GLsizei height, GLsizei depth, const GLvoid* pixels, F send) {
     const GLenum hostFormat = nv != nullptr && format == nv->external ? nv->hostExternal : format;
-    if (IsNvPackedType(type)) {
+    const bool signedData = nv != nullptr && IsSignedInteger(type) && ComponentCount(format) > 0;
+    if (IsNvPackedType(type) || signedData) {
         if (width < 0 || height < 0 || depth < 0) {
             send(hostFormat, type, pixels); // the host's error
             return;
         }
-        const std::vector<float> texels = UnpackNvPacked(type, width, height, depth, pixels);
+        const std::vector<float> texels =
+            signedData ? UnpackSigned(type, format, width, height, depth, pixels)
+                       : UnpackNvPacked(type, width, height, depth, pixels);
         WithNvTransfer(context, format, [&] {
             WithPlainStore(false, [&] {
                 WithoutBuffer(GL_PIXEL_UNPACK_BUFFER_BINDING, GL_PIXEL_UNPACK_BUFFER,
@@ -366,6 +510,10 @@ float SignedIntegerToFloat(GLint value) {
 }
 
 } // namespace
+
+bool HasNvImages(Context& context) {
+    return AnyRecord(context, &ImageRecords::nvImages);
+}
 
 const NvFormat* BoundImageFormat(Context& context, GLenum target, GLint level) {
     return Recorded(context, target, level);
@@ -518,13 +666,16 @@ void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoi
         return;
     }
     const GLenum hostFormat = nv != nullptr && format == nv->external ? nv->hostExternal : format;
-    if (IsNvPackedType(type)) {
-        // The host has no such type: read floats, pack them here.
+    const bool signedData = nv != nullptr && IsSignedInteger(type) && ComponentCount(format) > 0;
+    if (IsNvPackedType(type) || signedData) {
+        // The host has no such type, or converts by another rule: read floats, pack them here.
         GLint size[3] = {0, 0, 0};
         NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_WIDTH, &size[0]);
         NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_HEIGHT, &size[1]);
         NVEMU_HOST(glGetTexLevelParameteriv)(target, level, GL_TEXTURE_DEPTH, &size[2]);
-        std::vector<float> texels(static_cast<std::size_t>(size[0]) * size[1] * size[2] * 4);
+        const int components = signedData ? ComponentCount(format) : 4;
+        std::vector<float> texels(static_cast<std::size_t>(size[0]) * size[1] * size[2] *
+                                  components);
         WithNvTransfer(*context, format, [&] {
             WithPlainStore(true, [&] {
                 WithoutBuffer(GL_PIXEL_PACK_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER, [&] {
@@ -532,7 +683,11 @@ void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoi
                 });
             });
         });
-        PackNvPacked(type, size[0], size[1], size[2], texels, pixels);
+        if (signedData) {
+            PackSigned(type, format, size[0], size[1], size[2], texels, pixels);
+        } else {
+            PackNvPacked(type, size[0], size[1], size[2], texels, pixels);
+        }
         return;
     }
     WithNvTransfer(*context, format, [&] {
@@ -579,18 +734,27 @@ void SetBorder(Context& context, GLenum target, GLenum pname, const float* value
             pname == GL_TEXTURE_BORDER_COLOR ? std::clamp(values[i], 0.0f, 1.0f) : values[i];
     }
     NVEMU_HOST(glTexParameterfv)(target, GL_TEXTURE_BORDER_COLOR, border.data());
-    WhenRun(context,
-            [target, border](Context& c) { Images(c).borders[KeyFor(target, -1)] = border; });
+    WhenRun(context, [target, border](Context& c) {
+        const TextureImageKey key = KeyFor(target, -1);
+        ImageRecords& records = RecordsOf(c, key.name);
+        std::lock_guard<std::mutex> lock(records.mutex);
+        records.borders[key] = border;
+    });
 }
 
 // The border values as set, if they were set through the layer.
-const std::array<float, 4>* Border(Context& context, GLenum target) {
-    const auto& borders = Images(context).borders;
-    if (borders.empty()) {
-        return nullptr;
+std::optional<std::array<float, 4>> Border(Context& context, GLenum target) {
+    if (!AnyRecord(context, &ImageRecords::borders)) {
+        return std::nullopt;
     }
-    const auto found = borders.find(KeyFor(target, -1));
-    return found == borders.end() ? nullptr : &found->second;
+    const TextureImageKey key = KeyFor(target, -1);
+    ImageRecords& records = RecordsOf(context, key.name);
+    std::lock_guard<std::mutex> lock(records.mutex);
+    const auto found = records.borders.find(key);
+    if (found == records.borders.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 bool IsBorder(GLenum pname) {
@@ -603,7 +767,7 @@ bool IsBorder(GLenum pname) {
 bool SetsNvBorder(Context* context, GLenum target, GLenum pname) {
     return context != nullptr &&
            (pname == GL_TEXTURE_BORDER_VALUES_NV ||
-            (pname == GL_TEXTURE_BORDER_COLOR && Border(*context, target) != nullptr));
+            (pname == GL_TEXTURE_BORDER_COLOR && Border(*context, target).has_value()));
 }
 
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
@@ -651,9 +815,9 @@ void glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
 // Both border names read the values as set; integers as signed normalised values.
 void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
     Context* context = Emulating();
-    const std::array<float, 4>* border =
-        context != nullptr && IsBorder(pname) ? Border(*context, target) : nullptr;
-    if (border != nullptr) {
+    const std::optional<std::array<float, 4>> border =
+        context != nullptr && IsBorder(pname) ? Border(*context, target) : std::nullopt;
+    if (border) {
         for (int i = 0; i < 4; ++i) {
             const double v = std::clamp(static_cast<double>((*border)[i]), -1.0, 1.0);
             params[i] = static_cast<GLint>(std::lround((v * 4294967295.0 - 1.0) / 2.0));
@@ -667,9 +831,9 @@ void glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
 
 void glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params) {
     Context* context = Emulating();
-    const std::array<float, 4>* border =
-        context != nullptr && IsBorder(pname) ? Border(*context, target) : nullptr;
-    if (border != nullptr) {
+    const std::optional<std::array<float, 4>> border =
+        context != nullptr && IsBorder(pname) ? Border(*context, target) : std::nullopt;
+    if (border) {
         std::copy(border->begin(), border->end(), params);
         return;
     }
@@ -693,10 +857,88 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
                 }
             }
         };
-        forget(Images(*context).nvImages);
-        forget(Images(*context).borders);
+        ImageRecords& records = *Images(*context).shared;
+        std::lock_guard<std::mutex> lock(records.mutex);
+        forget(records.nvImages);
+        forget(records.borders);
     }
     NVEMU_HOST(glDeleteTextures)(n, textures);
+}
+
+// The host makes the levels below the base level in the base's host format: they are of its
+// NV format too (or of none).
+void glGenerateMipmap(GLenum target) {
+    NVEMU_HOST(glGenerateMipmap)(target);
+    TextureObjectsChanged();
+    Context* context = Emulating();
+    if (context == nullptr || FindTextureTarget(target) == nullptr || !HasNvImages(*context)) {
+        return;
+    }
+    GLint base = 0;
+    NVEMU_HOST(glGetTexParameteriv)(target, GL_TEXTURE_BASE_LEVEL, &base);
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    for (int face = 0; face < (cube ? 6 : 1); ++face) {
+        const GLenum image = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+        const NvFormat* nv = Recorded(*context, image, base);
+        for (GLint level = base + 1; level < base + 32; ++level) {
+            GLint width = 0;
+            NVEMU_HOST(glGetTexLevelParameteriv)(image, level, GL_TEXTURE_WIDTH, &width);
+            if (width <= 0) {
+                break;
+            }
+            Record(*context, image, level, nv);
+        }
+    }
+}
+
+void glGenerateMipmapEXT(GLenum target) {
+    glGenerateMipmap(target);
+}
+
+namespace {
+
+// glTexStorage in an NV format: the host's storage in its host format, each level noted.
+template <typename F> void TexStorage(GLenum target, GLsizei levels, GLenum internal, F send) {
+    TextureObjectsChanged();
+    Context* context = Emulating();
+    const NvFormat* nv = context ? FindNvFormat(internal) : nullptr;
+    if (nv != nullptr && IsThirdRevisionFormat(nv->internal) &&
+        !CompanionActive(*context, kTextureShader3Companion)) {
+        nv = nullptr; // the host's to refuse
+    }
+    send(nv != nullptr ? nv->host : internal);
+    if (context == nullptr || FindTextureTarget(target) == nullptr ||
+        (nv == nullptr && !HasNvImages(*context))) {
+        return; // the layer notes the targets its fetches read
+    }
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    for (int face = 0; face < (cube ? 6 : 1); ++face) {
+        const GLenum image = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
+        for (GLsizei level = 0; level < levels && level < 32; ++level) {
+            Record(*context, image, level, nv);
+        }
+    }
+}
+
+} // namespace
+
+void glTexStorage1D(GLenum target, GLsizei levels, GLenum internal, GLsizei width) {
+    TexStorage(target, levels, internal, [&](GLenum f) {
+        NVEMU_HOST(glTexStorage1D)(target, levels, f, width);
+    });
+}
+
+void glTexStorage2D(GLenum target, GLsizei levels, GLenum internal, GLsizei width, GLsizei height) {
+    TexStorage(target, levels, internal, [&](GLenum f) {
+        NVEMU_HOST(glTexStorage2D)(target, levels, f, width, height);
+    });
+}
+
+void glTexStorage3D(GLenum target, GLsizei levels, GLenum internal, GLsizei width, GLsizei height,
+                    GLsizei depth) {
+    TexStorage(target, levels, internal, [&](GLenum f) {
+        NVEMU_HOST(glTexStorage3D)(target, levels, f, width, height, depth);
+    });
 }
 
 void APIENTRY glTexImage3DEXT(GLenum target, GLint level, GLenum internal, GLsizei width,

@@ -29,8 +29,14 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
     vp::TranslateOptions options;
     options.textureCoordinates = s.textureCoordinates;
     options.genericAttributes = key.genericAttributes;
-    return s.cache.Insert(key, CompileHostProgram(GL_VERTEX_PROGRAM_ARB,
-                                                  vp::TranslateToArb(object.program, options)));
+    const std::string text = vp::TranslateToArb(object.program, options);
+    return s.cache.Insert(key, CompileHostProgram(GL_VERTEX_PROGRAM_ARB, text),
+                          EstimatedHostBytes(text),
+                          [&s](const VertexProgramKey& dropped, GLuint program) {
+                              NVEMU_HOST(glDeleteProgramsARB)(1, &program);
+                              if (std::memcmp(&dropped, &s.hostKey, sizeof dropped) == 0)
+                                  s.hostValid = false;
+                          });
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #!/bin/sh
-# The Debian package cpack makes, unpacked into a scratch root (dpkg-deb -x: the package's files
-# as dpkg -i would install them, with paths relative to the root, which the programs find their
-# way by), and what a user runs from it.
+# The Debian package cpack makes, installed by dpkg -i into a scratch root of its own (dpkg
+# --root, with a database of its own: the dependencies are checked against this machine's by
+# apt-get -s instead), and what a user runs from there: the programs find their files relative to
+# themselves, so the root's usr/ serves as /usr would.
 # Usage: package_case.sh CASE BUILD_DIR PACKAGE_DIR [LOADER32]
-#   made      cpack -G DEB into PACKAGE_DIR, unpacked into PACKAGE_DIR/root (the others' setup)
+#   made      cpack -G DEB into PACKAGE_DIR, installed into PACKAGE_DIR/root (the others' setup)
 #   contents  the package's fields, the files a user runs in their usual places, the soname
 #   depends   Depends names every package dpkg-shlibdeps finds, and apt could install it here
 #   nvemu_run the installed nvemu-run reaches glxinfo (and a 32-bit program, given LOADER32);
@@ -32,7 +33,12 @@ made)
     (cd "$build_dir" && cpack -G DEB -B "$package_dir" >"$package_dir/cpack.log") ||
         { cat "$package_dir/cpack.log" >&2; fail "cpack -G DEB failed"; }
     [ -f "$package" ] || fail "no $package"
-    dpkg-deb -x "$package" "$root"
+    mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+    touch "$root/var/lib/dpkg/status"
+    dpkg --root="$root" --force-depends --force-script-chrootless -i "$package" \
+        >"$package_dir/dpkg.log" 2>&1 || { cat "$package_dir/dpkg.log" >&2; fail "dpkg -i"; }
+    [ "$(dpkg-query --root="$root" -W -f='${Status}' attenuation)" = "install ok installed" ] ||
+        fail "dpkg does not list the package as installed"
     ;;
 contents)
     [ "$(dpkg-deb -f "$package" Package)" = attenuation ] || fail "package name"
@@ -53,8 +59,8 @@ contents)
 depends)
     # Every ELF file but the launcher's libraries named after the host's, which need the host's
     # library by its full path; in a copy of the root laid out as dpkg-shlibdeps wants it.
-    cp -a "$root" "$scratch/package"
     mkdir -p "$scratch/package/debian"
+    cp -a "$root/usr" "$scratch/package/"
     touch "$scratch/package/debian/control"
     (cd "$scratch/package" && find ./usr -type f -perm -u+x) | while read -r file; do
         case $file in */nvemu-run/libGL*.so.* | */nvemu-run/libOpenGL.so.*) continue ;; esac

@@ -27,7 +27,7 @@ std::string Read(const fs::path& path) {
 
 TEST(PackagedDemo, RunsInTheUsersFolderFromTheInstalledAssets) {
     const fs::path root = PACKAGE_ROOT;
-    ASSERT_TRUE(fs::exists(root / "usr/bin/attenuation")) << "the package is not unpacked";
+    ASSERT_TRUE(fs::exists(root / "usr/bin/attenuation")) << "the package is not installed";
     char pattern[] = "/tmp/attenuation-home-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path data = pattern;

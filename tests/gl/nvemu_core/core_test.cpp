@@ -304,6 +304,46 @@ TEST_F(Core, EachContextHasItsOwnState) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Texture objects belong to the share group, and so does what the layer notes of their NV
+// images: a context sharing with the one that defined the image sees its NV format; one that
+// does not share sees a texture of its own under the name.
+TEST_F(Core, NvImagesAreKnownThroughoutTheShareGroup) {
+    GLXContext a = MakeCurrent();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const float dsdt[2] = {0.5f, -0.25f};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_NV, 1, 1, 0, GL_DSDT_NV, GL_FLOAT, dsdt);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLXContext sharing = glXCreateContext(shared_->display, shared_->visual, a, True);
+    ASSERT_NE(sharing, nullptr);
+    contexts_.push_back(sharing);
+    MakeCurrent(sharing);
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint internal = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GL_DSDT8_NV);
+    float back[2] = {9, 9};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DSDT_NV, GL_FLOAT, back);
+    EXPECT_NEAR(back[0], 0.5f, 1 / 127.0f);
+    EXPECT_NEAR(back[1], -0.25f, 1 / 127.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // Deleted in the sharing context, the record goes for the whole group.
+    glDeleteTextures(1, &name);
+    MakeCurrent(a);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GL_RGBA8);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_NV, 1, 1, 0, GL_DSDT_NV, GL_FLOAT, dsdt);
+    MakeCurrent();
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GL_RGBA8) << "a context outside the group";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(Core, ADestroyedContextLivesWhileItIsCurrent) {
     GLXContext a = MakeCurrent();
     contexts_.clear();

@@ -5,6 +5,7 @@
 
 #include "pbuffer_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -416,6 +417,46 @@ TEST_F(DisplayLists, KeepTheValuesOfArraysAsTheyWereWhenCompiled) {
     values[0] = 100;
     glCallList(list);
     EXPECT_EQ(Parameter(30), (std::vector<double>{1, 2, 3, 4}));
+}
+
+// glTexEnv's vector forms read their array when called: a list keeps what it held then.
+TEST_F(DisplayLists, TexEnvArraysKeepTheValuesTheyHadWhenCompiled) {
+    struct Case {
+        GLenum target;
+        GLenum pname;
+        std::vector<GLfloat> values;
+    };
+    const Case cases[] = {
+        {GL_TEXTURE_SHADER_NV, GL_OFFSET_TEXTURE_MATRIX_NV, {0.5f, -0.25f, 0.75f, 2}},
+        {GL_TEXTURE_SHADER_NV, GL_CONST_EYE_NV, {0.5f, 0.25f, -1}},
+        {GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, {0.25f, 0.5f, 0.75f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pname);
+        GLfloat values[4] = {};
+        std::copy(c.values.begin(), c.values.end(), values);
+        GLuint list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        glTexEnvfv(c.target, c.pname, values);
+        glEndList();
+        std::fill(values, values + 4, 0.0f);
+        glCallList(list);
+        GLfloat got[4] = {};
+        glGetTexEnvfv(c.target, c.pname, got);
+        EXPECT_EQ(std::vector<GLfloat>(got, got + c.values.size()), c.values);
+    }
+    GLint modes[4] = {GL_LESS, GL_GEQUAL, GL_LESS, GL_LESS};
+    GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glTexEnviv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, modes);
+    glEndList();
+    std::fill(modes, modes + 4, GL_GEQUAL);
+    glCallList(list);
+    GLint got[4] = {};
+    glGetTexEnviv(GL_TEXTURE_SHADER_NV, GL_CULL_MODES_NV, got);
+    EXPECT_EQ(std::vector<GLint>(got, got + 4),
+              (std::vector<GLint>{GL_LESS, GL_GEQUAL, GL_LESS, GL_LESS}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // --- Draws inside a list see the state of their own place in it. ---

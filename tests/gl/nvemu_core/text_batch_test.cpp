@@ -5,6 +5,8 @@
 
 #include "gl_fixture.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -93,10 +95,10 @@ void DefineMixedLists(GLuint first, GLuint glyph) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-enum class Typeface { Hand, Overlapping, Mixed };
+enum class Typeface { Hand, Overlapping, Mixed, X };
 
 struct Fonts {
-    GLuint hand = 0, overlapping = 0, mixed = 0;
+    GLuint hand = 0, overlapping = 0, mixed = 0, x = 0;
 
     GLuint First(Typeface font) const {
         switch (font) {
@@ -104,8 +106,10 @@ struct Fonts {
             return hand;
         case Typeface::Overlapping:
             return overlapping;
-        default:
+        case Typeface::Mixed:
             return mixed;
+        default:
+            return x;
         }
     }
 };
@@ -119,6 +123,13 @@ Fonts MakeFonts() {
     DefineOverlappingFont(fonts.overlapping);
     fonts.mixed = glGenLists(5);
     DefineMixedLists(fonts.mixed, fonts.hand + 40);
+    // The X server's own font through GLX, as programs of the era made their text.
+    fonts.x = glGenLists(96);
+    Display* display = glXGetCurrentDisplay();
+    if (const ::Font font = XLoadFont(display, "fixed")) {
+        glXUseXFont(font, 32, 96, static_cast<int>(fonts.x));
+        XUnloadFont(display, font);
+    }
     return fonts;
 }
 
@@ -294,6 +305,7 @@ const Case kCases[] = {
      "C",
      NoState, AtTheLeft, 0},
     // Fonts.
+    {"XFont", Typeface::X, GL_UNSIGNED_BYTE, -32, kLine, NoState, AtTheLeft, 3},
     {"OverlappingGlyphsBlended", Typeface::Overlapping, GL_UNSIGNED_BYTE, 0, "ABCDEFGH", Blending,
      AtTheLeft, 3},
     {"OverlappingGlyphsCountedInTheStencil", Typeface::Overlapping, GL_UNSIGNED_BYTE, 0, "ABCDEFGH",
@@ -467,13 +479,13 @@ struct Scene {
         Clear();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glColor4f(0.1f, 0.1f, 0.1f, 1.0f);
+        c.state();
         // Pixel-store state the batch must leave as it found it.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 5);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 2);
         glPixelStorei(GL_UNPACK_LSB_FIRST, GL_TRUE);
-        glColor4f(0.1f, 0.1f, 0.1f, 1.0f);
-        c.state();
         glListBase(fonts.First(c.font) + static_cast<GLuint>(c.baseOffset));
         const std::vector<GLubyte> ids = Ids(c);
         const auto n = static_cast<GLsizei>(c.glyphs.size());
@@ -694,6 +706,56 @@ TEST_F(TextBatch, GlyphsBelongToTheShareGroup) {
         scene->MakeCurrent();
         DefineHandFont(scene->fonts.hand);
     }
+}
+
+// glXUseXFont is the layer's, so that its lists reach the layer: every glyph as the host's own
+// makes it, to the pixel and the raster position after it, but the blank glyphs (the space),
+// which the host records as a glBitmap without an image, refused in a list: they lose their
+// move there and leave GL_OUT_OF_MEMORY behind.
+TEST_F(TextBatch, GlxFontsAreTheHostsWithTheirBlanksKept) {
+    using UseXFont = void (*)(::Font, int, int, int);
+    void* library = dlopen("libGLX.so.0", RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+    const auto hostUseXFont = reinterpret_cast<UseXFont>(dlsym(library, "glXUseXFont"));
+    ASSERT_NE(hostUseXFont, nullptr);
+    ASSERT_NE(reinterpret_cast<void*>(hostUseXFont), reinterpret_cast<void*>(&glXUseXFont));
+    off_.MakeCurrent();
+    Display* display = glXGetCurrentDisplay();
+    const ::Font font = XLoadFont(display, "fixed");
+    if (font == 0)
+        GTEST_SKIP() << "the X server has no font \"fixed\"";
+    const GLuint hostLists = glGenLists(96), ourLists = glGenLists(96);
+    hostUseXFont(font, 32, 96, static_cast<int>(hostLists));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glXUseXFont(font, 32, 96, static_cast<int>(ourLists));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    XUnloadFont(display, font);
+    int same = 0, blanks = 0;
+    for (GLuint i = 0; i < 96; ++i) {
+        SCOPED_TRACE(::testing::Message() << "code " << 32 + i);
+        Result results[2];
+        for (int k = 0; k < 2; ++k) {
+            Scene::Clear();
+            glColor3f(1, 1, 1);
+            glRasterPos2i(8, 24);
+            glCallList((k == 0 ? hostLists : ourLists) + i);
+            Scene::NoteRaster(results[k]);
+            Scene::Read(results[k]);
+        }
+        if (results[0].rasters[0] == 8.0f && results[1].rasters[0] > 8.0f) {
+            ++blanks;
+            EXPECT_EQ(Lit(results[1].colour), 0u);
+            continue;
+        }
+        ++same;
+        EXPECT_EQ(Differing(results[0].colour, results[1].colour), 0u);
+        EXPECT_EQ(results[0].rasters, results[1].rasters);
+    }
+    EXPECT_GE(blanks, 1) << "the space";
+    EXPECT_GT(same, 90);
+    glDeleteLists(hostLists, 96);
+    glDeleteLists(ourLists, 96);
 }
 
 // A glBitmap without an image in a list draws nothing and moves the raster position, as it

@@ -167,6 +167,116 @@ TEST_F(TextureShaderOnDriver, SignedPackedTypesUnpackTheirSignedComponents) {
     }
 }
 
+// NV_texture_shader takes GL_BYTE data as (2c + 1) / 255, the rule of the GL of its time (the
+// host's is c / 127), both ways; seen where the NV format keeps 16 bits. The unpack alignment
+// pads rows of bytes.
+TEST_F(TextureShaderOnDriver, SignedBytesConvertByTheNvRule) {
+    const struct {
+        const char* what;
+        GLint internal;
+        GLenum format;
+        int components;
+        std::vector<GLbyte> data; // one texel
+        std::vector<float> expected;
+    } kCases[] = {
+        {"signed HILO", GL_SIGNED_HILO16_NV, GL_HILO_NV, 2, {0, -128}, {1 / 255.0f, -1}},
+        {"DSDT_MAG",
+         GL_DSDT_MAG_NV,
+         GL_DSDT_MAG_NV,
+         3,
+         {127, -1, 64},
+         {1, -1 / 255.0f, 129 / 255.0f}},
+    };
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (const auto& c : kCases) {
+        glTexImage2D(GL_TEXTURE_2D, 0, c.internal, 1, 1, 0, c.format, GL_BYTE, c.data.data());
+        ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR)) << c.what;
+        const std::vector<float> got = ReadBack(c.format, c.components);
+        for (int k = 0; k < c.components; ++k) {
+            EXPECT_NEAR(got[k], c.expected[k], 1 / 65535.0f) << c.what << " " << k;
+        }
+        std::vector<GLbyte> back(4, 99);
+        glGetTexImage(GL_TEXTURE_2D, 0, c.format, GL_BYTE, back.data());
+        for (int k = 0; k < c.components; ++k) {
+            EXPECT_EQ(back[k], c.data[k]) << c.what << ", read back as bytes " << k;
+        }
+    }
+    // 2 x 2 texels of three bytes: each row of 6 bytes starts at a multiple of 4.
+    const GLbyte rows[16] = {0, 0, 0, 0, 0, 0, 9, 9, 0, 0, 0, 127, -128, 64, 9, 9};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT_MAG_NV, 2, 2, 0, GL_DSDT_MAG_NV, GL_BYTE, rows);
+    std::vector<float> texels(12, -9);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DSDT_MAG_NV, GL_FLOAT, texels.data());
+    EXPECT_NEAR(texels[9], 1, 1 / 65535.0f);
+    EXPECT_NEAR(texels[10], -1, 1 / 65535.0f);
+    EXPECT_NEAR(texels[11], 129 / 255.0f, 1 / 65535.0f);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+// glGenerateMipmap of an NV image makes levels of the same NV format (the host makes them in
+// its host format), and of a host image levels of the host's.
+TEST_F(TextureShaderOnDriver, GeneratedMipmapsOfAnNvImageAreOfItsFormat) {
+    using GenerateMipmap = void(APIENTRY*)(GLenum);
+    const auto generate = reinterpret_cast<GenerateMipmap>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGenerateMipmap")));
+    ASSERT_NE(generate, nullptr);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const float dsdt[8] = {0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DSDT8_NV, 2, 2, 0, GL_DSDT_NV, GL_FLOAT, dsdt);
+    generate(GL_TEXTURE_2D);
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    GLint internal = 0, ds = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_DS_SIZE_NV, &ds);
+    EXPECT_EQ(internal, GLint(GL_DSDT8_NV));
+    EXPECT_EQ(ds, 8);
+    float back[2] = {9, 9};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_DSDT_NV, GL_FLOAT, back);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    EXPECT_NEAR(back[0], 0.5f, 1 / 127.0f);
+    EXPECT_NEAR(back[1], -0.5f, 1 / 127.0f);
+    // The same texture as a host image again: its generated levels are the host's.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_FLOAT, nullptr);
+    generate(GL_TEXTURE_2D);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    EXPECT_EQ(internal, GLint(GL_RGBA8));
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+// glTexStorage in an NV format gives every level that format, which sub-images then fill.
+TEST_F(TextureShaderOnDriver, TexStorageInAnNvFormatHoldsItAtEveryLevel) {
+    using TexStorage2D = void(APIENTRY*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+    const auto storage = reinterpret_cast<TexStorage2D>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glTexStorage2D")));
+    ASSERT_NE(storage, nullptr);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    storage(GL_TEXTURE_2D, 2, GL_SIGNED_HILO16_NV, 2, 2);
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    for (GLint level = 0; level < 2; ++level) {
+        GLint internal = 0, hi = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HI_SIZE_NV, &hi);
+        EXPECT_EQ(internal, GLint(GL_SIGNED_HILO16_NV)) << level;
+        EXPECT_EQ(hi, 16) << level;
+    }
+    const float hilo[2] = {-0.5f, 0.25f};
+    glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_HILO_NV, GL_FLOAT, hilo);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    float back[2] = {9, 9};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_HILO_NV, GL_FLOAT, back);
+    EXPECT_NEAR(back[0], -0.5f, 1 / 32767.0f);
+    EXPECT_NEAR(back[1], 0.25f, 1 / 32767.0f);
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TextureShaderOnDriver, NvFormatErrors) {
     GLuint name = 0;
     glGenTextures(1, &name);

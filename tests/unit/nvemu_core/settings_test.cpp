@@ -34,6 +34,8 @@ TEST(Settings, NothingSetIsTheDefaults) {
     EXPECT_EQ(settings.maxTextureUnits, 0);
     EXPECT_TRUE(settings.listRebase);
     EXPECT_FALSE(settings.verbose);
+    EXPECT_EQ(settings.programCache.programs, 256u);
+    EXPECT_EQ(settings.programCache.bytes, std::size_t{160} << 20);
     EXPECT_TRUE(settings.problems.empty());
 }
 
@@ -136,6 +138,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"NVEMU_VERBOSE", "off", 0, true, false, false},
                       ValueCase{"NVEMU_VERBOSE", "2", 0, true, false, true}),
     [](const ::testing::TestParamInfo<ValueCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
+
+struct CacheBoundCase {
+    const char* variable;
+    const char* value;
+    std::size_t programs;  // programCache.programs read
+    std::size_t megabytes; // programCache.bytes read, in MB
+    bool problem;
+};
+
+class CacheBounds : public ::testing::TestWithParam<CacheBoundCase> {};
+
+TEST_P(CacheBounds, AreWholeNumbersOrIgnoredWithALine) {
+    const CacheBoundCase& c = GetParam();
+    Settings settings = Read({{c.variable, c.value}});
+    EXPECT_EQ(settings.programCache.programs, c.programs);
+    EXPECT_EQ(settings.programCache.bytes, c.megabytes << 20);
+    ASSERT_EQ(settings.problems.size(), c.problem ? 1u : 0u);
+    if (c.problem) {
+        EXPECT_EQ(settings.problems[0].rfind(std::string(c.variable) + "='" + c.value + "'", 0), 0u)
+            << settings.problems[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CacheBounds,
+    ::testing::Values(CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "12", 12, 160, false},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "0", 0, 160, false},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", " 7 ", 7, 160, false},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "", 256, 160, false},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "-1", 256, 160, true},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "many", 256, 160, true},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "5x", 256, 160, true},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_PROGRAMS", "99999999999", 256, 160, true},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_MB", "3", 256, 3, false},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_MB", "0", 256, 0, false},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_MB", "1.5", 256, 160, true},
+                      CacheBoundCase{"NVEMU_PROGRAM_CACHE_MB", "18446744073709551615", 256, 160,
+                                     true}),
+    [](const ::testing::TestParamInfo<CacheBoundCase>& info) {
         return "Case" + std::to_string(info.index);
     });
 

@@ -207,10 +207,13 @@ void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-TEST(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
-    const std::string noLayer = wine::WhyNoLayer();
-    if (!noLayer.empty())
-        GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
+class WinePictures : public ::testing::TestWithParam<wine::Setup> {};
+
+TEST_P(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
+    const wine::Setup& setup = GetParam();
+    const std::string why = wine::WhyNot(setup);
+    if (!why.empty())
+        GTEST_SKIP() << why;
     e2e::XInput input;
     if (!input.Ok())
         GTEST_SKIP() << "needs an X display with XTEST";
@@ -218,7 +221,7 @@ TEST(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
 
     std::vector<Shot> shots;
     {
-        wine::Demo demo(wine::WindowsDemo(true));
+        wine::Demo demo(wine::WindowsDemo(setup.layer, setup.bits));
         ASSERT_TRUE(demo.Start()) << demo.program->ReadLog();
         const unsigned long w = demo.program->WaitForWindow("Project Template");
         int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -284,5 +287,11 @@ TEST(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
                     tolerance);
     }
 }
+
+// The Windows build over the Linux layer, and over the Windows layer at both word sizes.
+INSTANTIATE_TEST_SUITE_P(Setups, WinePictures, ::testing::ValuesIn(wine::kLayerSetups),
+                         [](const ::testing::TestParamInfo<wine::Setup>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

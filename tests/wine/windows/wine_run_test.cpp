@@ -46,10 +46,14 @@ class WineRun : public ::testing::Test {
     }
 };
 
-TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
-    const std::string noLayer = wine::WhyNoLayer();
-    if (!noLayer.empty())
-        GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
+// In each set-up that has the NV extensions.
+class WineRunWithLayer : public WineRun, public ::testing::WithParamInterface<wine::Setup> {};
+
+TEST_P(WineRunWithLayer, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
+    const wine::Setup& setup = GetParam();
+    const std::string why = wine::WhyNot(setup);
+    if (!why.empty())
+        GTEST_SKIP() << why;
     std::vector<std::string> linuxLog;
     {
         wine::Demo demo(wine::LinuxDemo());
@@ -58,14 +62,15 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
         ASSERT_EQ(demo.Quit(), 0);
         linuxLog = demo.Log();
     }
-    wine::Demo demo(wine::WindowsDemo(true));
+    wine::Demo demo(wine::WindowsDemo(setup.layer, setup.bits));
     ASSERT_TRUE(demo.Start()) << demo.program->ReadLog() << demo.program->Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(demo.Quit(), 0);
 
     // Wine's wglUseFontBitmapsA records the space as a 1 x 1 glBitmap without pixels, which Mesa
-    // refuses in a list (GL_OUT_OF_MEMORY); the layer compiles it as the bitmap of no size that
-    // draws the same (nothing) and moves the same, so no frame reports an error.
+    // refuses in a list (GL_OUT_OF_MEMORY); the Linux layer compiles it as the bitmap of no size
+    // that draws the same (nothing) and moves the same, and the Windows layer makes the glyph
+    // lists itself, the space as that bitmap, so no frame reports an error.
     ExpectSameLines(demo.Log(), linuxLog);
     ExpectWindowsLineEnds(demo.program->ReadLog());
     EXPECT_NE(std::find(linuxLog.begin(), linuxLog.end(), "<-> OpenGL Initiation Successful"),
@@ -75,6 +80,11 @@ TEST_F(WineRun, StartUpAndEscapeLogIsTheLinuxBuildsLineForLine) {
     EXPECT_TRUE(e2e::Lines(demo.program->Stdout()).empty()) << demo.program->Stdout();
 }
 
+INSTANTIATE_TEST_SUITE_P(Setups, WineRunWithLayer, ::testing::ValuesIn(wine::kLayerSetups),
+                         [](const ::testing::TestParamInfo<wine::Setup>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The window manager's close button: Wine turns it into WM_CLOSE as Windows does, and the run ends
 // as with Escape.
 TEST_F(WineRun, CloseBoxEndsTheRunAsOnLinux) {
@@ -82,7 +92,8 @@ TEST_F(WineRun, CloseBoxEndsTheRunAsOnLinux) {
     if (!noLayer.empty())
         GTEST_SKIP() << noLayer << ": the layer cannot reach Wine";
     std::vector<std::vector<std::string>> logs;
-    for (const e2e::LaunchOptions& options : {wine::LinuxDemo(), wine::WindowsDemo(true)}) {
+    for (const e2e::LaunchOptions& options :
+         {wine::LinuxDemo(), wine::WindowsDemo(wine::Layer::Linux)}) {
         wine::Demo demo(options);
         ASSERT_TRUE(demo.Start());
         const unsigned long window = demo.program->WaitForWindow("Project Template");
@@ -116,7 +127,7 @@ TEST_F(WineRun, WithoutTheLayerTheLogNamesWhatIsMissingAsOnLinux) {
     ASSERT_TRUE(linuxCode.has_value());
     EXPECT_EQ(*linuxCode, 0);
 
-    e2e::Program windowsRun(wine::WindowsDemo(false));
+    e2e::Program windowsRun(wine::WindowsDemo(wine::Layer::None));
     ASSERT_TRUE(windowsRun.Started());
     std::optional<int> windowsCode = windowsRun.WaitForExit(60000);
     wine::EndWineServer();

@@ -38,17 +38,28 @@ std::vector<std::string> Assets() {
 
 } // namespace
 
-e2e::LaunchOptions WindowsDemo(bool withLayer) {
+const Setup kLayerSetups[3] = {{"LinuxLayer", Layer::Linux, 64},
+                               {"WindowsLayer", Layer::Windows, 64},
+                               {"WindowsLayer32", Layer::Windows, 32}};
+
+void PrintTo(const Setup& setup, std::ostream* out) {
+    *out << setup.name;
+}
+
+e2e::LaunchOptions WindowsDemo(Layer layer, int bits) {
     e2e::LaunchOptions options;
     options.program = RUN_WINDOWS;
-    options.arguments = {"--here"};
-    if (!withLayer)
-        options.arguments.push_back("--without-layer");
+    options.arguments = {"--here", layer == Layer::Linux     ? "--linux-layer"
+                                   : layer == Layer::Windows ? "--windows-layer"
+                                                             : "--without-layer"};
+    if (bits == 32)
+        options.arguments.push_back("--32");
     options.files = Assets();
-    options.environment = {{"WINEPREFIX", WINE_PREFIX_DIR},
-                           {"WINDOWS_BUILD_DIR", WINDOWS_BUILD_DIR},
-                           {"BUILD_DIR", LINUX_BUILD_DIR},
-                           {"WINEDEBUG", "-all"}};
+    options.environment = {
+        {"WINEPREFIX", WINE_PREFIX_DIR},
+        {"WINDOWS_BUILD_DIR", bits == 32 ? WINDOWS_BUILD_DIR_32 : WINDOWS_BUILD_DIR},
+        {"BUILD_DIR", LINUX_BUILD_DIR},
+        {"WINEDEBUG", "-all"}};
     return options;
 }
 
@@ -68,6 +79,15 @@ std::string WhyNoLayer() {
         return std::string("the launcher ") + LAUNCHER + " is not built";
     return "";
 #endif
+}
+
+std::string WhyNot(const Setup& setup) {
+    if (setup.layer == Layer::Linux)
+        return WhyNoLayer();
+    if (setup.bits == 32 &&
+        !std::filesystem::exists(std::string(WINDOWS_BUILD_DIR_32) + "/bin/attenuation.exe"))
+        return "no 32-bit Windows build (it needs Wine's 32-bit side, wine32)";
+    return "";
 }
 
 void EndWineServer() {

@@ -5,6 +5,7 @@
 // ended between runs, since every test has an X server of its own.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,24 @@
 
 namespace wine {
 
-// The Windows demo under Wine, with the layer reached through the launcher or on the host's
-// driver alone, in a fresh working directory holding the assets.
-e2e::LaunchOptions WindowsDemo(bool withLayer);
+// Where the Windows demo finds the NV extensions: the Linux layer under Wine (through the
+// launcher), the layer's own opengl32.dll beside the program, or nowhere (the host's driver
+// alone).
+enum class Layer { Linux, Windows, None };
+
+// One of the set-ups the tests run the Windows build in.
+struct Setup {
+    const char* name;
+    Layer layer;
+    int bits;
+};
+// The Windows build over the Linux layer, and over the Windows layer at both word sizes.
+extern const Setup kLayerSetups[3];
+// Test names show the set-up's name.
+void PrintTo(const Setup& setup, std::ostream* out);
+
+// The Windows demo under Wine in a set-up, in a fresh working directory holding the assets.
+e2e::LaunchOptions WindowsDemo(Layer layer, int bits = 64);
 // The Linux demo with the same assets.
 e2e::LaunchOptions LinuxDemo();
 
@@ -24,6 +40,9 @@ e2e::LaunchOptions LinuxDemo();
 // build/bin/nvemu-run, and a sanitized layer needs its runtime loaded first, which Wine's loader
 // does not allow.
 std::string WhyNoLayer();
+// Why the set-up cannot run here (empty when it can): the Linux layer as above; the 32-bit build
+// needs Wine's 32-bit side, without which its build is not made.
+std::string WhyNot(const Setup& setup);
 
 // Ends every process of the shared prefix (its server, services and desktop process), which would
 // otherwise stay tied to the X server of the test that started them.

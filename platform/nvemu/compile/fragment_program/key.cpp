@@ -1,5 +1,6 @@
 #include "key.h"
 
+#include "../texture_shader/operations.h"
 #include "../texture_shader/stage_rules.h"
 
 #include <algorithm>
@@ -81,15 +82,17 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
                     }
                 }
             }
-            if (UsesPreviousInput(op)) {
+            // The operation's row once, for all the unit's properties.
+            const TextureOperation* row = FindTextureOperation(op);
+            if (row != nullptr && row->ReadsPrevious()) {
                 unit.previous = static_cast<uint8_t>(stage.previousInput - GL_TEXTURE0_ARB);
             }
-            if (IsDotProductOperation(op)) {
+            if (row != nullptr && row->dotProduct) {
                 unit.expandDot = stage.rgbaDotProductMapping == GL_EXPAND_NORMAL_NV       ? 1
                                  : stage.rgbaDotProductMapping == GL_FORCE_BLUE_TO_ONE_NV ? 2
                                                                                           : 0;
             }
-            if (OperationTarget(op) != GL_NONE) {
+            if (row != nullptr && row->target != GL_NONE) {
                 unit.format = static_cast<uint16_t>(conventional.shaderFormat[i]);
             }
         } else {
@@ -103,10 +106,7 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
         unit.projective = FetchDivides(op) && !(unitQ & (1u << i));
         if (!combinersOn) {
             // Stages that give no colour leave the fragment colour as it is.
-            const bool givesColor = op != GL_NONE && op != GL_CULL_FRAGMENT_NV &&
-                                    op != GL_DOT_PRODUCT_NV &&
-                                    op != GL_DOT_PRODUCT_DEPTH_REPLACE_NV &&
-                                    op != GL_DOT_PRODUCT_AFFINE_DEPTH_REPLACE_NV;
+            const bool givesColor = GivesRgbaResult(op);
             unit.envMode = static_cast<uint16_t>(givesColor ? conventional.envMode[i] : GL_NONE);
             if (unit.envMode == GL_COMBINE) {
                 const ConventionalState::Combine& from = conventional.combine[i];

@@ -4,8 +4,6 @@
 // of its binding, its name in program text. In fixed function's precedence: of the targets
 // enabled on a unit, the first is fetched.
 
-#include "../table_row.h"
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -38,7 +36,12 @@ inline constexpr TextureTarget kTextureTargets[] = {
 
 // The row of `target`, null for a value that names none of them.
 inline const TextureTarget* FindTextureTarget(GLenum target) {
-    return FindRow(kTextureTargets, &TextureTarget::target, target);
+    for (const TextureTarget& row : kTextureTargets) {
+        if (row.target == target) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace nvemu

@@ -3,8 +3,6 @@
 // Every texture shader operation with the properties the state rules and the program generator
 // both go by, so that the two cannot count different sets.
 
-#include "../table_row.h"
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -25,6 +23,11 @@ struct TextureOperation {
     Offset offset;      // offsets its coordinates by a previous result, and how
     bool projective;    // an offset operation that divides its coordinates by q
     bool dependent;     // a dependent lookup: its coordinates are a previous colour result
+
+    // It reads its previous texture input's result.
+    constexpr bool ReadsPrevious() const {
+        return dependent || dotProduct || offset != Offset::None;
+    }
 };
 
 inline constexpr TextureOperation kTextureOperations[] = {
@@ -97,7 +100,12 @@ inline constexpr TextureOperation kTextureOperations[] = {
 
 // The row of `operation`, null for a value that names none.
 inline const TextureOperation* FindTextureOperation(GLenum operation) {
-    return FindRow(kTextureOperations, &TextureOperation::operation, operation);
+    for (const TextureOperation& row : kTextureOperations) {
+        if (row.operation == operation) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace nvemu

@@ -108,8 +108,8 @@ bool IsProjectiveOffsetOperation(GLenum operation) {
 }
 
 bool UsesPreviousInput(GLenum operation) {
-    return OperationProperty(operation, &TextureOperation::dependent, false) ||
-           IsDotProductOperation(operation) || IsOffsetOperation(operation);
+    const TextureOperation* row = FindTextureOperation(operation);
+    return row != nullptr && row->ReadsPrevious();
 }
 
 bool IsEmulatedOperation(GLenum operation) {

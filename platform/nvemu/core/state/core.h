@@ -62,6 +62,9 @@ struct CoreState {
     bool beginSkipped = false;
     // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is being built, else 0.
     GLenum listMode = 0;
+    // glEndList was called between a Begin and End that ran: hosts differ on whether that ends
+    // the list (Mesa does, GL says it is refused), so the host is asked after the End.
+    bool listEndAsked = false;
     // Set once the layer has changed host state while a list was compiled and executed: such
     // lists repeat those changes when called, so the modules then forget what the host has.
     bool listsTouchHost = false;

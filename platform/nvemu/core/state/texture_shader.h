@@ -7,6 +7,8 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace nvemu {
 
@@ -24,13 +26,21 @@ struct TextureImageKey {
     }
 };
 
-// The images the layer stored in host formats for an NV format, and the pixel transfer state
-// the NV formats add (saved by glPushAttrib's pixel mode group).
-struct TextureImages {
+// The images the layer stored in host formats for an NV format, and the border values set
+// through the layer, by texture object (level -1): the host clamps what it reports of its
+// border colour, not what it samples. Texture objects belong to the share group, so their
+// records do too; the default textures (name 0) and proxies are each context's own.
+struct ImageRecords {
+    std::mutex mutex;
     std::map<TextureImageKey, const NvFormat*> nvImages;
-    // Border values set through the layer, by texture object (level -1): the host clamps what
-    // it reports of its border colour, not what it samples.
     std::map<TextureImageKey, std::array<float, 4>> borders;
+};
+
+// The image records and the pixel transfer state the NV formats add (saved by glPushAttrib's
+// pixel mode group).
+struct TextureImages {
+    std::shared_ptr<ImageRecords> shared = std::make_shared<ImageRecords>();
+    ImageRecords own;
     NvPixelTransfer transfer;
     NvPixelTransfer savedTransfer[kShaderAttribStackDepth];
     int transferDepth = 0;

@@ -5,22 +5,7 @@
 #         -DDEF=opengl32.def -DTHUNKS=forwarding_thunks.cpp -DPROCESSOR=x86_64|i686 -P this
 cmake_minimum_required(VERSION 3.20)
 
-# Defined text symbols of `files`, as nm spells them (i686: _glClear@4).
-function(defined_symbols out)
-  execute_process(COMMAND ${NM} -g --defined-only ${ARGN} OUTPUT_VARIABLE listing
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "${NM} failed on ${ARGN}")
-  endif()
-  string(REGEX MATCHALL "[0-9a-fA-F]+ T [^\n]+" rows "${listing}")
-  set(symbols "")
-  foreach(row IN LISTS rows)
-    string(REGEX REPLACE "^[0-9a-fA-F]+ T " "" symbol "${row}")
-    list(APPEND symbols "${symbol}")
-  endforeach()
-  list(REMOVE_DUPLICATES symbols)
-  set(${out} "${symbols}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/defined_symbols.cmake)
 
 defined_symbols(system ${IMPORT_LIBRARY})
 file(STRINGS ${OBJECTS} objects)

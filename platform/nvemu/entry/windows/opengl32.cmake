@@ -36,3 +36,5 @@ set_target_properties(nvemu_opengl32 PROPERTIES PREFIX "" OUTPUT_NAME opengl32
                                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # No runtime DLL beside it: the C and C++ runtimes and winpthread go inside.
 target_link_options(nvemu_opengl32 PRIVATE -static -static-libgcc -static-libstdc++)
+# GetGlyphOutline, for the bitmap font lists.
+target_link_libraries(nvemu_opengl32 PRIVATE gdi32)
