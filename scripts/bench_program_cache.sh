@@ -6,6 +6,7 @@
 # Usage: scripts/bench_program_cache.sh [SETUPS...]   (default 1000 4000)
 # BUILD_DIR (default build) is the build folder.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake --build "$build_dir" -j 6 --target program_cache_walk >/dev/null

@@ -122,7 +122,7 @@ run_windows() {
     local log=$source_dir/run-windows/Error\ Log.txt
     export WINEPREFIX=$build/wine-prefix BUILD_DIR=$build
     if [ "$1" = layer ]; then
-        on_display bash -c 'until_escape 300 bash scripts/run_windows.sh' &&
+        on_display bash -c 'until_escape 300 bash scripts/run_windows.sh "$@"' _ "${@:2}" &&
             grep -q '^<-> OpenGL Initiation Successful' "$log"
     else
         on_display timeout 300 bash scripts/run_windows.sh --without-layer &&
@@ -229,8 +229,9 @@ run_block_command() {
     case $command in
     'bash scripts/run.sh') run_demo ;;
     'bash scripts/test.sh') run_tests ;;
-    'cmake -S . -B build-windows '* | 'cmake --build build-windows'*) windows_command "$command" ;;
+    'cmake -S . -B build-windows'* | 'cmake --build build-windows'*) windows_command "$command" ;;
     'bash scripts/run_windows.sh') run_windows layer ;;
+    'bash scripts/run_windows.sh --windows-layer') run_windows layer --windows-layer ;;
     'bash scripts/run_windows.sh --without-layer') run_windows none ;;
     'bash scripts/bench.sh'*) bench ${command#bash scripts/bench.sh} ;;
     'bash scripts/bench_count.sh') bench_count ;;
@@ -268,7 +269,8 @@ blocks)
     ;;
 help)
     for script in scripts/*.sh; do
-        out=$(bash "$script" --help 2>/dev/null) && status=0 || status=$?
+        # A script that does not know --help would start its real work: it gets 30 s.
+        out=$(timeout 30 bash "$script" --help 2>/dev/null) && status=0 || status=$?
         if [ "$status" -ne 0 ] || ! grep -q '^Usage: ' <<<"$out"; then
             fail "$script --help: status $status, no 'Usage: ' line on standard output"
         else
@@ -297,6 +299,12 @@ scripts)
     check "scripts/peers.sh quick" env BUILD_DIR="$build" bash scripts/peers.sh quick
     check "scripts/bench_draws.sh --size 4 10" env BUILD_DIR="$build" bash scripts/bench_draws.sh \
         --size 4 10
+    check "scripts/bench_program_cache.sh 50" env BUILD_DIR="$build" bash scripts/bench_program_cache.sh 50
+    if have_mingw && command -v wine >/dev/null; then
+        check "scripts/bench_windows.sh 1 4" env BUILD_DIR="$build" WINEPREFIX="$build/wine-prefix" \
+            "$source_dir/scripts/with_xvfb.sh" bash scripts/bench_windows.sh 1 4
+    fi
+    check "scripts/fuzz_api.sh 2" bash scripts/fuzz_api.sh 2
     check "scripts/fuzz_images.sh 2" bash scripts/fuzz_images.sh 2
     check "scripts/fuzz_vertex_program.sh 2" env FUZZ_BUILD_DIR="$scratch/fuzz-vp" \
         bash scripts/fuzz_vertex_program.sh 2
