@@ -8,80 +8,81 @@ namespace nvemu {
 
 namespace {
 
-template <typename T> void Read(GLuint base, GLsizei n, const GLvoid* lists, GLuint* names) {
-    const auto* bytes = static_cast<const unsigned char*>(lists);
-    for (GLsizei i = 0; i < n; ++i) {
-        T value;
-        std::memcpy(&value, bytes + sizeof(T) * static_cast<std::size_t>(i), sizeof(T));
-        // A signed id is sign-extended, then added as GL adds it, modulo 2^32.
-        names[i] = base + static_cast<GLuint>(static_cast<std::int64_t>(value));
-    }
+// A signed id is sign-extended, then added as GL adds it, modulo 2^32.
+template <typename T> GLuint Id(const GLvoid* lists, GLsizei i) {
+    T value;
+    std::memcpy(&value,
+                static_cast<const unsigned char*>(lists) + sizeof(T) * static_cast<std::size_t>(i),
+                sizeof(T));
+    return static_cast<GLuint>(static_cast<std::int64_t>(value));
 }
 
 // Ids of N bytes each, the first the most significant.
-template <int N> void ReadBytes(GLuint base, GLsizei n, const GLvoid* lists, GLuint* names) {
-    const auto* bytes = static_cast<const unsigned char*>(lists);
-    for (GLsizei i = 0; i < n; ++i) {
-        GLuint id = 0;
-        for (int b = 0; b < N; ++b)
-            id = id << 8u | bytes[static_cast<std::size_t>(N) * i + b];
-        names[i] = base + id;
-    }
-}
-
-bool ReadFloats(GLuint base, GLsizei n, const GLvoid* lists, GLuint* names) {
-    const auto* bytes = static_cast<const unsigned char*>(lists);
-    for (GLsizei i = 0; i < n; ++i) {
-        float value;
-        std::memcpy(&value, bytes + sizeof value * static_cast<std::size_t>(i), sizeof value);
-        if (!(std::floor(value) == value && std::fabs(value) < 2147483648.0f))
-            return false;
-        names[i] = base + static_cast<GLuint>(static_cast<std::int64_t>(value));
-    }
-    return true;
+template <int N> GLuint BytesId(const GLvoid* lists, GLsizei i) {
+    const auto* bytes = static_cast<const unsigned char*>(lists) + static_cast<std::size_t>(N) * i;
+    GLuint id = 0;
+    for (int b = 0; b < N; ++b)
+        id = id << 8u | bytes[b];
+    return id;
 }
 
 } // namespace
 
-bool CallListsNames(GLuint base, GLsizei n, GLenum type, const GLvoid* lists,
-                    std::vector<GLuint>& names) {
-    names.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    if (n <= 0)
-        return true;
-    GLuint* out = names.data();
+bool CallListsName(GLuint base, GLenum type, const GLvoid* lists, GLsizei i, GLuint& name) {
+    GLuint id = 0;
     switch (type) {
     case GL_BYTE:
-        Read<GLbyte>(base, n, lists, out);
-        return true;
+        id = Id<GLbyte>(lists, i);
+        break;
     case GL_UNSIGNED_BYTE:
-        Read<GLubyte>(base, n, lists, out);
-        return true;
+        id = Id<GLubyte>(lists, i);
+        break;
     case GL_SHORT:
-        Read<GLshort>(base, n, lists, out);
-        return true;
+        id = Id<GLshort>(lists, i);
+        break;
     case GL_UNSIGNED_SHORT:
-        Read<GLushort>(base, n, lists, out);
-        return true;
+        id = Id<GLushort>(lists, i);
+        break;
     case GL_INT:
-        Read<GLint>(base, n, lists, out);
-        return true;
+        id = Id<GLint>(lists, i);
+        break;
     case GL_UNSIGNED_INT:
-        Read<GLuint>(base, n, lists, out);
-        return true;
-    case GL_FLOAT:
-        return ReadFloats(base, n, lists, out);
+        id = Id<GLuint>(lists, i);
+        break;
+    case GL_FLOAT: {
+        float value;
+        std::memcpy(&value,
+                    static_cast<const unsigned char*>(lists) +
+                        sizeof value * static_cast<std::size_t>(i),
+                    sizeof value);
+        if (!(std::floor(value) == value && std::fabs(value) < 2147483648.0f))
+            return false;
+        id = static_cast<GLuint>(static_cast<std::int64_t>(value));
+        break;
+    }
     case GL_2_BYTES:
-        ReadBytes<2>(base, n, lists, out);
-        return true;
+        id = BytesId<2>(lists, i);
+        break;
     case GL_3_BYTES:
-        ReadBytes<3>(base, n, lists, out);
-        return true;
+        id = BytesId<3>(lists, i);
+        break;
     case GL_4_BYTES:
-        ReadBytes<4>(base, n, lists, out);
-        return true;
+        id = BytesId<4>(lists, i);
+        break;
     default:
         return false;
     }
+    name = base + id;
+    return true;
+}
+
+bool CallListsNames(GLuint base, GLsizei n, GLenum type, const GLvoid* lists,
+                    std::vector<GLuint>& names) {
+    names.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (GLsizei i = 0; i < n; ++i)
+        if (!CallListsName(base, type, lists, i, names[static_cast<std::size_t>(i)]))
+            return false;
+    return true;
 }
 
 } // namespace nvemu

@@ -1,7 +1,8 @@
 #include "list_ranges.h"
 
+#include "list_names.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace nvemu {
 
@@ -21,29 +22,11 @@ bool Readable(GLenum type) {
     }
 }
 
-// The list the host calls for element i: base plus the element, in unsigned arithmetic (a signed
-// element is sign-extended first, as GL adds it to the base).
-template <typename T> GLuint Element(const GLvoid* lists, GLsizei i) {
-    T value;
-    std::memcpy(&value, static_cast<const unsigned char*>(lists) + sizeof(T) * i, sizeof(T));
-    return static_cast<GLuint>(static_cast<std::int64_t>(value));
-}
-
+// The list the host calls for element i (of a type Readable accepts).
 GLuint ListAt(GLuint base, GLenum type, const GLvoid* lists, GLsizei i) {
-    switch (type) {
-    case GL_UNSIGNED_BYTE:
-        return base + Element<GLubyte>(lists, i);
-    case GL_BYTE:
-        return base + Element<GLbyte>(lists, i);
-    case GL_UNSIGNED_SHORT:
-        return base + Element<GLushort>(lists, i);
-    case GL_SHORT:
-        return base + Element<GLshort>(lists, i);
-    case GL_UNSIGNED_INT:
-        return base + Element<GLuint>(lists, i);
-    default:
-        return base + Element<GLint>(lists, i);
-    }
+    GLuint name = 0;
+    CallListsName(base, type, lists, i, name);
+    return name;
 }
 
 bool Overlaps(const ListRange& range, GLuint first, GLsizei count) {

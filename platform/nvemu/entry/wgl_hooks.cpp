@@ -49,7 +49,7 @@ template <typename Compile> BOOL FontLists(DWORD count, DWORD base, Compile comp
 PROC wglGetProcAddress(LPCSTR name) {
     if (void (*emulated)() = EmulatedProcAddress(name))
         return reinterpret_cast<PROC>(emulated);
-    PROC host = NVEMU_HOST(wglGetProcAddress)(name);
+    PROC host = SystemProcAddress(name);
     // An intercepted function only where the host has it: programs take NULL for "not here".
     if (host != nullptr)
         if (void (*intercepted)() = InterceptedProcAddress(name))

@@ -5,6 +5,7 @@
 
 #include "units.h"
 #include "../compile/fragment_program/values.h"
+#include "../core/hooks.h"
 #include "../host/host_table.h"
 
 namespace nvemu {
@@ -102,8 +103,24 @@ void SyncConventional(Context& context) {
     }
     state.fog = NVEMU_HOST(glIsEnabled)(GL_FOG);
     state.colorSum = NVEMU_HOST(glIsEnabled)(GL_COLOR_SUM);
+    if (context.fragmentProgram.clampColorUsed) {
+        // Only asked of a host that has taken glClampColor (a pop may have changed it).
+        GLint clamp = GL_TRUE;
+        NVEMU_HOST(glGetIntegerv)(GL_CLAMP_VERTEX_COLOR, &clamp);
+        NoteVertexColorClamp(context, static_cast<GLenum>(clamp));
+    }
     context.fragmentProgram.conventionalKnown = true;
     context.fragmentProgram.dirty = true;
+}
+
+void NoteVertexColorClamp(Context& context, GLenum clamp) {
+    ConventionalState& state = context.fragmentProgram.conventional;
+    const uint8_t unclamped = clamp == GL_FALSE ? state.unclamped | kUnclampedColors
+                                                : state.unclamped & ~kUnclampedColors;
+    if (unclamped != state.unclamped) {
+        state.unclamped = unclamped;
+        context.fragmentProgram.dirty = true;
+    }
 }
 
 void NoteConventionalEnable(Context& context, GLenum cap, bool enable) {
@@ -176,4 +193,27 @@ bool QueryConventionalTexEnv(Context& context, GLenum target, GLenum pname, Valu
     return true;
 }
 
+} // namespace nvemu
+
+namespace nvemu {
+namespace hooks {
+
+// GL_CLAMP_VERTEX_COLOR off lets fragment colours beyond [0, 1] reach the combiners.
+void glClampColor(GLenum target, GLenum clamp) {
+    NVEMU_HOST(glClampColor)(target, clamp);
+    Context* context = CurrentContext();
+    if (context == nullptr || !FragmentActive(*context) || context->core.inBeginEnd ||
+        target != GL_CLAMP_VERTEX_COLOR ||
+        (clamp != GL_TRUE && clamp != GL_FALSE && clamp != GL_FIXED_ONLY)) {
+        return;
+    }
+    context->fragmentProgram.clampColorUsed = true;
+    NoteVertexColorClamp(*context, clamp);
+}
+
+void glClampColorARB(GLenum target, GLenum clamp) {
+    glClampColor(target, clamp);
+}
+
+} // namespace hooks
 } // namespace nvemu

@@ -15,6 +15,8 @@ inline bool FragmentActive(const Context& context) {
     return context.core.active[kFragmentSlot];
 }
 
+// GL_CLAMP_VERTEX_COLOR as the host now has it (GL_FALSE lets colours past [0, 1] through).
+void NoteVertexColorClamp(Context& context, GLenum clamp);
 // Conventional texture enables, fog and colour sum: noted, never handled.
 void NoteConventionalEnable(Context& context, GLenum cap, bool enable);
 // GL_TEXTURE_ENV changes: notes the mode; handles (returns true for) GL_NONE, which the host

@@ -118,6 +118,20 @@ GLenum BaseFormat(GLint internal) {
     }
 }
 
+// What the image at level 0 of `face` of the active unit's texture holds: the NV format the
+// layer noted, else (with `hostBase`) the host format's base, else `otherwise`.
+GLenum ImageFormat(Context& context, GLenum face, bool hostBase, GLenum otherwise) {
+    if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
+        return ShaderFormat(*nv);
+    }
+    if (!hostBase) {
+        return otherwise;
+    }
+    GLint internal = GL_RGBA;
+    NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    return BaseFormat(internal);
+}
+
 void ConventionalFormats(Context& context, GLenum* formats, bool hostBases) {
     const int active = HostActiveUnit();
     for (int i = 0; i < Units(context); ++i) {
@@ -128,13 +142,7 @@ void ConventionalFormats(Context& context, GLenum* formats, bool hostBases) {
         }
         NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + i);
         const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
-        if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
-            formats[i] = ShaderFormat(*nv);
-        } else if (hostBases) {
-            GLint internal = GL_RGBA;
-            NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
-            formats[i] = BaseFormat(internal);
-        }
+        formats[i] = ImageFormat(context, face, hostBases, formats[i]);
     }
     NVEMU_HOST(glActiveTexture)(GL_TEXTURE0 + active);
 }
@@ -158,13 +166,7 @@ void HostShaderConsistency(Context& context, bool* consistent, GLenum* formats) 
         complete[i] = TargetComplete(target);
         const GLenum face = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : target;
         // The NV formats the layer stored in host formats are known by what the layer noted.
-        if (const NvFormat* nv = BoundImageFormat(context, face, 0)) {
-            shaderFormats[i] = ShaderFormat(*nv);
-        } else if (formats) {
-            GLint internal = GL_RGBA;
-            NVEMU_HOST(glGetTexLevelParameteriv)(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
-            shaderFormats[i] = BaseFormat(internal);
-        }
+        shaderFormats[i] = ImageFormat(context, face, formats != nullptr, shaderFormats[i]);
         if (formats) {
             formats[i] = shaderFormats[i];
         }

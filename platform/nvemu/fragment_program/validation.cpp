@@ -164,6 +164,11 @@ bool ValidateFragment(Context& context) {
             state.dirty = true;
         }
     }
+    if (combinersOn && HasFloatImages(context) &&
+        !(state.conventional.unclamped & kUnclampedTextures)) {
+        state.conventional.unclamped |= kUnclampedTextures;
+        state.dirty = true;
+    }
     if (fixedFunction) {
         const bool colorSum = FixedFunctionColorSum();
         if (colorSum != state.fixedFunctionColorSum) {

@@ -64,15 +64,19 @@ void (*SystemOpenGLExport(const char* name))() {
     return reinterpret_cast<void (*)()>(GetProcAddress(module, name));
 }
 
-void (*ExactHostProc(const char* name))() {
-    if (void (*exported)() = SystemOpenGLExport(name))
-        return exported;
+PROC SystemProcAddress(LPCSTR name) {
     static const GetProc getProc =
         reinterpret_cast<GetProc>(SystemOpenGLExport("wglGetProcAddress"));
     if (getProc == nullptr)
         return nullptr;
     PROC function = getProc(name);
-    return NotAFunction(function) ? nullptr : reinterpret_cast<void (*)()>(function);
+    return NotAFunction(function) ? nullptr : function;
+}
+
+void (*ExactHostProc(const char* name))() {
+    if (void (*exported)() = SystemOpenGLExport(name))
+        return exported;
+    return reinterpret_cast<void (*)()>(SystemProcAddress(name));
 }
 
 std::string HostProcSearch() {

@@ -9,6 +9,9 @@ namespace nvemu {
 
 // The system opengl32.dll's export of that name, or null (loading the DLL on first use).
 void (*SystemOpenGLExport(const char* name))();
+// The system's wglGetProcAddress(name) in the current context, null for every answer that is
+// no function.
+PROC SystemProcAddress(LPCSTR name);
 
 // The host's functions for `context`, which the calling thread has just made current (null: no
 // context): found through the system's wglGetProcAddress while it is current.

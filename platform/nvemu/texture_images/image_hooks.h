@@ -18,6 +18,11 @@ const NvFormat* BoundImageFormat(Context& context, GLenum target, GLint level);
 // default textures.
 bool HasNvImages(Context& context);
 
+// A floating-point texture image has been defined in the share group (its texels may lie beyond
+// the combiners' [-1, 1]).
+void NoteFloatImage(Context& context);
+bool HasFloatImages(Context& context);
+
 namespace hooks {
 
 void glTexImage1D(GLenum target, GLint level, GLint internal, GLsizei width, GLint border,

@@ -455,6 +455,9 @@ void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei
         !CompanionActive(*context, kTextureShader3Companion)) {
         nv = nullptr; // the host's to refuse
     }
+    if (context != nullptr && IsFloatFormat(static_cast<GLenum>(internal))) {
+        NoteFloatImage(*context);
+    }
     if (context == nullptr || forward ||
         (nv == nullptr && !IsNvExternalFormat(format) && !IsNvPackedType(type))) {
         send(internal, format, type, pixels);
@@ -510,6 +513,14 @@ float SignedIntegerToFloat(GLint value) {
 }
 
 } // namespace
+
+void NoteFloatImage(Context& context) {
+    Images(context).shared->floatImages = true;
+}
+
+bool HasFloatImages(Context& context) {
+    return Images(context).shared->floatImages;
+}
 
 bool HasNvImages(Context& context) {
     return AnyRecord(context, &ImageRecords::nvImages);
@@ -907,6 +918,9 @@ template <typename F> void TexStorage(GLenum target, GLsizei levels, GLenum inte
         nv = nullptr; // the host's to refuse
     }
     send(nv != nullptr ? nv->host : internal);
+    if (context != nullptr && IsFloatFormat(internal)) {
+        NoteFloatImage(*context);
+    }
     if (context == nullptr || FindTextureTarget(target) == nullptr ||
         (nv == nullptr && !HasNvImages(*context))) {
         return; // the layer notes the targets its fetches read

@@ -253,14 +253,18 @@ void EvalCoord2At(float u, float v) {
     EvalCoord2(u, v);
 }
 
+// Runs `evaluate` now, or as the list's command while a list is compiled.
+template <typename F> void InListOrNow(F evaluate) {
+    if (!TakenIntoList(CurrentContext(), evaluate))
+        evaluate();
+}
+
 void EvalCoord1Kept(float u) {
-    if (!TakenIntoList(CurrentContext(), [u] { EvalCoord1At(u); }))
-        EvalCoord1At(u);
+    InListOrNow([u] { EvalCoord1At(u); });
 }
 
 void EvalCoord2Kept(float u, float v) {
-    if (!TakenIntoList(CurrentContext(), [u, v] { EvalCoord2At(u, v); }))
-        EvalCoord2At(u, v);
+    InListOrNow([u, v] { EvalCoord2At(u, v); });
 }
 
 // What the generated draw hooks do: validate (outside Begin/End and list compilation).
@@ -516,24 +520,22 @@ void glEvalCoord2dv(const GLdouble* u) {
     EvalCoord2Kept(static_cast<float>(u[0]), static_cast<float>(u[1]));
 }
 void glEvalMesh1(GLenum mode, GLint i1, GLint i2) {
-    if (TakenIntoList(CurrentContext(), [=] { ::glEvalMesh1(mode, i1, i2); }))
-        return;
-    if (!AttribMesh1(mode, i1, i2) && ValidateForHost(CurrentContext()))
-        NVEMU_HOST(glEvalMesh1)(mode, i1, i2);
+    InListOrNow([=] {
+        if (!AttribMesh1(mode, i1, i2) && ValidateForHost(CurrentContext()))
+            NVEMU_HOST(glEvalMesh1)(mode, i1, i2);
+    });
 }
 void glEvalMesh2(GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2) {
-    if (TakenIntoList(CurrentContext(), [=] { ::glEvalMesh2(mode, i1, i2, j1, j2); }))
-        return;
-    if (!AttribMesh2(mode, i1, i2, j1, j2) && ValidateForHost(CurrentContext()))
-        NVEMU_HOST(glEvalMesh2)(mode, i1, i2, j1, j2);
+    InListOrNow([=] {
+        if (!AttribMesh2(mode, i1, i2, j1, j2) && ValidateForHost(CurrentContext()))
+            NVEMU_HOST(glEvalMesh2)(mode, i1, i2, j1, j2);
+    });
 }
 void glEvalPoint1(GLint i) {
-    if (!TakenIntoList(CurrentContext(), [i] { EvalPoint1At(i); }))
-        EvalPoint1At(i);
+    InListOrNow([i] { EvalPoint1At(i); });
 }
 void glEvalPoint2(GLint i, GLint j) {
-    if (!TakenIntoList(CurrentContext(), [i, j] { EvalPoint2At(i, j); }))
-        EvalPoint2At(i, j);
+    InListOrNow([i, j] { EvalPoint2At(i, j); });
 }
 
 } // namespace hooks

@@ -71,6 +71,25 @@ TEST_F(Companions, FollowTheirBaseAndEachOther) {
     }
 }
 
+// Where the host offers GL_NV_vertex_program itself (Mesa's override puts the name in its string
+// here), the layer emulates neither it nor its 1.1 revision, which would mean taking over the
+// host's own program objects, and still adds the fragment extensions. Mesa reads the override
+// once per process, so this runs in a process of its own (as ctest runs each test) and is
+// skipped where a context was made before.
+TEST_F(Companions, AHostVertexProgramGetsNoRevisionFromTheLayer) {
+    setenv("MESA_EXTENSION_OVERRIDE", "+GL_NV_vertex_program", 1);
+    const std::string list = ExtensionsHiding("");
+    unsetenv("MESA_EXTENSION_OVERRIDE");
+    if (!Has(list, "GL_NV_vertex_program")) {
+        GTEST_SKIP() << "the host's extensions were fixed before the override was set";
+    }
+    EXPECT_EQ(list.find("GL_NV_vertex_program "), list.rfind("GL_NV_vertex_program "))
+        << "named once, by the host";
+    EXPECT_FALSE(Has(list, "GL_NV_vertex_program1_1"));
+    EXPECT_TRUE(Has(list, "GL_NV_register_combiners2"));
+    EXPECT_TRUE(Has(list, "GL_NV_texture_shader3"));
+}
+
 // Without the revisions their operations, modes and formats are the host's to refuse.
 TEST_F(Companions, HiddenRevisionsLeaveTheirNamesUnknown) {
     ExtensionsHiding("GL_NV_texture_shader2,GL_NV_register_combiners2");

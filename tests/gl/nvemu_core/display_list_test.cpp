@@ -551,6 +551,31 @@ TEST_F(DisplayLists, AListCalledFromAListRunsItsCommandsAtItsPlace) {
     EXPECT_EQ(Pixel(6, 4), (std::vector<int>{0, 255, 0, 255}));
 }
 
+// The limit the layer's README gives: a call compiled while the called list held no layer
+// commands is the host's, and runs the called list without the commands it got later; the
+// same list called directly runs them.
+TEST_F(DisplayLists, ACallCompiledBeforeTheCalledListHadCommandsStaysTheHosts) {
+    CombinersShowConstantColour();
+    GLuint lists = glGenLists(2);
+    glNewList(lists, GL_COMPILE);
+    glEndList();
+    glNewList(lists + 1, GL_COMPILE);
+    nv_.CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, kRed);
+    glCallList(lists);
+    glRectf(-1, -1, 1, 1);
+    glEndList();
+    glNewList(lists, GL_COMPILE);
+    nv_.CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, kGreen);
+    glEndList();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glCallList(lists + 1);
+    EXPECT_EQ(Pixel(4, 4), (std::vector<int>{255, 0, 0, 255})) << "through the host's call";
+    glCallList(lists);
+    glRectf(-1, -1, 1, 1);
+    EXPECT_EQ(Pixel(4, 4), (std::vector<int>{0, 255, 0, 255})) << "called directly";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(DisplayLists, CallListsFindsRecordedListsThroughTheListBase) {
     GLuint lists = glGenLists(3);
     for (GLuint i = 0; i < 3; ++i) {

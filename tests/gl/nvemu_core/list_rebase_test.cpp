@@ -3,6 +3,7 @@
 // made only where the lists and the call allow it.
 
 #include "gl_fixture.h"
+#include "switched_scenes.h"
 
 #include <cstdlib>
 #include <string>
@@ -202,30 +203,9 @@ struct Scene {
 
 class ListRebase : public ::testing::TestWithParam<Case> {
   public:
-    static void SetUpTestSuite() {
-        GlFixture::Shared& shared = GlFixture::Connection();
-        if (shared.display == nullptr || shared.visual == nullptr)
-            return;
-        on_.Create(shared, true);
-        off_.Create(shared, false);
-    }
-
-    static void TearDownTestSuite() {
-        GlFixture::Shared& shared = GlFixture::Connection();
-        if (shared.display == nullptr)
-            return;
-        glXMakeCurrent(shared.display, None, nullptr);
-        for (Scene* scene : {&on_, &off_})
-            if (scene->context != nullptr)
-                glXDestroyContext(shared.display, scene->context);
-    }
-
-    void SetUp() override {
-        ASSERT_NE(GlFixture::Connection().display, nullptr)
-            << "no X display (run under scripts/with_xvfb.sh)";
-        ASSERT_NE(on_.context, nullptr);
-        ASSERT_NE(off_.context, nullptr);
-    }
+    static void SetUpTestSuite() { scenes_.Create(); }
+    static void TearDownTestSuite() { scenes_.Destroy(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(scenes_.AssertMade()); }
 
     static std::vector<GLubyte> DrawIn(const Scene& scene, const Case& c) {
         GlFixture::Shared& shared = GlFixture::Connection();
@@ -249,11 +229,14 @@ class ListRebase : public ::testing::TestWithParam<Case> {
         return count;
     }
 
-    static Scene on_, off_;
+    static SwitchedScenes<Scene> scenes_;
+    static Scene& on_;
+    static Scene& off_;
 };
 
-Scene ListRebase::on_;
-Scene ListRebase::off_;
+SwitchedScenes<Scene> ListRebase::scenes_;
+Scene& ListRebase::on_ = ListRebase::scenes_.on;
+Scene& ListRebase::off_ = ListRebase::scenes_.off;
 
 TEST_P(ListRebase, DrawsWhatTheUnchangedCallDraws) {
     const Case& c = GetParam();

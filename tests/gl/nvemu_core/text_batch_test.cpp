@@ -4,6 +4,7 @@
 // must be taken where it is exact and declined wherever it could differ.
 
 #include "gl_fixture.h"
+#include "switched_scenes.h"
 
 #include <dlfcn.h>
 
@@ -545,36 +546,18 @@ void ExpectSame(const Result& batch, const Result& lists) {
 
 class TextBatch : public ::testing::Test {
   public:
-    static void SetUpTestSuite() {
-        GlFixture::Shared& shared = GlFixture::Connection();
-        if (shared.display == nullptr || shared.visual == nullptr)
-            return;
-        on_.Create(shared, true);
-        off_.Create(shared, false);
-    }
+    static void SetUpTestSuite() { scenes_.Create(); }
+    static void TearDownTestSuite() { scenes_.Destroy(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(scenes_.AssertMade()); }
 
-    static void TearDownTestSuite() {
-        GlFixture::Shared& shared = GlFixture::Connection();
-        if (shared.display == nullptr)
-            return;
-        glXMakeCurrent(shared.display, None, nullptr);
-        for (Scene* scene : {&on_, &off_})
-            if (scene->context != nullptr)
-                glXDestroyContext(shared.display, scene->context);
-    }
-
-    void SetUp() override {
-        ASSERT_NE(GlFixture::Connection().display, nullptr)
-            << "no X display (run under scripts/with_xvfb.sh)";
-        ASSERT_NE(on_.context, nullptr);
-        ASSERT_NE(off_.context, nullptr);
-    }
-
-    static Scene on_, off_;
+    static SwitchedScenes<Scene> scenes_;
+    static Scene& on_;
+    static Scene& off_;
 };
 
-Scene TextBatch::on_;
-Scene TextBatch::off_;
+SwitchedScenes<Scene> TextBatch::scenes_;
+Scene& TextBatch::on_ = TextBatch::scenes_.on;
+Scene& TextBatch::off_ = TextBatch::scenes_.off;
 
 class TextBatchCases : public TextBatch, public ::testing::WithParamInterface<Case> {};
 

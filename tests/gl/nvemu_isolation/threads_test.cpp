@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+extern "C" unsigned long nvemu_stats(const char* counter);
+
 namespace {
 
 // Loaded in the share group's first context before the threads start.
@@ -70,6 +72,61 @@ int DrawOnThread(int index, GLXContext share, int frames) {
     return wrong;
 }
 
+// One thread's text: glyph lists of its own range in the share group, redefined frame after frame
+// while the other threads do the same, each line drawn (the layer's batch) and checked: the
+// glyph's one pixel where the current definition puts it, none where the old one did.
+int DrawTextOnThread(int index, GLXContext share, int frames) {
+    Display* display = OpenDisplayWithRetries();
+    if (display == nullptr)
+        return frames;
+    GLXFBConfig config = ChoosePbufferConfig(display, 0);
+    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 4, None};
+    GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
+    GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, share, True);
+    int wrong = 0;
+    if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
+        wrong = frames;
+    } else {
+        glViewport(0, 0, 16, 4);
+        glMatrixMode(GL_PROJECTION);
+        glOrtho(0, 16, 0, 4, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const GLuint font = glGenLists(20);
+        static const GLubyte kPixel = 0x80;
+        static const GLubyte kIds[2] = {0, 1};
+        for (int frame = 0; frame < frames; ++frame) {
+            // Two glyphs of one pixel, the second moved along by the frame.
+            const int at = (frame + index) % 8;
+            for (GLuint i = 0; i < 20; ++i) {
+                glNewList(font + i, GL_COMPILE);
+                glBitmap(1, 1, i == 1 ? -static_cast<GLfloat>(at) : 0, 0, 1, 0, &kPixel);
+                glEndList();
+            }
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor3f(1, 1, 1);
+            glRasterPos2i(2, 1);
+            glListBase(font);
+            glCallLists(2, GL_UNSIGNED_BYTE, kIds);
+            unsigned char row[16 * 4] = {};
+            glReadPixels(0, 1, 16, 1, GL_RGBA, GL_UNSIGNED_BYTE, row);
+            for (int x = 0; x < 16; ++x) {
+                const bool lit = row[4 * x] != 0;
+                if (lit != (x == 2 || x == 3 + at))
+                    ++wrong;
+            }
+            if (glGetError() != GL_NO_ERROR)
+                ++wrong;
+        }
+        glDeleteLists(font, 20);
+        glXMakeContextCurrent(display, None, None, nullptr);
+    }
+    glXDestroyContext(display, context);
+    glXDestroyPbuffer(display, pbuffer);
+    XCloseDisplay(display);
+    return wrong;
+}
+
 TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     XInitThreads();
     Display* display = OpenDisplayWithRetries();
@@ -97,12 +154,20 @@ TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {
     constexpr int kThreads = 4;
     constexpr int kFrames = 40;
     std::atomic<int> wrong{0};
+    std::atomic<int> wrongText{0};
+    const unsigned long batched = nvemu_stats("batched strings");
     std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
+    for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([i, root, &wrong] { wrong += DrawOnThread(i, root, kFrames); });
+        threads.emplace_back(
+            [i, root, &wrongText] { wrongText += DrawTextOnThread(i, root, kFrames); });
+    }
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0) << "frames drawn wrong, of " << kThreads * kFrames;
+    EXPECT_EQ(wrongText.load(), 0) << "pixels of text drawn wrong";
+    EXPECT_EQ(nvemu_stats("batched strings") - batched,
+              static_cast<unsigned long>(kThreads * kFrames));
     glXDestroyContext(display, root);
     glXDestroyPbuffer(display, pbuffer);
     // The connection stays open until the process ends: closing it unloads the host's driver,

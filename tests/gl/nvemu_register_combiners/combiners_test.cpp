@@ -172,6 +172,59 @@ TEST_F(CombinersOnDriver, RandomSetUpsMatchTheCombinerEquations) {
     }
 }
 
+// The registers hold [-1, 1]: a float texture's texels and, with the vertex colour clamp off,
+// fragment colours beyond it reach the combiners clamped. One stage halves its input: 4 and 3
+// give 0.5, where unclamped they would give 2 and 1.5, clamped to 1 by the stage.
+TEST_F(CombinersOnDriver, RegistersClampFloatTexelsAndUnclampedColours) {
+    PFNGLCLAMPCOLORPROC clampColor = nullptr;
+    fragment_gl::Fetch(clampColor, "glClampColor");
+    ASSERT_NE(clampColor, nullptr);
+    const auto halve = [this](GLenum input) {
+        procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_A_NV, input,
+                                GL_SIGNED_IDENTITY_NV, GL_RGB);
+        procs().CombinerInputNV(GL_COMBINER0_NV, GL_RGB, GL_VARIABLE_B_NV, GL_ZERO,
+                                GL_UNSIGNED_INVERT_NV, GL_RGB);
+        procs().CombinerOutputNV(GL_COMBINER0_NV, GL_RGB, GL_DISCARD_NV, GL_DISCARD_NV,
+                                 GL_SPARE0_NV, GL_SCALE_BY_ONE_HALF_NV, GL_NONE, GL_FALSE, GL_FALSE,
+                                 GL_FALSE);
+        for (GLenum v : {GL_VARIABLE_A_NV, GL_VARIABLE_B_NV, GL_VARIABLE_C_NV}) {
+            procs().FinalCombinerInputNV(v, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB);
+        }
+        procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_RGB);
+        procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+    };
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const float texel[4] = {4, 0.5f, -3, 1};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, texel);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    halve(GL_TEXTURE0_ARB);
+    InputSet in{};
+    in.primary = {1, 1, 1, 1};
+    const Color fromTexture = Draw(in);
+    const Color expected = {0.5f, 0.25f, 0, 1};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(fromTexture[k], expected[k], kTolerance) << "float texture, component " << k;
+    }
+    glDisable(GL_TEXTURE_2D);
+    clampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
+    halve(GL_PRIMARY_COLOR_NV);
+    in.primary = {3, 0.5f, -2, 1};
+    const Color fromColour = Draw(in);
+    clampColor(GL_CLAMP_VERTEX_COLOR, GL_TRUE);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(fromColour[k], expected[k], kTolerance) << "unclamped colour, component " << k;
+    }
+    glDeleteTextures(1, &name);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(CombinersOnDriver, DisablingReturnsToTheTextureEnvironment) {
     InputSet in = kInputs[0];
     LoadTextures(in);

@@ -26,6 +26,16 @@ GLuint FloatTexture(GLenum internal, GLenum format, const std::vector<float>& te
     return name;
 }
 
+// Unit 0's 2D texture read by a texture shader stage (its operation set), or conventionally.
+void ReadTextureZeroThrough(bool textureShader) {
+    if (textureShader) {
+        glEnable(GL_TEXTURE_SHADER_NV);
+    } else {
+        glDisable(GL_TEXTURE_SHADER_NV);
+        glEnable(GL_TEXTURE_2D);
+    }
+}
+
 std::vector<float> ReadBack(GLenum format, int components) {
     std::vector<float> out(static_cast<std::size_t>(components), -9);
     glGetTexImage(GL_TEXTURE_2D, 0, format, GL_FLOAT, out.data());
@@ -218,9 +228,8 @@ TEST_F(TextureShaderOnDriver, SignedBytesConvertByTheNvRule) {
 // glGenerateMipmap of an NV image makes levels of the same NV format (the host makes them in
 // its host format), and of a host image levels of the host's.
 TEST_F(TextureShaderOnDriver, GeneratedMipmapsOfAnNvImageAreOfItsFormat) {
-    using GenerateMipmap = void(APIENTRY*)(GLenum);
-    const auto generate = reinterpret_cast<GenerateMipmap>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glGenerateMipmap")));
+    PFNGLGENERATEMIPMAPPROC generate = nullptr;
+    fragment_gl::Fetch(generate, "glGenerateMipmap");
     ASSERT_NE(generate, nullptr);
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -250,9 +259,8 @@ TEST_F(TextureShaderOnDriver, GeneratedMipmapsOfAnNvImageAreOfItsFormat) {
 
 // glTexStorage in an NV format gives every level that format, which sub-images then fill.
 TEST_F(TextureShaderOnDriver, TexStorageInAnNvFormatHoldsItAtEveryLevel) {
-    using TexStorage2D = void(APIENTRY*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
-    const auto storage = reinterpret_cast<TexStorage2D>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glTexStorage2D")));
+    PFNGLTEXSTORAGE2DPROC storage = nullptr;
+    fragment_gl::Fetch(storage, "glTexStorage2D");
     ASSERT_NE(storage, nullptr);
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -584,12 +592,7 @@ TEST_F(TextureShaderOnDriver, SignedTexelsReachTheCombinersSigned) {
     const Color texcoord = {0.5f, 0.5f, 0, 1};
     // Through a texture shader stage, and through conventional texturing.
     for (bool shaders : {true, false}) {
-        if (shaders) {
-            glEnable(GL_TEXTURE_SHADER_NV);
-        } else {
-            glDisable(GL_TEXTURE_SHADER_NV);
-            glEnable(GL_TEXTURE_2D);
-        }
+        ReadTextureZeroThrough(shaders);
         const std::string mode = shaders ? "texture shader: " : "conventional: ";
         procs().FinalCombinerInputNV(GL_VARIABLE_A_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV,
                                      GL_RGB);
@@ -623,12 +626,7 @@ TEST_F(TextureShaderOnDriver, IntensityOffsetTexturesGiveTheCombinersTheirVibran
     // Through a texture shader stage, and through conventional texturing; in the final
     // combiner, and in a general stage that hands the register to spare0.
     for (bool shaders : {true, false}) {
-        if (shaders) {
-            glEnable(GL_TEXTURE_SHADER_NV);
-        } else {
-            glDisable(GL_TEXTURE_SHADER_NV);
-            glEnable(GL_TEXTURE_2D);
-        }
+        ReadTextureZeroThrough(shaders);
         const std::string mode = shaders ? "texture shader" : "conventional";
         ExpectColor(Draw({0, 0, 0, 0}, &texcoord, 1), {0, 0, 0, vibrance}, mode + ", final");
         for (GLenum portion : {GL_RGB, GL_ALPHA}) {

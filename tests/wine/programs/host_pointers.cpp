@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
         return 1;
     draw(GL_TRIANGLES, 0, 0, 0, GL_UNSIGNED_SHORT, nullptr);
     Check(lastCall() == 1, "a draw in the first context reaches the first context's function");
+    Check(layer.getProc("glDrawRangeElementsEXT") == nullptr,
+          "a host that answers 1 for a function it lacks gets no function of the layer's either");
     layer.makeCurrent(nullptr, b);
     draw(GL_TRIANGLES, 0, 0, 0, GL_UNSIGNED_SHORT, nullptr);
     Check(lastCall() == 2, "the same pointer in the second context reaches the second's function");

@@ -2,7 +2,8 @@
 // and register combiners, drawn in a 32 x 32 window. It prints how often the extension string
 // names each NV extension, where each NV function wglGetProcAddress gave lies (see Origin), the GL
 // error, and the pixels, so that runs on the Windows layer, the Linux layer and both can be
-// compared.
+// compared. `nv_pixels.exe shared` draws in a second context that shares the first's lists and
+// program objects through wglShareLists, with the program the first loaded.
 
 #include <windows.h>
 
@@ -58,7 +59,9 @@ template <typename F> F Get(const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(function));
 }
 
-void Draw() {
+// `share`: a second context sharing the first's lists (wglShareLists) draws, with the program
+// the first loaded.
+void Draw(HDC dc, HGLRC share) {
     auto loadProgram = Get<PFNGLLOADPROGRAMNVPROC>("glLoadProgramNV");
     auto bindProgram = Get<PFNGLBINDPROGRAMNVPROC>("glBindProgramNV");
     auto trackMatrix = Get<PFNGLTRACKMATRIXNVPROC>("glTrackMatrixNV");
@@ -74,6 +77,10 @@ void Draw() {
 
     loadProgram(GL_VERTEX_PROGRAM_NV, 1, static_cast<GLsizei>(std::strlen(kProgram)),
                 reinterpret_cast<const GLubyte*>(kProgram));
+    if (share != nullptr && !wglMakeCurrent(dc, share)) {
+        std::printf("the sharing context cannot be made current\n");
+        return;
+    }
     bindProgram(GL_VERTEX_PROGRAM_NV, 1);
     trackMatrix(GL_VERTEX_PROGRAM_NV, 0, GL_MODELVIEW_PROJECTION_NV, GL_IDENTITY_NV);
     parameter(GL_VERTEX_PROGRAM_NV, 4, 1.0f, 0.75f, 0.5f, 1.0f);
@@ -104,6 +111,8 @@ void Draw() {
     finalInput(GL_VARIABLE_G_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA);
     glEnable(GL_REGISTER_COMBINERS_NV);
 
+    // The window may be wider than asked for (its frame's least width): the context's own viewport.
+    glViewport(0, 0, kSize, kSize);
     glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glBegin(GL_QUADS);
@@ -125,7 +134,8 @@ void Draw() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool shared = argc > 1 && std::strcmp(argv[1], "shared") == 0;
     WNDCLASSA windowClass{};
     windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -150,6 +160,11 @@ int main() {
         return 1;
     }
     HGLRC context = wglCreateContext(dc);
+    HGLRC share = shared ? wglCreateContext(dc) : nullptr;
+    if (shared && (share == nullptr || !wglShareLists(context, share))) {
+        std::printf("no shared context\n");
+        return 1;
+    }
     if (context == nullptr || !wglMakeCurrent(dc, context)) {
         std::printf("no context\n");
         return 1;
@@ -158,8 +173,7 @@ int main() {
     for (const char* name :
          {"GL_NV_register_combiners", "GL_NV_texture_shader", "GL_NV_vertex_program"})
         std::printf("%s %d\n", name, Occurrences(extensions != nullptr ? extensions : "", name));
-    glViewport(0, 0, kSize, kSize);
-    Draw();
+    Draw(dc, share);
     std::printf("error 0x%x\n", glGetError());
     static GLubyte pixels[kSize * kSize * 4];
     glReadBuffer(GL_BACK);
@@ -173,6 +187,8 @@ int main() {
     }
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context);
+    if (share != nullptr)
+        wglDeleteContext(share);
     ReleaseDC(window, dc);
     DestroyWindow(window);
     return 0;

@@ -74,7 +74,12 @@ __declspec(dllexport) BOOL WINAPI wglMakeCurrent(HDC, HGLRC context) {
 }
 
 __declspec(dllexport) PROC WINAPI wglGetProcAddress(LPCSTR name) {
-    if (tCurrent == 0 || std::strcmp(name, "glDrawRangeElements") != 0)
+    if (tCurrent == 0)
+        return nullptr;
+    // As some drivers say "none".
+    if (std::strcmp(name, "glDrawRangeElementsEXT") == 0)
+        return reinterpret_cast<PROC>(static_cast<INT_PTR>(1));
+    if (std::strcmp(name, "glDrawRangeElements") != 0)
         return nullptr;
     return reinterpret_cast<PROC>(reinterpret_cast<void (*)()>(kDraws[gGeneration[tCurrent]]));
 }

@@ -8,7 +8,9 @@
 #       nv_pixels.exe on the Windows layer alone, the Linux layer alone (LAUNCHER, or "" when the
 #       layer cannot reach Wine in this build) and both: each NV extension offered once, the same
 #       pixels; the Windows layer's functions only where it is alone, the host's where the Linux
-#       layer offers the extensions; and without any layer no NV extension and other pixels
+#       layer offers the extensions; and without any layer no NV extension and other pixels; and
+#       on the Windows layer the same pixels drawn in a second context sharing the first's
+#       program since wglShareLists
 # WINEPREFIX is the shared prefix. Exit 77: skipped.
 set -uo pipefail
 mode=$1 bits=$2 build=$3 launcher=${4:-}
@@ -49,10 +51,11 @@ host-pointers)
     ;;
 nv-pixels)
     run() { # NAME OVERRIDE [LAUNCHER]
-        local name=$1 override=$2
+        local name=$1 override=$2 argument=
         shift 2
+        [[ $name == shared* ]] && argument=shared
         (cd "$scratch" && WINEDLLOVERRIDES=opengl32=$override "$@" "$loader" "$bin/nv_pixels.exe" \
-            2>"$scratch/$name.err" | tr -d '\r' >"$scratch/$name")
+            $argument 2>"$scratch/$name.err" | tr -d '\r' >"$scratch/$name")
         grep -q '^row 31' "$scratch/$name" || fail "$name: no pixels: $(cat "$scratch/$name.err")"
     }
     # What a run says apart from its pixels, and its pixels.
@@ -63,8 +66,10 @@ nv-pixels)
         count=$(said "$1" | grep -cE "$2")
         [ "$count" = "$3" ] || fail "$1: $count lines match /$2/, not $3 ($4)"
     }
-    routes=(windows)
+    routes=(windows shared_windows)
     run windows n,b
+    # Drawn in a context that shares the first's program objects since wglShareLists.
+    run shared_windows n,b
     if [ -n "$launcher" ]; then
         run linux b "$launcher"
         run both n,b "$launcher"

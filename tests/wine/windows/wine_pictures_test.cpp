@@ -222,7 +222,7 @@ TEST_P(WinePictures, KeysSpaceAndDragGiveTheLinuxBuildsWalls) {
     std::vector<Shot> shots;
     {
         wine::Demo demo(wine::WindowsDemo(setup.layer, setup.bits));
-        ASSERT_TRUE(demo.Start()) << demo.program->ReadLog();
+        ASSERT_TRUE(demo.Start()) << demo.program->ReadLog() << demo.program->Stderr();
         const unsigned long w = demo.program->WaitForWindow("Project Template");
         int wx = 0, wy = 0, ww = 0, wh = 0;
         ASSERT_TRUE(demo.program->Geometry(w, wx, wy, ww, wh));

@@ -30,6 +30,7 @@ struct Range {
 constexpr Range kUnknown = {-1e30, 1e30};
 constexpr Range kUnit = {0, 1};
 constexpr Range kZero = {0, 0};
+constexpr Range kSignedRange = {-1, 1};
 
 Range Union(Range a, Range b) {
     return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
@@ -600,13 +601,12 @@ Ranges FetchedRanges(const KeyUnit& unit, bool textureShader) {
     const Range r = GivesRgbaResult(unit.operation) ? kUnit : kZero;
     Ranges result{r, r};
     if (r.hi > 0) {
-        constexpr Range kSigned = {-1, 1};
         switch (ResultType(unit)) {
         case ShaderResult::SignedRgba:
-            result = {kSigned, kSigned};
+            result = {kSignedRange, kSignedRange};
             break;
         case ShaderResult::MixedRgba:
-            result.rgb = kSigned;
+            result.rgb = kSignedRange;
             break;
         case ShaderResult::UnsignedHilo:
         case ShaderResult::SignedHilo:
@@ -1216,9 +1216,24 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
         RegisterRanges ranges;
         for (int i = 0; i < key.units; ++i) {
             ranges.texture[i] = FetchedRanges(key.unit[i], key.textureShader);
+            if ((key.unclamped & kUnclampedTextures) && ranges.texture[i].rgb.hi > 0) {
+                // A float texture's texels reach the registers clamped to their range.
+                out.Line("MAX T%d, T%d, -K.y;", i, i);
+                out.Line("MIN T%d, T%d, K.y;", i, i);
+                ranges.texture[i] = {kSignedRange, kSignedRange};
+            }
         }
-        out.Line("MOV PRI, fragment.color.primary;");
-        out.Line("MOV SEC, fragment.color.secondary;");
+        if (key.unclamped & kUnclampedColors) {
+            for (const char* colour : {"PRI", "SEC"}) {
+                out.Line("MAX %s, fragment.color.%s, -K.y;", colour,
+                         colour[0] == 'P' ? "primary" : "secondary");
+                out.Line("MIN %s, %s, K.y;", colour, colour);
+            }
+            ranges.primary = ranges.secondary = {kSignedRange, kSignedRange};
+        } else {
+            out.Line("MOV PRI, fragment.color.primary;");
+            out.Line("MOV SEC, fragment.color.secondary;");
+        }
         out.Line("MOV SP0, ZERO;");
         if (key.units > 0) {
             out.Line("MOV SP0.w, T0.w;");

@@ -127,6 +127,7 @@ FragmentKey BuildFragmentKey(const CombinerSettings& combiners, bool combinersOn
         key.numGeneralCombiners = static_cast<uint8_t>(combiners.numGeneralCombiners);
         key.colorSumClamp = combiners.colorSumClamp;
         key.perStageConstants = combiners.perStageConstants;
+        key.unclamped = conventional.unclamped;
         for (int s = 0; s < combiners.numGeneralCombiners && s < kMaxGeneralCombiners; ++s) {
             key.general[s].rgb = ToKey(combiners.general[s].rgb);
             key.general[s].alpha = ToKey(combiners.general[s].alpha);

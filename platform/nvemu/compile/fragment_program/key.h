@@ -75,7 +75,14 @@ struct FragmentKey {
     KeyStage general[kMaxGeneralCombiners];
     KeyInput finalInput[7];
     uint8_t perStageConstants; // the general stages read their own constant colours
-    uint8_t unusedTail;
+    uint8_t unclamped;         // kUnclamped* bits: inputs that may lie beyond their range
+};
+
+// Inputs of the combiners that may lie beyond the registers' [-1, 1]: float textures, and
+// fragment colours with the vertex colour clamp off. The program then clamps them.
+enum : uint8_t {
+    kUnclampedTextures = 1,
+    kUnclampedColors = 2,
 };
 
 static_assert(std::has_unique_object_representations_v<FragmentKey>,
@@ -112,6 +119,8 @@ struct ConventionalState {
     GLenum conventionalFormat[kMaxFragmentUnits] = {};
     bool colorSum = false;
     bool fog = false;
+    // kUnclamped* bits (the combiners clamp those inputs to the registers' range).
+    uint8_t unclamped = 0;
     GLenum fogMode = GL_EXP;
 };
 

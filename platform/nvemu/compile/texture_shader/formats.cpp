@@ -126,6 +126,32 @@ bool IsNvExternalFormat(GLenum format) {
            format == GL_DSDT_MAG_VIB_NV;
 }
 
+bool IsFloatFormat(GLenum internal) {
+    switch (internal) {
+    case GL_RGBA32F:
+    case GL_RGB32F:
+    case GL_RG32F:
+    case GL_R32F:
+    case GL_RGBA16F:
+    case GL_RGB16F:
+    case GL_RG16F:
+    case GL_R16F:
+    case GL_ALPHA32F_ARB:
+    case GL_ALPHA16F_ARB:
+    case GL_INTENSITY32F_ARB:
+    case GL_INTENSITY16F_ARB:
+    case GL_LUMINANCE32F_ARB:
+    case GL_LUMINANCE16F_ARB:
+    case GL_LUMINANCE_ALPHA32F_ARB:
+    case GL_LUMINANCE_ALPHA16F_ARB:
+    case GL_R11F_G11F_B10F:
+    case GL_RGB9_E5:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsNvPackedType(GLenum type) {
     return type == GL_UNSIGNED_INT_S8_S8_8_8_NV || type == GL_UNSIGNED_INT_8_8_S8_S8_REV_NV;
 }

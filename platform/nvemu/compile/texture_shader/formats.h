@@ -51,6 +51,9 @@ bool IsNvExternalFormat(GLenum format);
 // True for the packed types whose first two components are signed.
 bool IsNvPackedType(GLenum type);
 
+// Host formats whose texels may lie beyond [-1, 1] (the floating-point ones).
+bool IsFloatFormat(GLenum internal);
+
 // The size query `pname` (GL_TEXTURE_RED_SIZE ... GL_TEXTURE_MAG_SIZE_NV) of an NV image, -1
 // when `pname` is none of them.
 int NvComponentSize(const NvFormat& nv, GLenum pname);

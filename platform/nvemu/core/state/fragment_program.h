@@ -84,6 +84,8 @@ struct FragmentProgramState {
 
     // In place of fixed function (both stages off), whether it would add the secondary colour.
     bool fixedFunctionColorSum = false;
+    // The application has called glClampColor: the host has the query, and may have it off.
+    bool clampColorUsed = false;
 
     ProgramCache<FragmentKey> cache;
 };

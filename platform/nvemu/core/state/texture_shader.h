@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ struct ImageRecords {
     std::mutex mutex;
     std::map<TextureImageKey, const NvFormat*> nvImages;
     std::map<TextureImageKey, std::array<float, 4>> borders;
+    // A floating-point image has been defined through the layer's calls (never reset: the
+    // combiners then clamp every texture register to its range).
+    std::atomic<bool> floatImages{false};
 };
 
 // The image records and the pixel transfer state the NV formats add (saved by glPushAttrib's
