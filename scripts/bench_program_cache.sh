@@ -12,7 +12,7 @@ build_dir=${BUILD_DIR:-build}
 cmake --build "$build_dir" -j 6 --target program_cache_walk >/dev/null
 setups=("$@")
 [ ${#setups[@]} -gt 0 ] || setups=(1000 4000)
-export WALK="$PWD/$build_dir/bin/program_cache_walk" SETUPS="${setups[*]}"
+export WALK="$(realpath -m "$build_dir")/bin/program_cache_walk" SETUPS="${setups[*]}"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 scripts/with_xvfb.sh bash -c '
     for n in $SETUPS; do
