@@ -12,7 +12,8 @@
 #   --without-layer  the host driver alone, which lacks the NV extensions: the demo says what is
 #                    missing and ends
 #   --32             the 32-bit build (build-windows-32/, cmake/mingw-w64-i686.cmake) on Wine's
-#                    32-bit side (wine32), where a 64-bit Linux layer cannot reach it
+#                    32-bit side (wine32); the Linux layer reaches it through the launcher's
+#                    32-bit layer, where the Linux build has one
 #   --here           no build and no copy: runs the built program in the current directory
 #   --prefix-only    makes the Wine prefix and stops
 # Environment: WINEPREFIX (default build-windows/wine-prefix, made on first use, about 700 MB,

@@ -142,7 +142,7 @@ namespace hooks {
 
 void glXUseXFont(Font font, int first, int count, int listBase) {
     Context* context = tCurrent;
-    Display* display = glXGetCurrentDisplay();
+    Display* display = NVEMU_HOST(glXGetCurrentDisplay)();
     const Xlib& x = TheXlib();
     XFontStruct* info = nullptr;
     // No context, or a list being compiled (GLXBadContextState): the host's to answer.
