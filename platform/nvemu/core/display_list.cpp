@@ -3,6 +3,7 @@
 #include "active_modules.h"
 #include "draw_validation.h"
 #include "glyph_lists.h"
+#include "list_names.h"
 #include "../host/host_table.h"
 #include "module_list.h"
 
@@ -161,55 +162,6 @@ void Run(Context& context, const ListRecord& record) {
     --tNesting;
 }
 
-template <typename T> GLuint Element(const GLvoid* lists, GLsizei i) {
-    return static_cast<GLuint>(static_cast<const T*>(lists)[i]);
-}
-
-// Names of N bytes each, the first the most significant.
-template <int N> GLuint BigEndian(const GLvoid* lists, GLsizei i) {
-    const auto* bytes = static_cast<const unsigned char*>(lists) + static_cast<std::size_t>(N) * i;
-    GLuint name = 0;
-    for (int b = 0; b < N; ++b)
-        name = name << 8u | bytes[b];
-    return name;
-}
-
-struct NameType {
-    GLenum type;
-    GLuint (*read)(const GLvoid* lists, GLsizei i);
-};
-
-// The types glCallLists accepts, and how the i-th name of each is read.
-const NameType kNameTypes[] = {
-    {GL_BYTE, Element<GLbyte>},   {GL_UNSIGNED_BYTE, Element<GLubyte>},
-    {GL_SHORT, Element<GLshort>}, {GL_UNSIGNED_SHORT, Element<GLushort>},
-    {GL_INT, Element<GLint>},     {GL_UNSIGNED_INT, Element<GLuint>},
-    {GL_FLOAT, Element<GLfloat>}, {GL_2_BYTES, BigEndian<2>},
-    {GL_3_BYTES, BigEndian<3>},   {GL_4_BYTES, BigEndian<4>},
-};
-
-// How names of `type` are read; null for a type GL does not accept.
-const NameType* NameTypeOf(GLenum type) {
-    for (const NameType& candidate : kNameTypes)
-        if (candidate.type == type)
-            return &candidate;
-    return nullptr;
-}
-
-// The list names glCallLists(n, type, lists) calls, before the list base is added; false for a
-// type GL does not accept (the host then reports it).
-bool ListNames(GLsizei n, GLenum type, const GLvoid* lists, std::vector<GLuint>* names) {
-    names->clear();
-    if (n <= 0 || lists == nullptr)
-        return true;
-    const NameType* found = NameTypeOf(type);
-    if (found == nullptr)
-        return false;
-    for (GLsizei i = 0; i < n; ++i)
-        names->push_back(found->read(lists, i));
-    return true;
-}
-
 // Between Begin and End the base cannot be asked for; it is the one noted at the Begin.
 GLuint ListBase(const Context& context) {
     if (context.core.inBeginEnd)
@@ -330,7 +282,7 @@ bool TakeListCallsIntoList(Context& context, GLsizei n, GLenum type, const GLvoi
     if (!ListsHoldLayerRecords(context, n, type, lists))
         return false;
     std::vector<GLuint> names;
-    ListNames(n, type, lists, &names);
+    CallListsNames(0, n, type, lists, names);
     // The list base is the one in force when the list runs.
     return TakeIntoList(context, [names] {
         ::glCallLists(static_cast<GLsizei>(names.size()), GL_UNSIGNED_INT, names.data());
@@ -349,7 +301,7 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
     if (!ListsHoldLayerRecords(context, n, type, lists))
         return false;
     std::vector<GLuint> names;
-    ListNames(n, type, lists, &names);
+    CallListsNames(0, n, type, lists, names);
     GLuint base = ListBase(context);
     // Lists without records go to the host in runs, as one call each.
     std::vector<GLuint> run;
@@ -382,13 +334,14 @@ bool CallRecordedLists(Context& context, GLsizei n, GLenum type, const GLvoid* l
 bool ListsHoldLayerRecords(Context& context, GLsizei n, GLenum type, const GLvoid* lists) {
     if (gRecordCount.load(std::memory_order_relaxed) == 0 || n <= 0 || lists == nullptr)
         return false;
-    const NameType* names = NameTypeOf(type);
-    if (names == nullptr)
+    GLuint name = 0;
+    if (!CallListsName(0, type, lists, 0, name))
         return false;
     GLuint base = ListBase(context);
-    return AskRecords(context, false, [n, lists, names, base](const Records& records) {
+    return AskRecords(context, false, [n, type, lists, base](const Records& records) {
+        GLuint list = 0;
         for (GLsizei i = 0; i < n; ++i)
-            if (records.count(base + names->read(lists, i)))
+            if (CallListsName(base, type, lists, i, list) && records.count(list))
                 return true;
         return false;
     });

@@ -27,7 +27,7 @@ unsigned long RejectionsCounted() {
     return gRejections.load();
 }
 
-GLuint CompileHostProgram(GLenum target, const std::string& text) {
+GLuint CompileHostProgram(ProgramObjects& group, GLenum target, const std::string& text) {
     GLuint name = 0;
     NVEMU_HOST(glGenProgramsARB)(1, &name);
     NVEMU_HOST(glBindProgramARB)(target, name);
@@ -36,8 +36,11 @@ GLuint CompileHostProgram(GLenum target, const std::string& text) {
     CountCompilation();
     GLint position = -1;
     NVEMU_HOST(glGetIntegerv)(GL_PROGRAM_ERROR_POSITION_ARB, &position);
-    if (position == -1)
+    if (position == -1) {
+        std::lock_guard<std::mutex> lock(group.mutex);
+        group.layerPrograms.insert(name);
         return name;
+    }
     ++gRejections;
     // Kept for the whole process: other libraries' exit handlers may still draw.
     static RejectionLog* rejections = new RejectionLog;
@@ -50,6 +53,34 @@ GLuint CompileHostProgram(GLenum target, const std::string& text) {
     NVEMU_HOST(glGetError)();
     NVEMU_HOST(glDeleteProgramsARB)(1, &name);
     return 0;
+}
+
+void DeleteHostProgram(ProgramObjects& group, GLuint name) {
+    {
+        std::lock_guard<std::mutex> lock(group.mutex);
+        group.layerPrograms.erase(name);
+    }
+    NVEMU_HOST(glDeleteProgramsARB)(1, &name);
+}
+
+void DeleteApplicationPrograms(ProgramObjects* group, GLsizei n, const GLuint* names) {
+    if (group == nullptr || n <= 0 || names == nullptr) {
+        NVEMU_HOST(glDeleteProgramsARB)(n, names);
+        return;
+    }
+    std::vector<GLuint> theirs;
+    {
+        std::lock_guard<std::mutex> lock(group->mutex);
+        if (group->layerPrograms.empty()) {
+            theirs.assign(names, names + n);
+        } else {
+            for (GLsizei i = 0; i < n; ++i)
+                if (group->layerPrograms.count(names[i]) == 0)
+                    theirs.push_back(names[i]);
+        }
+    }
+    if (!theirs.empty())
+        NVEMU_HOST(glDeleteProgramsARB)(static_cast<GLsizei>(theirs.size()), theirs.data());
 }
 
 } // namespace nvemu

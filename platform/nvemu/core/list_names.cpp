@@ -55,9 +55,10 @@ bool CallListsName(GLuint base, GLenum type, const GLvoid* lists, GLsizei i, GLu
                     static_cast<const unsigned char*>(lists) +
                         sizeof value * static_cast<std::size_t>(i),
                     sizeof value);
-        if (!(std::floor(value) == value && std::fabs(value) < 2147483648.0f))
+        const float whole = std::floor(value);
+        if (!(std::fabs(whole) < 2147483648.0f))
             return false;
-        id = static_cast<GLuint>(static_cast<std::int64_t>(value));
+        id = static_cast<GLuint>(static_cast<std::int64_t>(whole));
         break;
     }
     case GL_2_BYTES:
@@ -73,6 +74,19 @@ bool CallListsName(GLuint base, GLenum type, const GLvoid* lists, GLsizei i, GLu
         return false;
     }
     name = base + id;
+    return true;
+}
+
+bool WholeFloatIds(GLsizei n, const GLvoid* lists) {
+    for (GLsizei i = 0; i < n; ++i) {
+        float value;
+        std::memcpy(&value,
+                    static_cast<const unsigned char*>(lists) +
+                        sizeof value * static_cast<std::size_t>(i),
+                    sizeof value);
+        if (std::floor(value) != value)
+            return false;
+    }
     return true;
 }
 

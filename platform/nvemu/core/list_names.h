@@ -8,10 +8,14 @@
 
 namespace nvemu {
 
-// The name of the i-th id of glCallLists(n, type, lists) with list base `base`, into `name`.
-// False for a type GL does not take and for a GL_FLOAT id that is not a whole number of the int
-// range (hosts convert those differently).
+// The name of the i-th id of glCallLists(n, type, lists) with list base `base`, into `name`: a
+// GL_FLOAT id by its floor, as the host takes it. False for a type GL does not take and for a
+// float beyond the int range.
 bool CallListsName(GLuint base, GLenum type, const GLvoid* lists, GLsizei i, GLuint& name);
+
+// Whether every one of the n GL_FLOAT ids is a whole number (hosts may round the others
+// differently).
+bool WholeFloatIds(GLsizei n, const GLvoid* lists);
 
 // All n of them, into `names`; false as above.
 bool CallListsNames(GLuint base, GLsizei n, GLenum type, const GLvoid* lists,

@@ -2,6 +2,7 @@
 
 #include "compatibility.h"
 #include "context.h"
+#include "context_registry.h"
 #include "extension_string.h"
 #include "glyph_lists.h"
 #include "list_names.h"
@@ -193,7 +194,8 @@ bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid*
         LearnHost(context, state);
     GLint base = 0;
     NVEMU_HOST(glGetIntegerv)(GL_LIST_BASE, &base);
-    if (!CallListsNames(static_cast<GLuint>(base), n, type, lists, state.names) ||
+    if ((type == GL_FLOAT && !WholeFloatIds(n, lists)) ||
+        !CallListsNames(static_cast<GLuint>(base), n, type, lists, state.names) ||
         !FindGlyphs(*state.store, state.names.data(), state.names.size(), state.glyphs))
         return false;
     GLboolean valid = GL_FALSE;
@@ -238,6 +240,16 @@ void TextBatchListsReplaced(Context& context, GLuint first, GLsizei count) {
             string.glyphs.clear();
             string.lastUse = 0;
         }
+}
+
+void TextBatchLeavingContext(const void* next) {
+    Context* context = tCurrent;
+    if (context == nullptr || context->glxContext == next || context->core.inBeginEnd)
+        return;
+    for (CachedString& string : context->core.textBatch.strings)
+        if (string.list != 0)
+            NVEMU_HOST(glDeleteLists)(string.list, 1);
+    context->core.textBatch.strings.clear();
 }
 
 unsigned long BatchedStrings() {

@@ -20,6 +20,13 @@ bool TryBatchedCallLists(Context& context, GLsizei n, GLenum type, const GLvoid*
 // The application deleted or redefined lists: drops composed strings whose own list was one.
 void TextBatchListsReplaced(Context& context, GLuint first, GLsizei count);
 
+// The calling thread's current context is about to stop being current (`next` takes its place,
+// or none) or to be destroyed: the strings' lists are deleted while it still is. The host
+// (Mesa 22.3) crashed destroying the last context of a share group when a list holding a bitmap
+// had outlived the context that compiled it (seen under the address sanitizer); the program's
+// own lists are the program's concern, the layer's own must not be the ones that do.
+void TextBatchLeavingContext(const void* next);
+
 // Strings drawn as a batch so far, all contexts (nvemu_stats("batched strings")).
 unsigned long BatchedStrings();
 

@@ -6,6 +6,7 @@
 #include "../core/context_registry.h"
 #include "../core/hooks.h"
 #include "../core/host_changes.h"
+#include "../core/host_program.h"
 #include "../host/host_table.h"
 
 #include "../fragment_program/fragment.h"
@@ -108,7 +109,9 @@ void glDeleteProgramsARB(GLsizei n, const GLuint* programs) {
     Context* fragment = FragmentContext();
     if (fragment != nullptr && n > 0 && programs != nullptr)
         FragmentProgramApplicationDelete(*fragment, n, programs);
-    NVEMU_HOST(glDeleteProgramsARB)(n, programs);
+    Context* current = CurrentContext();
+    DeleteApplicationPrograms(current != nullptr ? current->vertexProgram.objects.get() : nullptr,
+                              n, programs);
 }
 
 void glGetProgramivARB(GLenum target, GLenum pname, GLint* params) {

@@ -5,6 +5,7 @@
 
 #include "../core/context_registry.h"
 #include "../core/hooks.h"
+#include "../core/text_batch.h"
 #include "../host/host_table.h"
 
 namespace nvemu {
@@ -21,6 +22,7 @@ __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
 }
 
 Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) {
+    TextBatchLeavingContext(context);
     Bool ok = NVEMU_HOST(glXMakeCurrent)(display, drawable, context);
     if (ok)
         MadeCurrent(context);
@@ -29,6 +31,7 @@ Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context) 
 
 Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
                            GLXContext context) {
+    TextBatchLeavingContext(context);
     Bool ok = NVEMU_HOST(glXMakeContextCurrent)(display, draw, read, context);
     if (ok)
         MadeCurrent(context);
@@ -36,6 +39,9 @@ Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read,
 }
 
 void glXDestroyContext(Display* display, GLXContext glx) {
+    // Destroyed while current here: its lists go while they still can.
+    if (tCurrent != nullptr && tCurrent->glxContext == glx)
+        TextBatchLeavingContext(nullptr);
     // Our records go first: once the host has freed the context, another thread may be handed its
     // address for a new one, whose records must not be the ones erased here.
     ForgetContext(glx);

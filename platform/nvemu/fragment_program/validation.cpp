@@ -20,9 +20,11 @@ namespace nvemu {
 namespace {
 
 // Compiles the program for `key` into the cache, which may drop programs used longest ago.
-GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
+GLuint Compile(Context& context, const FragmentKey& key) {
+    FragmentProgramState& state = context.fragmentProgram;
+    ProgramObjects& group = *context.vertexProgram.objects;
     const std::string text = GenerateFragmentProgram(key);
-    const GLuint id = CompileHostProgram(GL_FRAGMENT_PROGRAM_ARB, text);
+    const GLuint id = CompileHostProgram(group, GL_FRAGMENT_PROGRAM_ARB, text);
     // Bound now; a program the host rejected is deleted, which leaves none bound.
     state.bound = id;
     state.boundKnown = true;
@@ -30,10 +32,9 @@ GLuint Compile(FragmentProgramState& state, const FragmentKey& key) {
     // A new program's local parameters start at zero.
     state.constantsDirty = true;
     state.uploadedLocals = 0;
-    return state.cache.Insert(key, id, EstimatedHostBytes(text),
-                              [](const FragmentKey&, GLuint old) {
-                                  NVEMU_HOST(glDeleteProgramsARB)(1, &old);
-                              });
+    return state.cache.Insert(
+        key, id, EstimatedHostBytes(text),
+        [&group](const FragmentKey&, GLuint old) { DeleteHostProgram(group, old); });
 }
 
 // Sets the bound program's local parameter `index` unless it holds `value` already.
@@ -221,7 +222,7 @@ bool ValidateFragment(Context& context) {
         const FragmentKey key = KeyWithUnitQ(context, combinersOn, shaderOn);
         if (!state.haveKey || key != state.key) {
             const ProgramCache<FragmentKey>::Entry* entry = state.cache.Lookup(key);
-            state.program = entry ? entry->program : Compile(state, key);
+            state.program = entry ? entry->program : Compile(context, key);
             state.key = key;
             state.haveKey = true;
         }

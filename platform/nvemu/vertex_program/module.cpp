@@ -38,7 +38,7 @@ void VertexProgramRasterPos(Context& context) {
     // Without a valid program the raster position becomes invalid, and no error is raised:
     // a program that puts the point outside the clip volume does that on the host.
     if (s.cullProgram == 0)
-        s.cullProgram = CompileHostProgram(GL_VERTEX_PROGRAM_ARB,
+        s.cullProgram = CompileHostProgram(*s.objects, GL_VERTEX_PROGRAM_ARB,
                                            "!!ARBvp1.0\nMOV result.position, {2, 2, 2, 1};\nEND\n");
     else
         NVEMU_HOST(glBindProgramARB)(GL_VERTEX_PROGRAM_ARB, s.cullProgram);

@@ -109,11 +109,11 @@ void APIENTRY entry::glBindProgramNV(GLenum target, GLuint id) {
 namespace {
 
 void ForgetCompiled(VertexProgramState& s, std::uint32_t serial) {
-    s.cache.RemoveIf([serial](const VertexProgramKey& key, GLuint program) {
+    s.cache.RemoveIf([serial, &s](const VertexProgramKey& key, GLuint program) {
         if (key.serial != serial)
             return false;
         if (program != 0)
-            NVEMU_HOST(glDeleteProgramsARB)(1, &program);
+            DeleteHostProgram(*s.objects, program);
         return true;
     });
     if (s.hostKey.serial == serial)
@@ -154,7 +154,7 @@ void APIENTRY entry::glDeleteProgramsNV(GLsizei n, const GLuint* ids) {
         return;
     ForgetPrograms(*context, n, ids);
     // One name space: the host's objects of these names go too.
-    NVEMU_HOST(glDeleteProgramsARB)(n, ids);
+    DeleteApplicationPrograms(S(*context).objects.get(), n, ids);
 }
 
 void APIENTRY entry::glGenProgramsNV(GLsizei n, GLuint* ids) {

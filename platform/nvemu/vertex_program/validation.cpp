@@ -30,10 +30,10 @@ GLuint CompileFor(VertexProgramState& s, const VertexProgramObject& object,
     options.textureCoordinates = s.textureCoordinates;
     options.genericAttributes = key.genericAttributes;
     const std::string text = vp::TranslateToArb(object.program, options);
-    return s.cache.Insert(key, CompileHostProgram(GL_VERTEX_PROGRAM_ARB, text),
+    return s.cache.Insert(key, CompileHostProgram(*s.objects, GL_VERTEX_PROGRAM_ARB, text),
                           EstimatedHostBytes(text),
                           [&s](const VertexProgramKey& dropped, GLuint program) {
-                              NVEMU_HOST(glDeleteProgramsARB)(1, &program);
+                              DeleteHostProgram(*s.objects, program);
                               if (std::memcmp(&dropped, &s.hostKey, sizeof dropped) == 0)
                                   s.hostValid = false;
                           });

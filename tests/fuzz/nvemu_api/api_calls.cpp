@@ -411,6 +411,8 @@ struct Tracked {
     bool beginUnknown = false;
     // The errors that calls made since the Begin may raise.
     unsigned pending = 0;
+    // A vertex was compiled since the Begin.
+    bool compiledVertex = false;
 };
 
 struct Run {
@@ -419,8 +421,14 @@ struct Run {
     bool trace;
     Tracked tracked[2];
     int current = 0;
-    // The names 1 to 7 that are lists (a bit each), in the contexts' one share group.
+    // The names 1 to 7 that are lists (a bit each), in the contexts' one share group, and
+    // those that may leave a Begin open when called.
     unsigned lists = 0xFE;
+    unsigned opensBegin = 0;
+    // The lists each list calls (glCallLists, whose list base may move its names, calls all).
+    unsigned calls[8] = {};
+    // The call just made may have left a Begin open (a list called).
+    bool mayOpenBegin = false;
     // Errors a call may raise beyond its row's, decided as it is made.
     unsigned extra = 0;
 
@@ -441,8 +449,65 @@ GLuint Name(Run& r) {
     return static_cast<GLuint>(r.in.Int(0, 7));
 }
 
-// A list name for glCallList(s). While a list is being compiled, a list other than that one, or
-// 0 when there is none (the call is then not made): Mesa 22.3.6 alone crashes at glEndList after
+// Mesa 22.3.6 alone overruns a buffer at glEndList when a primitive being compiled sets an
+// attribute after its first vertex: no attribute call then. The same calls are made everywhere
+// else.
+bool AttributeSkipped(Run& r) {
+    const Tracked& t = r.t();
+    return t.compiling != 0 && t.compiledVertex;
+}
+
+void VertexMade(Run& r) {
+    Tracked& t = r.t();
+    if (t.compiling != 0 && (t.compiledBegin || t.inBegin))
+        t.compiledVertex = true;
+}
+
+// After a call of lists: whether they may have left a Begin open, and so the list being
+// compiled too.
+void CalledLists(Run& r, bool mayOpenBegin) {
+    r.mayOpenBegin = mayOpenBegin && r.t().compiling != GL_COMPILE;
+    if (mayOpenBegin && r.t().compiling != 0)
+        r.opensBegin |= 1u << r.t().compilingList;
+}
+
+// Whether list `from` calls list `to`, directly or through others.
+bool Reaches(const Run& r, GLuint from, GLuint to) {
+    unsigned reached = r.calls[from], seen = 0;
+    while (reached & ~seen) {
+        const unsigned fresh = reached & ~seen;
+        seen |= fresh;
+        for (GLuint list = 1; list < 8; ++list)
+            if (fresh >> list & 1)
+                reached |= r.calls[list];
+    }
+    return reached >> to & 1;
+}
+
+// Whether calling `called` (a bit per list) may leave a Begin open: one of them, or a list they
+// call when they run, has a Begin without its End.
+bool MayOpenBegin(const Run& r, unsigned called) {
+    unsigned reached = called;
+    for (GLuint list = 1; list < 8; ++list)
+        if (called >> list & 1)
+            for (GLuint other = 1; other < 8; ++other)
+                if (Reaches(r, list, other))
+                    reached |= 1u << other;
+    return (reached & r.opensBegin) != 0;
+}
+
+// The lists a list being compiled may call: no list that calls it back, for lists that call
+// each other run in exponential time up to the nesting limit, with the layer and without.
+unsigned CallableLists(const Run& r, GLuint compiling) {
+    unsigned callable = 0;
+    for (GLuint list = 1; list < 8; ++list)
+        if ((r.lists >> list & 1) && list != compiling && !Reaches(r, list, compiling))
+            callable |= 1u << list;
+    return callable;
+}
+
+// A list name for glCallList(s). While a list is being compiled, one of CallableLists, or 0 when
+// there is none (the call is then not made): Mesa 22.3.6 alone crashes at glEndList after
 // compiling a call of a name that is no list (0, say), or of the list itself, inside a compiled
 // Begin/End.
 GLuint ListToCall(Run& r) {
@@ -450,7 +515,7 @@ GLuint ListToCall(Run& r) {
     const Tracked& t = r.t();
     if (t.compiling == 0)
         return name;
-    const unsigned callable = r.lists & ~(1u << t.compilingList);
+    const unsigned callable = CallableLists(r, t.compilingList);
     if (callable == 0)
         return 0;
     for (GLuint candidate = name;; candidate = (candidate + 1) % 8)
@@ -1075,15 +1140,23 @@ const Call kCalls[] = {
          {
              const GLuint index = static_cast<GLuint>(r.in.Int(0, 16));
              const float v[4] = {r.in.Float(), r.in.Float(), r.in.Float(), r.in.Float()};
+             if (index != 0 && AttributeSkipped(r))
+                 return;
              r.Trace("glVertexAttrib4fNV(%u, %g, %g, %g, %g)", index, v[0], v[1], v[2], v[3]);
              r.gl.VertexAttrib4fNV(index, v[0], v[1], v[2], v[3]);
+             if (index == 0)
+                 VertexMade(r);
          }),
     CALL("glVertexAttribs4fvNV", kValue, true,
          {
              const GLuint index = static_cast<GLuint>(r.in.Int(0, 16));
              const GLsizei count = r.in.Int(-1, 4);
+             if (AttributeSkipped(r))
+                 return;
              r.Trace("glVertexAttribs4fvNV(%u, %d)", index, count);
              r.gl.VertexAttribs4fvNV(index, count, gVertexData);
+             if (index == 0 && count > 0)
+                 VertexMade(r);
          }),
     CALL("glGetVertexAttribfvNV", kEnum | kValue, false,
          {
@@ -1110,6 +1183,9 @@ const Call kCalls[] = {
              r.Trace("glBegin(0x%x)", mode);
              Draws(r);
              glBegin(mode);
+             r.t().compiledVertex = false;
+             if (r.t().compiling != 0)
+                 r.opensBegin |= 1u << r.t().compilingList;
          }),
     CALL("glEnd", kOperation, true,
          {
@@ -1121,15 +1197,20 @@ const Call kCalls[] = {
              const float v[3] = {r.in.Float(), r.in.Float(), r.in.Float()};
              r.Trace("glVertex3f(%g, %g, %g)", v[0], v[1], v[2]);
              glVertex3f(v[0], v[1], v[2]);
+             VertexMade(r);
          }),
     CALL("glColor4f", 0, true,
          {
+             if (AttributeSkipped(r))
+                 return;
              const float v[4] = {r.in.Float(), r.in.Float(), r.in.Float(), r.in.Float()};
              r.Trace("glColor4f(%g, %g, %g, %g)", v[0], v[1], v[2], v[3]);
              glColor4f(v[0], v[1], v[2], v[3]);
          }),
     CALL("glMultiTexCoord4fARB", kEnum, true,
          {
+             if (AttributeSkipped(r))
+                 return;
              const GLenum unit = GL_TEXTURE0_ARB + static_cast<GLenum>(r.in.Int(0, 7));
              const float v[4] = {r.in.Float(), r.in.Float(), r.in.Float(), r.in.Float()};
              r.Trace("glMultiTexCoord4fARB(0x%x, %g, %g, %g, %g)", unit, v[0], v[1], v[2], v[3]);
@@ -1137,6 +1218,8 @@ const Call kCalls[] = {
          }),
     CALL("glSecondaryColor3fEXT", 0, true,
          {
+             if (AttributeSkipped(r))
+                 return;
              const float v[3] = {r.in.Float(), r.in.Float(), r.in.Float()};
              r.Trace("glSecondaryColor3fEXT(%g, %g, %g)", v[0], v[1], v[2]);
              r.gl.SecondaryColor3fEXT(v[0], v[1], v[2]);
@@ -1147,6 +1230,7 @@ const Call kCalls[] = {
              r.Trace("glArrayElement(%d)", i);
              Draws(r);
              glArrayElement(i);
+             VertexMade(r);
          }),
     CALL("glDrawArrays", kEnum | kValue, false,
          {
@@ -1194,6 +1278,8 @@ const Call kCalls[] = {
                  (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
                  r.t().compiling = mode;
                  r.t().compilingList = list;
+                 r.opensBegin &= ~(1u << list);
+                 r.calls[list] = 0;
              }
          }),
     CALL("glEndList", kOperation, false,
@@ -1212,6 +1298,9 @@ const Call kCalls[] = {
                  return;
              r.Trace("glCallList(%u)", list);
              glCallList(list);
+             if (r.t().compiling != 0)
+                 r.calls[r.t().compilingList] |= 1u << list;
+             CalledLists(r, list < 8 && MayOpenBegin(r, 1u << list));
          }),
     CALL("glCallLists", kAnyListError, true,
          {
@@ -1219,6 +1308,13 @@ const Call kCalls[] = {
              const GLenum type = r.in.Pick(kListTypes);
              // Wide enough for 4 ids of 4 bytes.
              unsigned char ids[16] = {};
+             if (r.t().compiling != 0) {
+                 // Any list may be reached through the base: none may call this one.
+                 if (CallableLists(r, r.t().compilingList) !=
+                     (r.lists & ~(1u << r.t().compilingList)))
+                     return;
+                 r.calls[r.t().compilingList] = 0xFE;
+             }
              for (int i = 0; i < (n > 0 ? n : 0); ++i) {
                  const GLuint list = ListToCall(r);
                  if (r.t().compiling != 0 && list == 0)
@@ -1227,6 +1323,8 @@ const Call kCalls[] = {
              }
              r.Trace("glCallLists(%d, 0x%x)", n, type);
              glCallLists(n, type, ids);
+             // The list base may move the names anywhere among the lists.
+             CalledLists(r, n > 0 && MayOpenBegin(r, r.lists));
          }),
     CALL("glDeleteLists", kValue, false,
          {
@@ -1234,8 +1332,10 @@ const Call kCalls[] = {
              const GLsizei range = r.in.Int(-1, 3);
              r.Trace("glDeleteLists(%u, %d)", list, range);
              glDeleteLists(list, range);
-             for (GLsizei i = 0; i < range && list + i < 8; ++i)
+             for (GLsizei i = 0; i < range && list + i < 8; ++i) {
                  r.lists &= ~(1u << (list + i));
+                 r.opensBegin &= ~(1u << (list + i));
+             }
          }),
     CALL("glListBase", 0, false,
          {
@@ -1399,6 +1499,7 @@ std::string RunCalls(const std::uint8_t* data, std::size_t size, bool trace) {
         Tracked& t = r.t();
         const bool inside = t.inBegin || t.beginUnknown;
         r.extra = 0;
+        r.mayOpenBegin = false;
         call.make(r);
         unsigned allowed = call.errors | r.extra;
         if (inside && !call.insideBeginEnd)
@@ -1416,12 +1517,13 @@ std::string RunCalls(const std::uint8_t* data, std::size_t size, bool trace) {
         } else if (inside) {
             // Errors cannot be read between Begin and End: they are checked after the End.
             t.pending |= allowed;
-            if (std::strncmp(call.name, "glCallList", 10) == 0)
-                t.beginUnknown = true;
+            r.Trace("  (between Begin and End: errors read after the End)");
             continue;
         }
         GLenum first = GL_NO_ERROR;
         const unsigned errors = TakeErrors(&first);
+        if (errors != 0)
+            r.Trace("  errors 0x%x (allowed 0x%x)", errors, allowed);
         if ((errors & ~allowed) != 0) {
             finding = Finding("an error the specifications do not list", offset, call.name, first,
                               errors, allowed);
@@ -1436,8 +1538,7 @@ std::string RunCalls(const std::uint8_t* data, std::size_t size, bool trace) {
             t.inBegin = true;
             t.pending = kOperation;
         }
-        if (std::strncmp(call.name, "glCallList", 10) == 0 && t.compiling != GL_COMPILE) {
-            // The list may have left a Begin open.
+        if (r.mayOpenBegin) {
             t.beginUnknown = true;
             t.pending = kAnyListError;
         }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "nv_procs.h"
 #include "pbuffer_fixture.h"
 
 #include <algorithm>
@@ -14,59 +15,42 @@
 
 namespace {
 
-// The NV entry points the tests use, as an application gets them.
+// The NV entry points the tests use, as an application gets them: each by its name without
+// the "gl", of its row's type in the NV table (nv_procs.h).
+#define DISPLAY_LIST_NV_PROCS(X)                                                                   \
+    X(CombinerParameterfvNV)                                                                       \
+    X(CombinerParameterivNV)                                                                       \
+    X(CombinerParameterfNV)                                                                        \
+    X(CombinerParameteriNV)                                                                        \
+    X(CombinerInputNV)                                                                             \
+    X(CombinerOutputNV)                                                                            \
+    X(FinalCombinerInputNV)                                                                        \
+    X(GetCombinerInputParameterivNV)                                                               \
+    X(GetCombinerOutputParameterivNV)                                                              \
+    X(GetFinalCombinerInputParameterivNV)                                                          \
+    X(CombinerStageParameterfvNV)                                                                  \
+    X(GetCombinerStageParameterfvNV)                                                               \
+    X(GenProgramsNV)                                                                               \
+    X(DeleteProgramsNV)                                                                            \
+    X(IsProgramNV)                                                                                 \
+    X(BindProgramNV)                                                                               \
+    X(LoadProgramNV)                                                                               \
+    X(ExecuteProgramNV)                                                                            \
+    X(ProgramParameter4fNV)                                                                        \
+    X(ProgramParameter4fvNV)                                                                       \
+    X(ProgramParameter4dNV)                                                                        \
+    X(ProgramParameter4dvNV)                                                                       \
+    X(ProgramParameters4fvNV)                                                                      \
+    X(ProgramParameters4dvNV)                                                                      \
+    X(GetProgramParameterfvNV)                                                                     \
+    X(GetProgramivNV)                                                                              \
+    X(TrackMatrixNV)                                                                               \
+    X(GetTrackMatrixivNV)
+
 struct Nv {
-    PFNGLCOMBINERPARAMETERFVNVPROC CombinerParameterfvNV =
-        GlProc<decltype(CombinerParameterfvNV)>("glCombinerParameterfvNV");
-    PFNGLCOMBINERPARAMETERIVNVPROC CombinerParameterivNV =
-        GlProc<decltype(CombinerParameterivNV)>("glCombinerParameterivNV");
-    PFNGLCOMBINERPARAMETERFNVPROC CombinerParameterfNV =
-        GlProc<decltype(CombinerParameterfNV)>("glCombinerParameterfNV");
-    PFNGLCOMBINERPARAMETERINVPROC CombinerParameteriNV =
-        GlProc<decltype(CombinerParameteriNV)>("glCombinerParameteriNV");
-    PFNGLCOMBINERINPUTNVPROC CombinerInputNV =
-        GlProc<decltype(CombinerInputNV)>("glCombinerInputNV");
-    PFNGLCOMBINEROUTPUTNVPROC CombinerOutputNV =
-        GlProc<decltype(CombinerOutputNV)>("glCombinerOutputNV");
-    PFNGLFINALCOMBINERINPUTNVPROC FinalCombinerInputNV =
-        GlProc<decltype(FinalCombinerInputNV)>("glFinalCombinerInputNV");
-    PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC GetCombinerInputParameterivNV =
-        GlProc<decltype(GetCombinerInputParameterivNV)>("glGetCombinerInputParameterivNV");
-    PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC GetCombinerOutputParameterivNV =
-        GlProc<decltype(GetCombinerOutputParameterivNV)>("glGetCombinerOutputParameterivNV");
-    PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC GetFinalCombinerInputParameterivNV =
-        GlProc<decltype(GetFinalCombinerInputParameterivNV)>(
-            "glGetFinalCombinerInputParameterivNV");
-    PFNGLCOMBINERSTAGEPARAMETERFVNVPROC CombinerStageParameterfvNV =
-        GlProc<decltype(CombinerStageParameterfvNV)>("glCombinerStageParameterfvNV");
-    PFNGLGETCOMBINERSTAGEPARAMETERFVNVPROC GetCombinerStageParameterfvNV =
-        GlProc<decltype(GetCombinerStageParameterfvNV)>("glGetCombinerStageParameterfvNV");
-    PFNGLGENPROGRAMSNVPROC GenProgramsNV = GlProc<decltype(GenProgramsNV)>("glGenProgramsNV");
-    PFNGLDELETEPROGRAMSNVPROC DeleteProgramsNV =
-        GlProc<decltype(DeleteProgramsNV)>("glDeleteProgramsNV");
-    PFNGLISPROGRAMNVPROC IsProgramNV = GlProc<decltype(IsProgramNV)>("glIsProgramNV");
-    PFNGLBINDPROGRAMNVPROC BindProgramNV = GlProc<decltype(BindProgramNV)>("glBindProgramNV");
-    PFNGLLOADPROGRAMNVPROC LoadProgramNV = GlProc<decltype(LoadProgramNV)>("glLoadProgramNV");
-    PFNGLEXECUTEPROGRAMNVPROC ExecuteProgramNV =
-        GlProc<decltype(ExecuteProgramNV)>("glExecuteProgramNV");
-    PFNGLPROGRAMPARAMETER4FNVPROC ProgramParameter4fNV =
-        GlProc<decltype(ProgramParameter4fNV)>("glProgramParameter4fNV");
-    PFNGLPROGRAMPARAMETER4FVNVPROC ProgramParameter4fvNV =
-        GlProc<decltype(ProgramParameter4fvNV)>("glProgramParameter4fvNV");
-    PFNGLPROGRAMPARAMETER4DNVPROC ProgramParameter4dNV =
-        GlProc<decltype(ProgramParameter4dNV)>("glProgramParameter4dNV");
-    PFNGLPROGRAMPARAMETER4DVNVPROC ProgramParameter4dvNV =
-        GlProc<decltype(ProgramParameter4dvNV)>("glProgramParameter4dvNV");
-    PFNGLPROGRAMPARAMETERS4FVNVPROC ProgramParameters4fvNV =
-        GlProc<decltype(ProgramParameters4fvNV)>("glProgramParameters4fvNV");
-    PFNGLPROGRAMPARAMETERS4DVNVPROC ProgramParameters4dvNV =
-        GlProc<decltype(ProgramParameters4dvNV)>("glProgramParameters4dvNV");
-    PFNGLGETPROGRAMPARAMETERFVNVPROC GetProgramParameterfvNV =
-        GlProc<decltype(GetProgramParameterfvNV)>("glGetProgramParameterfvNV");
-    PFNGLGETPROGRAMIVNVPROC GetProgramivNV = GlProc<decltype(GetProgramivNV)>("glGetProgramivNV");
-    PFNGLTRACKMATRIXNVPROC TrackMatrixNV = GlProc<decltype(TrackMatrixNV)>("glTrackMatrixNV");
-    PFNGLGETTRACKMATRIXIVNVPROC GetTrackMatrixivNV =
-        GlProc<decltype(GetTrackMatrixivNV)>("glGetTrackMatrixivNV");
+#define DISPLAY_LIST_NV_PROC(name) decltype(nv::gl##name()) name = nv::gl##name();
+    DISPLAY_LIST_NV_PROCS(DISPLAY_LIST_NV_PROC)
+#undef DISPLAY_LIST_NV_PROC
 };
 
 const char kStateProgram[] = "!!VSP1.0\nMOV c[20], v[0];\nEND";

@@ -691,6 +691,31 @@ TEST_F(TextBatch, GlyphsBelongToTheShareGroup) {
     }
 }
 
+// The layer's own list of a string goes when its context stops being current: the host crashes
+// destroying a share group's last context if a list holding a bitmap outlived the context that
+// compiled it.
+TEST_F(TextBatch, TheLayersListsGoWhenTheirContextIsReleased) {
+    auto lists = [] {
+        int count = 0;
+        for (GLuint name = 1; name < 8192; ++name)
+            count += glIsList(name) ? 1 : 0;
+        return count;
+    };
+    GlFixture::Shared& shared = GlFixture::Connection();
+    Scene sharing;
+    sharing.Create(shared, true, on_.context);
+    sharing.fonts = on_.fonts;
+    const int before = lists();
+    const Case c{"Line", Typeface::Hand, GL_UNSIGNED_BYTE, 0, "ABC", NoState, AtTheLeft, 3};
+    const unsigned long batched = nvemu_stats("batched strings");
+    sharing.Draw(c);
+    EXPECT_EQ(nvemu_stats("batched strings") - batched, 3u);
+    EXPECT_EQ(lists(), before + 1) << "one list of the layer's for the string";
+    on_.MakeCurrent();
+    EXPECT_EQ(lists(), before);
+    glXDestroyContext(shared.display, sharing.context);
+}
+
 // glXUseXFont is the layer's, so that its lists reach the layer: every glyph as the host's own
 // makes it, to the pixel and the raster position after it, but the blank glyphs (the space),
 // which the host records as a glBitmap without an image, refused in a list: they lose their

@@ -24,21 +24,36 @@ namespace {
 // Loaded in the share group's first context before the threads start.
 const GLuint kSharedProgram = 99;
 
-// One thread's work: its own connection, pbuffer and context (sharing `share`'s programs),
-// drawing with an NV program and a colour of its own; the number of frames whose pixel was
-// wrong or whose shared program was missing.
-int DrawOnThread(int index, GLXContext share, int frames) {
+// Runs `work` on a connection, pbuffer (width x height) and context of the thread's own, the
+// context sharing `share`'s objects; what `work` returns (how many of `frames` went wrong), or
+// every frame when the context cannot be made current.
+template <typename Work>
+int OnOwnContext(GLXContext share, int width, int height, int frames, Work work) {
     Display* display = OpenDisplayWithRetries();
     if (display == nullptr)
         return frames;
     GLXFBConfig config = ChoosePbufferConfig(display, 0);
-    const int size[] = {GLX_PBUFFER_WIDTH, 4, GLX_PBUFFER_HEIGHT, 4, None};
+    const int size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
     GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
     GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, share, True);
-    int wrong = 0;
-    if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
-        wrong = frames;
-    } else {
+    int wrong = frames;
+    if (glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
+        glViewport(0, 0, width, height);
+        wrong = work();
+        glXMakeContextCurrent(display, None, None, nullptr);
+    }
+    glXDestroyContext(display, context);
+    glXDestroyPbuffer(display, pbuffer);
+    XCloseDisplay(display);
+    return wrong;
+}
+
+// One thread's work: its own connection, pbuffer and context (sharing `share`'s programs),
+// drawing with an NV program and a colour of its own; the number of frames whose pixel was
+// wrong or whose shared program was missing.
+int DrawOnThread(int index, GLXContext share, int frames) {
+    return OnOwnContext(share, 4, 4, frames, [index, frames] {
+        int wrong = 0;
         auto load = nv::glLoadProgramNV();
         auto bind = nv::glBindProgramNV();
         auto isProgram = nv::glIsProgramNV();
@@ -46,7 +61,6 @@ int DrawOnThread(int index, GLXContext share, int frames) {
         const std::string text =
             "!!VP1.0\nMOV o[HPOS], v[OPOS];\nMOV o[COL0], c[" + std::to_string(index) + "];\nEND";
         const GLuint id = 100 + static_cast<GLuint>(index);
-        glViewport(0, 0, 4, 4);
         for (int frame = 0; frame < frames; ++frame) {
             load(GL_VERTEX_PROGRAM_NV, id, static_cast<GLsizei>(text.size()),
                  reinterpret_cast<const GLubyte*>(text.data()));
@@ -64,30 +78,16 @@ int DrawOnThread(int index, GLXContext share, int frames) {
                 ++wrong;
             glDisable(GL_VERTEX_PROGRAM_NV);
         }
-        glXMakeContextCurrent(display, None, None, nullptr);
-    }
-    glXDestroyContext(display, context);
-    glXDestroyPbuffer(display, pbuffer);
-    XCloseDisplay(display);
-    return wrong;
+        return wrong;
+    });
 }
 
 // One thread's text: glyph lists of its own range in the share group, redefined frame after frame
 // while the other threads do the same, each line drawn (the layer's batch) and checked: the
 // glyph's one pixel where the current definition puts it, none where the old one did.
 int DrawTextOnThread(int index, GLXContext share, int frames) {
-    Display* display = OpenDisplayWithRetries();
-    if (display == nullptr)
-        return frames;
-    GLXFBConfig config = ChoosePbufferConfig(display, 0);
-    const int size[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 4, None};
-    GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
-    GLXContext context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, share, True);
-    int wrong = 0;
-    if (!glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
-        wrong = frames;
-    } else {
-        glViewport(0, 0, 16, 4);
+    return OnOwnContext(share, 16, 4, frames, [index, frames] {
+        int wrong = 0;
         glMatrixMode(GL_PROJECTION);
         glOrtho(0, 16, 0, 4, -1, 1);
         glMatrixMode(GL_MODELVIEW);
@@ -119,12 +119,8 @@ int DrawTextOnThread(int index, GLXContext share, int frames) {
                 ++wrong;
         }
         glDeleteLists(font, 20);
-        glXMakeContextCurrent(display, None, None, nullptr);
-    }
-    glXDestroyContext(display, context);
-    glXDestroyPbuffer(display, pbuffer);
-    XCloseDisplay(display);
-    return wrong;
+        return wrong;
+    });
 }
 
 TEST(Threads, ContextsCurrentAtOnceKeepTheirOwnState) {

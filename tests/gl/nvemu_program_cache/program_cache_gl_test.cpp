@@ -1,7 +1,8 @@
 // The program cache's bounds on a real context: thousands of distinct set-ups keep the host
 // programs and the resident memory flat, set-ups dropped from the cache draw as before when they
 // come back, a working set within the bound compiles nothing once seen, and vertex programs
-// beyond the bound still run.
+// beyond the bound still run. And the layer's programs stay its own when the application deletes
+// names of the same name space.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,22 @@ TEST_F(ProgramCacheOnDriver, ThousandsOfSetUpsKeepHostProgramsAndMemoryFlat) {
     }
     EXPECT_EQ(nvemu_stats("compilations") - compiled, static_cast<unsigned long>(kRevisited))
         << "each was dropped and compiled again";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(ProgramCacheOnDriver, DeletingNamesNeverGivenLeavesTheLayersPrograms) {
+    auto remove = GlProc<PFNGLDELETEPROGRAMSARBPROC>("glDeleteProgramsARB");
+    auto removeNv = GlProc<PFNGLDELETEPROGRAMSNVPROC>("glDeleteProgramsNV");
+    const Pixel first = Draw(5);
+    // A program that deletes every name it guesses at: the layer's programs are names of the
+    // same name space, never given to it.
+    GLuint names[64];
+    for (GLuint i = 0; i < 64; ++i)
+        names[i] = i + 1;
+    remove(32, names);
+    removeNv(32, names + 32);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(Draw(5), first);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -13,6 +13,7 @@
 
 #include "../../support/colour_framebuffer.h"
 #include "../../support/gl_proc.h"
+#include "../../support/nv_procs.h"
 
 #include <string>
 #include <vector>
@@ -21,39 +22,40 @@ extern "C" unsigned long nvemu_stats(const char* counter);
 
 namespace nvemu_test {
 
-// Each entry point the fixture fetches, as its type and its name without the "gl".
+// Each entry point the fixture fetches, by its name without the "gl"; its type is its row's of
+// the NV table (nv_procs.h).
 #define NVEMU_TEST_NV_PROCS(X)                                                                     \
-    X(PFNGLGENPROGRAMSNVPROC, GenProgramsNV)                                                       \
-    X(PFNGLBINDPROGRAMNVPROC, BindProgramNV)                                                       \
-    X(PFNGLDELETEPROGRAMSNVPROC, DeleteProgramsNV)                                                 \
-    X(PFNGLLOADPROGRAMNVPROC, LoadProgramNV)                                                       \
-    X(PFNGLISPROGRAMNVPROC, IsProgramNV)                                                           \
-    X(PFNGLGETPROGRAMIVNVPROC, GetProgramivNV)                                                     \
-    X(PFNGLGETPROGRAMSTRINGNVPROC, GetProgramStringNV)                                             \
-    X(PFNGLEXECUTEPROGRAMNVPROC, ExecuteProgramNV)                                                 \
-    X(PFNGLAREPROGRAMSRESIDENTNVPROC, AreProgramsResidentNV)                                       \
-    X(PFNGLREQUESTRESIDENTPROGRAMSNVPROC, RequestResidentProgramsNV)                               \
-    X(PFNGLPROGRAMPARAMETER4FNVPROC, ProgramParameter4fNV)                                         \
-    X(PFNGLPROGRAMPARAMETER4FVNVPROC, ProgramParameter4fvNV)                                       \
-    X(PFNGLPROGRAMPARAMETERS4FVNVPROC, ProgramParameters4fvNV)                                     \
-    X(PFNGLPROGRAMPARAMETER4DNVPROC, ProgramParameter4dNV)                                         \
-    X(PFNGLGETPROGRAMPARAMETERFVNVPROC, GetProgramParameterfvNV)                                   \
-    X(PFNGLGETPROGRAMPARAMETERDVNVPROC, GetProgramParameterdvNV)                                   \
-    X(PFNGLTRACKMATRIXNVPROC, TrackMatrixNV)                                                       \
-    X(PFNGLGETTRACKMATRIXIVNVPROC, GetTrackMatrixivNV)                                             \
-    X(PFNGLVERTEXATTRIBPOINTERNVPROC, VertexAttribPointerNV)                                       \
-    X(PFNGLVERTEXATTRIB4FNVPROC, VertexAttrib4fNV)                                                 \
-    X(PFNGLVERTEXATTRIB4FVNVPROC, VertexAttrib4fvNV)                                               \
-    X(PFNGLVERTEXATTRIB3FNVPROC, VertexAttrib3fNV)                                                 \
-    X(PFNGLVERTEXATTRIB1FNVPROC, VertexAttrib1fNV)                                                 \
-    X(PFNGLVERTEXATTRIB4UBNVPROC, VertexAttrib4ubNV)                                               \
-    X(PFNGLVERTEXATTRIBS4FVNVPROC, VertexAttribs4fvNV)                                             \
-    X(PFNGLGETVERTEXATTRIBFVNVPROC, GetVertexAttribfvNV)                                           \
-    X(PFNGLGETVERTEXATTRIBIVNVPROC, GetVertexAttribivNV)                                           \
-    X(PFNGLGETVERTEXATTRIBPOINTERVNVPROC, GetVertexAttribPointervNV)
+    X(GenProgramsNV)                                                                               \
+    X(BindProgramNV)                                                                               \
+    X(DeleteProgramsNV)                                                                            \
+    X(LoadProgramNV)                                                                               \
+    X(IsProgramNV)                                                                                 \
+    X(GetProgramivNV)                                                                              \
+    X(GetProgramStringNV)                                                                          \
+    X(ExecuteProgramNV)                                                                            \
+    X(AreProgramsResidentNV)                                                                       \
+    X(RequestResidentProgramsNV)                                                                   \
+    X(ProgramParameter4fNV)                                                                        \
+    X(ProgramParameter4fvNV)                                                                       \
+    X(ProgramParameters4fvNV)                                                                      \
+    X(ProgramParameter4dNV)                                                                        \
+    X(GetProgramParameterfvNV)                                                                     \
+    X(GetProgramParameterdvNV)                                                                     \
+    X(TrackMatrixNV)                                                                               \
+    X(GetTrackMatrixivNV)                                                                          \
+    X(VertexAttribPointerNV)                                                                       \
+    X(VertexAttrib4fNV)                                                                            \
+    X(VertexAttrib4fvNV)                                                                           \
+    X(VertexAttrib3fNV)                                                                            \
+    X(VertexAttrib1fNV)                                                                            \
+    X(VertexAttrib4ubNV)                                                                           \
+    X(VertexAttribs4fvNV)                                                                          \
+    X(GetVertexAttribfvNV)                                                                         \
+    X(GetVertexAttribivNV)                                                                         \
+    X(GetVertexAttribPointervNV)
 
 struct Nv {
-#define NVEMU_TEST_NV_PROCS_MEMBER(type, name) type name;
+#define NVEMU_TEST_NV_PROCS_MEMBER(name) decltype(nv::gl##name()) name;
     NVEMU_TEST_NV_PROCS(NVEMU_TEST_NV_PROCS_MEMBER)
 #undef NVEMU_TEST_NV_PROCS_MEMBER
 };
@@ -118,7 +120,7 @@ class GlFixture : public ::testing::Test {
     }
 
     void Load() {
-#define NVEMU_TEST_FETCH(type, name) nv.name = GlProc<type>("gl" #name);
+#define NVEMU_TEST_FETCH(name) nv.name = nv::gl##name();
         NVEMU_TEST_NV_PROCS(NVEMU_TEST_FETCH)
 #undef NVEMU_TEST_FETCH
     }

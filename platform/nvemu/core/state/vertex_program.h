@@ -47,6 +47,9 @@ struct ProgramObjects {
     // Names the application gave an ARB vertex program (loaded) or bound to the fragment target.
     std::unordered_set<GLuint> arbVertex;
     std::unordered_set<GLuint> fragment;
+    // The host programs the layer compiled for any context of the group: never the
+    // application's to delete, though they are names of its name space.
+    std::unordered_set<GLuint> layerPrograms;
 };
 
 struct VertexAttribArray {
