@@ -9,13 +9,16 @@
 #   BUILD_TYPE   CMAKE_BUILD_TYPE of a new tree (default RelWithDebInfo)
 #   CMAKE_ARGS   more arguments for cmake's configure step
 #   JOBS         parallel jobs (default: the number of cores)
+#   BUILD_TESTING  ON or OFF: with or without the tests, whatever the targets
 set -euo pipefail
 . "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 targets=("$@")
 testing=()
-if [ ${#targets[@]} -eq 0 ]; then
+if [ -n "${BUILD_TESTING:-}" ]; then
+    testing=(-DBUILD_TESTING="$BUILD_TESTING")
+elif [ ${#targets[@]} -eq 0 ]; then
     testing=(-DBUILD_TESTING=ON)
 elif [ ! -f "$build_dir/CMakeCache.txt" ]; then
     testing=(-DBUILD_TESTING=OFF)

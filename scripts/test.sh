@@ -10,6 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 # shellcheck disable=SC2086
-scripts/build.sh ${BUILD_TARGETS:-}
+BUILD_TESTING=ON scripts/build.sh ${BUILD_TARGETS:-}
 build_dir=${BUILD_DIR:-build}
 scripts/with_xvfb.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
