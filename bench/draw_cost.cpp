@@ -459,6 +459,7 @@ int main(int argc, char** argv) {
     glXDestroyContext(display, context);
     XDestroyWindow(display, window);
     XFree(visual);
-    XCloseDisplay(display);
+    // The connection stays open to the end: closing it unloads the host's driver, whose own
+    // leaks the sanitizers could then no longer tell from ours.
     return errors == 0 ? 0 : 1;
 }

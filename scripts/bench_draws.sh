@@ -8,10 +8,12 @@
 # Usage: scripts/bench_draws.sh [-j JOBS] [--size S] [DRAWS ...]    counted (default 1000 draws a frame)
 #        scripts/bench_draws.sh --time [--repeats R] [--size S] [DRAWS ...]
 #                                                    timed, at 2 threads and all cores
+#   --layer-from DIR: the NV side runs with the layer of the build folder DIR (another version)
 #
 # Each draw is an S x S pixel quad (default 16). Counted: each side under callgrind with llvmpipe
 # shading on the calling thread, after 8 frames (the host compiles a variant of its own in the
-# first few), once for 4 and once for 24 frames; the difference over 20 is one steady frame. The host's cost per draw is the
+# first few), once for 4 frames and once for 4 + F (F = 20,000 / N, 2 to 20); the difference
+# over F is one steady frame. The host's cost per draw is the
 # ARB frame's growth from 1 draw to N, over N - 1; the layer's extra per draw is the NV frame less
 # the ARB frame, over N (so it includes whatever the layer adds per frame), and of that the
 # layer's own code is what the functions of libnvemu.so execute themselves (the rest is the
@@ -30,12 +32,14 @@ jobs=8
 mode=count
 repeats=5
 size=16
+layer_lib=
 while [ $# -gt 0 ]; do
     case $1 in
     -j) jobs=$2; shift 2 ;;
     --time) mode=time; shift ;;
     --repeats) repeats=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
+    --layer-from) layer_lib=$(cd "$2/lib" && pwd); shift 2 ;;
     *) break ;;
     esac
 done
@@ -49,7 +53,7 @@ cmake --build "$build_dir" -j "$jobs" --target draw_cost draw_cost_layer >/dev/n
 bin=$(cd "$build_dir/bin" && pwd)
 work=$(mktemp -d /tmp/bench-draws-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export bin work repeats size
+export bin work repeats size layer_lib
 
 # side -> the program and its --programs value
 program() {
@@ -61,6 +65,7 @@ export -f program
 # One callgrind run: side draws change vertices frames -> its total instructions in a file.
 count() {
     local out=$work/$1.$2.$3.$4.$5
+    [ "$1" = nv ] && [ -n "$layer_lib" ] && export LD_LIBRARY_PATH=$layer_lib
     LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true valgrind --tool=callgrind \
         --callgrind-out-file="$out.cg" $(program "$1") --draws "$2" --change "$3" \
         --vertices "$4" --warmup 8 --frames "$5" >"$out.log" 2>&1 || {
@@ -71,22 +76,26 @@ count() {
     awk '/^(summary|totals):/ {print $2; exit}' "$out.cg" >"$out.total"
     # The layer's own instructions: the functions of libnvemu.so, without the host's they call.
     callgrind_annotate --threshold=100 "$out.cg" 2>/dev/null |
-        awk '/libnvemu\.so\]$/ {gsub(",", "", $1); own += $1} END {print own + 0}' >"$out.own"
+        awk '/libnvemu\.so[.0-9]*\]$/ {gsub(",", "", $1); own += $1} END {print own + 0}' >"$out.own"
     rm -f "$out.cg"
 }
 export -f count
 
 # One timed run: side draws change vertices -> "fps cpu_ms" on stdout.
-timed() {
+timed() (
+    [ "$1" = nv ] && [ -n "$layer_lib" ] && export LD_LIBRARY_PATH=$layer_lib
     $(program "$1") --draws "$2" --change "$3" --vertices "$4" --warmup 20 --frames 200 --time |
         awk '/^draw_cost: fps/ {print $3, $5}'
-}
+)
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for n in "${draws[@]}"; do
-    bench/draw_cost_pictures.sh "$bin/draw_cost" "$bin/draw_cost_layer" "$n" "$size"
+    LD_LIBRARY_PATH=$layer_lib bench/draw_cost_pictures.sh "$bin/draw_cost" "$bin/draw_cost_layer" "$n" "$size"
 done
 echo "pictures: the same bytes on both sides"
+
+# The frames counted at N draws: 20 (20,000 draws at 1,000 a frame), at least 2.
+span() { local d=$((20000 / $1)); [ $d -gt 20 ] && d=20; [ $d -lt 2 ] && d=2; echo $d; }
 
 if [ "$mode" = count ]; then
     runs=()
@@ -94,7 +103,7 @@ if [ "$mode" = count ]; then
         for vertices in arrays immediate; do
             for change in none constant binding; do
                 for side in nv arb; do
-                    for frames in 4 24; do
+                    for frames in 4 $((4 + $(span "$n"))); do
                         runs+=("$side $n $change $vertices $frames")
                     done
                 done
@@ -103,8 +112,9 @@ if [ "$mode" = count ]; then
     done
     printf '%s\n' "${runs[@]}" | sort -u >"$work/runs"
     xargs -P "$jobs" -L 1 bash -c 'count "$@"' _ <"$work/runs"
-    frame() { awk -v a="$(cat "$work/$1.$2.$3.$4.24.${5:-total}")" -v b="$(cat "$work/$1.$2.$3.$4.4.${5:-total}")" \
-        'BEGIN {printf "%.0f", (a - b) / 20}'; }
+    frame() { local d; d=$(span "$2")
+        awk -v a="$(cat "$work/$1.$2.$3.$4.$((4 + d)).${5:-total}")" -v b="$(cat "$work/$1.$2.$3.$4.4.${5:-total}")" \
+        -v d="$d" 'BEGIN {printf "%.0f", (a - b) / d}'; }
     echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
     echo "| quad | draws a frame | vertices | change per draw | host per draw | layer's extra per draw | extra / host | of which the layer's own code |"

@@ -27,11 +27,15 @@ mkdir -p "$corpus" "$findings"
 # The host driver's own leaks are not ours.
 export LSAN_OPTIONS="suppressions=$PWD/tests/gl/nvemu_vertex/host_driver.supp:use_tls=0"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_odr_violation=0"
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+source_dir=$PWD
 status=0
-scripts/with_xvfb.sh "$build_dir/bin/fuzz_nvemu_api" -max_total_time="$seconds" -timeout=20 \
-    -max_len=2048 -rss_limit_mb=4096 -print_final_stats=1 -jobs="$jobs" -workers="$jobs" \
-    -artifact_prefix="$findings/" "$corpus" tests/fuzz/nvemu_api/corpus \
+# From the build folder, where libFuzzer writes the jobs' logs (fuzz-N.log).
+(cd "$build_dir" && "$source_dir/scripts/with_xvfb.sh" ./bin/fuzz_nvemu_api \
+    -max_total_time="$seconds" -timeout=20 -max_len=2048 -rss_limit_mb=4096 -print_final_stats=1 \
+    "${parallel[@]}" -artifact_prefix=findings/ corpus-api "$source_dir/tests/fuzz/nvemu_api/corpus") \
     >"$build_dir/fuzz-api.log" 2>&1 || status=$?
-grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|nvemu api fuzz:|ERROR: ' \
-    "$build_dir/fuzz-api.log" "$build_dir"/fuzz-*.log 2>/dev/null | sort -u || true
+grep -hE 'stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb|nvemu api fuzz:|ERROR: ' \
+    "$build_dir/fuzz-api.log" "$build_dir"/fuzz-[0-9]*.log 2>/dev/null || true
 exit $status

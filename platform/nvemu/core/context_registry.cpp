@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace nvemu {
 
@@ -40,6 +41,26 @@ std::map<void*, ShareGroup>& ShareGroups() {
 
 ShareGroup NewShareGroup() {
     return {std::make_shared<ProgramObjects>(), std::make_shared<ImageRecords>()};
+}
+
+// Frees a context no thread has current. Its generated programs outlive it on the host while
+// another context of its share group lives: the group deletes them at its next compilation.
+void Release(Context* context) {
+    std::vector<GLuint> names;
+    auto note = [&names](const auto&, GLuint program) {
+        if (program != 0)
+            names.push_back(program);
+    };
+    context->fragmentProgram.cache.ForEach(note);
+    context->vertexProgram.cache.ForEach(note);
+    if (context->vertexProgram.cullProgram != 0)
+        names.push_back(context->vertexProgram.cullProgram);
+    ProgramObjects& group = *context->vertexProgram.objects;
+    {
+        std::lock_guard<std::mutex> lock(group.mutex);
+        group.orphans.insert(group.orphans.end(), names.begin(), names.end());
+    }
+    delete context;
 }
 
 } // namespace
@@ -101,7 +122,7 @@ void MadeCurrent(void* handle) {
                 ++next->core.currentCount;
             if (previous != nullptr && --previous->core.currentCount == 0 &&
                 previous->core.destroyed)
-                delete previous;
+                Release(previous);
         }
         tCurrent = next;
     }
@@ -125,7 +146,7 @@ void ForgetContext(void* handle) {
     if (context->core.currentCount > 0)
         context->core.destroyed = true;
     else
-        delete context;
+        Release(context);
 }
 
 } // namespace nvemu

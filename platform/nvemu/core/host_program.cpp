@@ -28,6 +28,15 @@ unsigned long RejectionsCounted() {
 }
 
 GLuint CompileHostProgram(ProgramObjects& group, GLenum target, const std::string& text) {
+    std::vector<GLuint> orphans;
+    {
+        std::lock_guard<std::mutex> lock(group.mutex);
+        orphans.swap(group.orphans);
+        for (GLuint orphan : orphans)
+            group.layerPrograms.erase(orphan);
+    }
+    if (!orphans.empty())
+        NVEMU_HOST(glDeleteProgramsARB)(static_cast<GLsizei>(orphans.size()), orphans.data());
     GLuint name = 0;
     NVEMU_HOST(glGenProgramsARB)(1, &name);
     NVEMU_HOST(glBindProgramARB)(target, name);

@@ -33,7 +33,14 @@ inline VertexProgramState& S(Context& context) {
 using ProgramPointer = std::shared_ptr<const VertexProgramObject>;
 ProgramPointer FindProgram(VertexProgramState& s, GLuint id);
 bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObjects::*set, GLuint id);
-const ProgramPointer& BoundNvProgram(VertexProgramState& s);
+void LookUpBound(VertexProgramState& s);
+// The bound program when it is an NV vertex program, else null.
+inline const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
+    if (s.lookedUp != s.bound ||
+        s.lookedUpGeneration != s.objects->generation.load(std::memory_order_acquire))
+        LookUpBound(s);
+    return s.lookedUpNv;
+}
 bool BoundArbProgram(VertexProgramState& s);
 void Changed(ProgramObjects& objects);
 bool BindVertexProgram(Context& context, GLuint id);
@@ -45,6 +52,13 @@ void MarkDirty(VertexProgramState& s, int index);
 bool Tracked(const VertexProgramState& s, int index);
 void RefreshTracked(Context& context);
 void UploadChangedParameters(Context& context);
+// The same, when any may have changed (a test at every draw).
+inline void UploadIfChanged(Context& context) {
+    const VertexProgramState& s = context.vertexProgram;
+    if ((s.anyTracked && s.trackedSerial != context.core.matrixSerial) ||
+        (s.parametersDirty[0] | s.parametersDirty[1]))
+        UploadChangedParameters(context);
+}
 
 // Draw-time validation (validation.cpp).
 VertexProgramKey KeyFor(const VertexProgramState& s, const VertexProgramObject& object);

@@ -32,8 +32,6 @@ bool Named(VertexProgramState& s, const std::unordered_set<GLuint> ProgramObject
     return ((*s.objects).*set).count(id) != 0;
 }
 
-namespace {
-
 // Looks the bound name up again when it or the share group's programs changed.
 void LookUpBound(VertexProgramState& s) {
     std::uint32_t generation = s.objects->generation.load(std::memory_order_acquire);
@@ -44,14 +42,6 @@ void LookUpBound(VertexProgramState& s) {
     s.lookedUpArb = Named(s, &ProgramObjects::arbVertex, s.bound);
     s.lookedUp = s.bound;
     s.lookedUpGeneration = generation;
-}
-
-} // namespace
-
-// The bound program when it is an NV vertex program, else null.
-const ProgramPointer& BoundNvProgram(VertexProgramState& s) {
-    LookUpBound(s);
-    return s.lookedUpNv;
 }
 
 // True when the bound program is an ARB vertex program of the application's.

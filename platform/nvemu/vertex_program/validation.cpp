@@ -187,7 +187,7 @@ bool Validate(Context& context) {
             SetError(GL_INVALID_OPERATION);
             return false;
         }
-        UploadChangedParameters(context);
+        UploadIfChanged(context);
         return true;
     }
     const VertexProgramObject& object = *found;
@@ -238,7 +238,7 @@ bool Validate(Context& context) {
     s.hostValid = true;
     if (object.program.resultMasks[vp::kFogc] == 0)
         SetUnwrittenFogCoordinate(s);
-    UploadChangedParameters(context);
+    UploadIfChanged(context);
     return true;
 }
 

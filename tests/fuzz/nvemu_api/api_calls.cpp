@@ -1182,8 +1182,10 @@ const Call kCalls[] = {
              const GLenum mode = r.in.Pick(kPrimitives);
              r.Trace("glBegin(0x%x)", mode);
              Draws(r);
+             // A second Begin compiled inside the first goes on with its primitive.
+             if (!r.t().compiledBegin && !r.t().inBegin)
+                 r.t().compiledVertex = false;
              glBegin(mode);
-             r.t().compiledVertex = false;
              if (r.t().compiling != 0)
                  r.opensBegin |= 1u << r.t().compilingList;
          }),

@@ -4,7 +4,6 @@
 //   forwards  the layer's glGetString and glXGetProcAddressARB must give what the host's do
 //   stops     with no libGL loaded and NVEMU_HOST_GL naming none, the call must stop the
 //             program with a message, not jump to address 0: exits 0 from the SIGABRT
-//             (skipped when the layer's own build needs a host GL library)
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -32,11 +31,11 @@ int main(int argc, char** argv) {
     auto layerGetString =
         reinterpret_cast<decltype(&glGetString)>(dlsym(RTLD_DEFAULT, "glGetString"));
     if (argc > 1 && std::strcmp(argv[1], "stops") == 0 && layerGetString != nullptr) {
-        // A build of the layer that needs the host's libraries itself has them in the scope.
+        // The layer needs no GL library, so nothing has put one in the scope.
         for (const char* library : {"libGL.so.1", "libOpenGL.so.0", "libGLX.so.0"})
             if (dlopen(library, RTLD_LAZY | RTLD_NOLOAD) != nullptr) {
-                std::fprintf(stderr, "host_lookup_probe: skipped: %s is loaded\n", library);
-                return 0;
+                std::fprintf(stderr, "host_lookup_probe: %s is loaded\n", library);
+                return 1;
             }
         std::signal(SIGABRT, Stopped);
         layerGetString(GL_VERSION);

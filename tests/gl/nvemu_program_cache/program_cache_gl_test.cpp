@@ -2,7 +2,7 @@
 // programs and the resident memory flat, set-ups dropped from the cache draw as before when they
 // come back, a working set within the bound compiles nothing once seen, and vertex programs
 // beyond the bound still run. And the layer's programs stay its own when the application deletes
-// names of the same name space.
+// names of the same name space, and go with their context when the share group lives on.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +157,31 @@ TEST_F(ProgramCacheOnDriver, DeletingNamesNeverGivenLeavesTheLayersPrograms) {
     removeNv(32, names + 32);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(Draw(5), first);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The program names alive among the first `count` of the share group's name space.
+int ProgramsAlive(GLuint count) {
+    auto isProgram = GlProc<PFNGLISPROGRAMARBPROC>("glIsProgramARB");
+    int alive = 0;
+    for (GLuint name = 1; name <= count; ++name)
+        alive += isProgram(name) == GL_TRUE;
+    return alive;
+}
+
+TEST_F(ProgramCacheOnDriver, AContextsProgramsGoWithItWhileItsShareGroupLives) {
+    const int before = ProgramsAlive(64);
+    GLXContext sharing = MakeSharingContextCurrent();
+    ASSERT_NE(sharing, nullptr);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    for (int i = 0; i < 3; ++i)
+        Draw(100 + i);
+    EXPECT_EQ(ProgramsAlive(64), before + 3);
+    ASSERT_TRUE(glXMakeContextCurrent(display_, pbuffer_, pbuffer_, context_));
+    glXDestroyContext(display_, sharing);
+    // The group's next compilation deletes them; its own program is the one left.
+    Draw(200);
+    EXPECT_EQ(ProgramsAlive(64), before + 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

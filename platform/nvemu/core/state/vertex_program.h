@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace nvemu {
 
@@ -50,6 +51,9 @@ struct ProgramObjects {
     // The host programs the layer compiled for any context of the group: never the
     // application's to delete, though they are names of its name space.
     std::unordered_set<GLuint> layerPrograms;
+    // Those of a context destroyed while others of the group live: deleted by the group's next
+    // compilation.
+    std::vector<GLuint> orphans;
 };
 
 struct VertexAttribArray {
