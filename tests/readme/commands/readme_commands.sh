@@ -237,6 +237,8 @@ run_block_command() {
     'bash scripts/bench_count.sh') bench_count ;;
     'bash scripts/soak.sh [SECONDS] [SEED]') soak ;;
     'bash scripts/glyph_cost.sh [LENGTHS...]') glyph_cost ;;
+    'bash scripts/bench_draws.sh [DRAWS...]') BUILD_DIR=$build bash scripts/bench_draws.sh --size 4 10 ;;
+    'bash scripts/bench_draws.sh --time') BUILD_DIR=$build bash scripts/bench_draws.sh --time --repeats 1 --size 4 10 ;;
     'scripts/build.sh imgtool') BUILD_DIR=$demo_build scripts/build.sh imgtool ;;
     'cmake --install build --prefix "$HOME/.local"') install_to_prefix "$command" ;;
     '(cd build && cpack -G DEB)') make_package "$command" ;;
@@ -297,8 +299,6 @@ scripts)
     check "scripts/stress_threads.sh 2 2" env BUILD_DIR="$build" bash scripts/stress_threads.sh 2 2
     check "scripts/test_threads.sh" env BUILD_DIR="$scratch/tsan" bash scripts/test_threads.sh
     check "scripts/peers.sh quick" env BUILD_DIR="$build" bash scripts/peers.sh quick
-    check "scripts/bench_draws.sh --size 4 10" env BUILD_DIR="$build" bash scripts/bench_draws.sh \
-        --size 4 10
     check "scripts/bench_program_cache.sh 50" env BUILD_DIR="$build" bash scripts/bench_program_cache.sh 50
     if have_mingw && command -v wine >/dev/null; then
         check "scripts/bench_windows.sh 1 4" env BUILD_DIR="$build" WINEPREFIX="$build/wine-prefix" \
