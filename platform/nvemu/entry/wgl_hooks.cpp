@@ -9,6 +9,7 @@
 #include "../core/display_list.h"
 #include "../core/hooks.h"
 #include "../core/list_rebase.h"
+#include "../core/text_batch.h"
 #include "../host/host_table.h"
 #include "../host/windows_host.h"
 
@@ -79,6 +80,9 @@ BOOL wglShareLists(HGLRC source, HGLRC destination) {
 BOOL wglDeleteContext(HGLRC context) {
     const Context* current = tCurrent;
     const bool currentHere = current != nullptr && current->glxContext == context;
+    // Deleted while current here: its lists go while they still can.
+    if (currentHere)
+        TextBatchLeavingContext(nullptr);
     // Our records go first, as with GLX: a context made meanwhile on another thread may be handed
     // the same handle.
     ForgetContext(context);
@@ -93,6 +97,7 @@ BOOL wglDeleteContext(HGLRC context) {
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC context) {
+    TextBatchLeavingContext(context);
     BOOL ok = NVEMU_HOST(wglMakeCurrent)(dc, context);
     if (ok)
         Current(context);
@@ -100,6 +105,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context) {
 }
 
 BOOL wglMakeContextCurrentARB(HDC draw, HDC read, HGLRC context) {
+    TextBatchLeavingContext(context);
     BOOL ok = NVEMU_HOST(wglMakeContextCurrentARB)(draw, read, context);
     if (ok)
         Current(context);

@@ -480,6 +480,8 @@ void TexImage(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei
 template <typename F>
 void TexSubImage(GLenum target, GLint level, GLsizei width, GLsizei height, GLsizei depth,
                  GLenum format, GLenum type, const GLvoid* pixels, F send) {
+    // With GL_GENERATE_MIPMAP on, it defines the other levels.
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (context == nullptr) {
         send(format, type, pixels);
@@ -622,6 +624,7 @@ void glCopyTexImage2D(GLenum target, GLint level, GLenum internal, GLint x, GLin
 
 void glCopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, GLint y,
                          GLsizei width) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (context != nullptr && CopyRefused(Recorded(*context, target, level))) {
         SetError(GL_INVALID_OPERATION);
@@ -632,6 +635,7 @@ void glCopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLint x, GLi
 
 void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
                          GLsizei width, GLsizei height) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (context != nullptr && CopyRefused(Recorded(*context, target, level))) {
         SetError(GL_INVALID_OPERATION);
@@ -642,6 +646,7 @@ void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffse
 
 void glCopyTexSubImage3D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset,
                          GLint x, GLint y, GLsizei width, GLsizei height) {
+    TextureObjectsChanged();
     Context* context = Emulating();
     if (context != nullptr && CopyRefused(Recorded(*context, target, level))) {
         SetError(GL_INVALID_OPERATION);

@@ -450,8 +450,8 @@ GLuint Name(Run& r) {
 }
 
 // Mesa 22.3.6 alone overruns a buffer at glEndList when a primitive being compiled sets an
-// attribute after its first vertex: no attribute call then. The same calls are made everywhere
-// else.
+// attribute after its first vertex, or is still open: no attribute call then, and no glEndList
+// before its glEnd. The same calls are made everywhere else.
 bool AttributeSkipped(Run& r) {
     const Tracked& t = r.t();
     return t.compiling != 0 && t.compiledVertex;
@@ -1286,6 +1286,8 @@ const Call kCalls[] = {
          }),
     CALL("glEndList", kOperation, false,
          {
+             if (AttributeSkipped(r))
+                 return;
              r.Trace("glEndList()");
              glEndList();
              if (r.t().compiling != 0 && !r.t().inBegin && !r.t().beginUnknown) {

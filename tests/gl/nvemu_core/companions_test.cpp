@@ -1,5 +1,7 @@
 #include "gl_fixture.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -80,7 +82,16 @@ TEST_F(Companions, AHostVertexProgramGetsNoRevisionFromTheLayer) {
     setenv("MESA_EXTENSION_OVERRIDE", "+GL_NV_vertex_program", 1);
     const std::string list = ExtensionsHiding("");
     unsetenv("MESA_EXTENSION_OVERRIDE");
-    if (!Has(list, "GL_NV_vertex_program")) {
+    // The host's own string, from the host's library rather than through the layer.
+    decltype(&glGetString) hostGetString = nullptr;
+    for (const char* library : {"libOpenGL.so.0", "libGL.so.1"})
+        if (void* host = dlopen(library, RTLD_LAZY | RTLD_NOLOAD); host && !hostGetString)
+            hostGetString = reinterpret_cast<decltype(&glGetString)>(dlsym(host, "glGetString"));
+    ASSERT_NE(hostGetString, nullptr);
+    ASSERT_NE(hostGetString, &glGetString) << "the layer's glGetString, not the host's";
+    const std::string hostList =
+        " " + std::string(reinterpret_cast<const char*>(hostGetString(GL_EXTENSIONS))) + " ";
+    if (!Has(hostList, "GL_NV_vertex_program")) {
         GTEST_SKIP() << "the host's extensions were fixed before the override was set";
     }
     EXPECT_EQ(list.find("GL_NV_vertex_program "), list.rfind("GL_NV_vertex_program "))
