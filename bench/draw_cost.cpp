@@ -31,6 +31,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "pixel_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -390,31 +392,10 @@ int main(int argc, char** argv) {
                              "[--programs-out]\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "draw_cost: no display\n");
+    PixelWindow window;
+    if (!OpenPixelWindow("draw_cost", kWindowSize, kWindowSize, window))
         return 1;
-    }
-    int attributes[] = {
-        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (visual == nullptr) {
-        std::fprintf(stderr, "draw_cost: no visual\n");
-        return 1;
-    }
-    const Window root = RootWindow(display, visual->screen);
-    XSetWindowAttributes windowAttributes = {};
-    windowAttributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    const Window window =
-        XCreateWindow(display, root, 0, 0, kWindowSize, kWindowSize, 0, visual->depth, InputOutput,
-                      visual->visual, CWColormap, &windowAttributes);
-    GLXContext context = glXCreateContext(display, visual, nullptr, True);
-    glXMakeCurrent(display, window, context);
-    glViewport(0, 0, kWindowSize, kWindowSize);
     // An identity modelview: the tracked product P M is then P exactly, as the host's is.
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(0, kWindowSize, 0, kWindowSize, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
     glClearColor(0.1f, 0.2f, 0.3f, 1);
 
     GLuint textures[2];
@@ -429,7 +410,7 @@ int main(int argc, char** argv) {
     Frame frame(options, programmable, textures);
     for (int i = 0; i < options.warmup; ++i) {
         frame.Draw();
-        glXSwapBuffers(display, window);
+        glXSwapBuffers(window.display, window.window);
     }
     glFinish();
     const double start = Seconds(CLOCK_MONOTONIC);
@@ -442,7 +423,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "draw_cost: cannot write %s\n", options.picture);
             return 1;
         }
-        glXSwapBuffers(display, window);
+        glXSwapBuffers(window.display, window.window);
     }
     glFinish();
     const double seconds = Seconds(CLOCK_MONOTONIC) - start;
@@ -455,10 +436,7 @@ int main(int argc, char** argv) {
         PrintPrograms();
     errors += ReportErrors();
 
-    glXMakeCurrent(display, None, nullptr);
-    glXDestroyContext(display, context);
-    XDestroyWindow(display, window);
-    XFree(visual);
+    ClosePixelWindow(window);
     // The connection stays open to the end: closing it unloads the host's driver, whose own
     // leaks the sanitizers could then no longer tell from ours.
     return errors == 0 ? 0 : 1;

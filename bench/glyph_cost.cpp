@@ -22,6 +22,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "pixel_window.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,30 +95,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "glyph_cost: no display\n");
+    PixelWindow window;
+    if (!OpenPixelWindow("glyph_cost", kWindowWidth, kWindowHeight, window))
         return 1;
-    }
-    int attributes[] = {
-        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (visual == nullptr) {
-        std::fprintf(stderr, "glyph_cost: no visual\n");
-        return 1;
-    }
-    const Window root = RootWindow(display, visual->screen);
-    XSetWindowAttributes windowAttributes = {};
-    windowAttributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    const Window window =
-        XCreateWindow(display, root, 0, 0, kWindowWidth, kWindowHeight, 0, visual->depth,
-                      InputOutput, visual->visual, CWColormap, &windowAttributes);
-    GLXContext context = glXCreateContext(display, visual, nullptr, True);
-    glXMakeCurrent(display, window, context);
-    glViewport(0, 0, kWindowWidth, kWindowHeight);
-    glMatrixMode(GL_PROJECTION);
-    glOrtho(0, kWindowWidth, 0, kWindowHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
 
     const std::vector<std::vector<GLubyte>> images = GlyphImages();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -158,15 +139,12 @@ int main(int argc, char** argv) {
                 for (GLubyte index : indices)
                     glBitmap(kWidth, kHeight, 1, 4, kWidth, 0, images[index].data());
         }
-        glXSwapBuffers(display, window);
+        glXSwapBuffers(window.display, window.window);
     }
     glFinish();
     errors += ReportErrors("drawing");
 
-    glXMakeCurrent(display, None, nullptr);
-    glXDestroyContext(display, context);
-    XDestroyWindow(display, window);
-    XFree(visual);
-    XCloseDisplay(display);
+    ClosePixelWindow(window);
+    XCloseDisplay(window.display);
     return errors == 0 ? 0 : 1;
 }
