@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it on a private Xvfb twice: with llvmpipe on 2 threads and on all
 # cores. Extra arguments go to attenuation_bench (e.g. --repeats 9 --frames 800 --check-pictures).
-# BUILD_DIR (default build-bench) is the build folder.
+#
+# Usage: scripts/bench.sh [ATTENUATION_BENCH ARGUMENTS...]
+#   BUILD_DIR    the build folder (default build-bench)
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build-bench}
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then

@@ -5,9 +5,10 @@
 # steady frame. Also with the glyph strings dropped (--text none), and the start-up (the 10-frame
 # run less its 15 frames). Prints millions of instructions per frame.
 #
-# usage: scripts/bench_count.sh [-j JOBS] [TECHNIQUE ...]    (techniques 0 to 3, default all)
+# Usage: scripts/bench_count.sh [-j JOBS] [TECHNIQUE ...]    (techniques 0 to 3, default all)
 # BUILD_DIR (default build-count) is the build folder, a RelWithDebInfo build.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 jobs=8
 if [ "${1:-}" = "-j" ]; then

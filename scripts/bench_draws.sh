@@ -5,8 +5,8 @@
 # nothing, a constant colour or unit 0's texture binding changed between draws, from arrays and
 # in immediate mode. First both sides' pictures are compared (they must be the same bytes).
 #
-#   scripts/bench_draws.sh [-j JOBS] [--size S] [DRAWS ...]    counted (default 1000 draws a frame)
-#   scripts/bench_draws.sh --time [--repeats R] [--size S] [DRAWS ...]
+# Usage: scripts/bench_draws.sh [-j JOBS] [--size S] [DRAWS ...]    counted (default 1000 draws a frame)
+#        scripts/bench_draws.sh --time [--repeats R] [--size S] [DRAWS ...]
 #                                                    timed, at 2 threads and all cores
 #   --layer-from DIR: the NV side runs with the layer of the build folder DIR (another version)
 #
@@ -22,6 +22,7 @@
 # ratios per repeat, the load average beside. BUILD_DIR (default build-count) is a
 # RelWithDebInfo build folder.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 # Everything runs on one private Xvfb.
 if [ -z "${BENCH_DRAWS_ON_XVFB:-}" ]; then

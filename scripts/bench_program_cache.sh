@@ -6,12 +6,13 @@
 # Usage: scripts/bench_program_cache.sh [SETUPS...]   (default 1000 4000)
 # BUILD_DIR (default build) is the build folder.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake --build "$build_dir" -j 6 --target program_cache_walk >/dev/null
 setups=("$@")
 [ ${#setups[@]} -gt 0 ] || setups=(1000 4000)
-export WALK="$PWD/$build_dir/bin/program_cache_walk" SETUPS="${setups[*]}"
+export WALK="$(realpath -m "$build_dir")/bin/program_cache_walk" SETUPS="${setups[*]}"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 scripts/with_xvfb.sh bash -c '
     for n in $SETUPS; do

@@ -13,6 +13,7 @@
 # makes. Prints libFuzzer's final figures (executions, executions per second); the exit status is
 # non-zero when a job found something.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 seconds=${1:-60}
 jobs=${2:-1}
 cd "$(dirname "$0")/.."

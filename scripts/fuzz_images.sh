@@ -17,6 +17,7 @@
 # which the runs discard (-close_fd_mask=1); the targets work in a temporary directory of
 # their own, where the readers write their log. Exits non-zero if any target reported a finding.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=$PWD/build-fuzz

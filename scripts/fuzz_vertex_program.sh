@@ -9,6 +9,7 @@
 # corpus. Crashing inputs are left in build-fuzz-vp/ as crash-*; the exit status is libFuzzer's
 # (non-zero when it found a fault).
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 seconds=${1:-60}
 cd "$(dirname "$0")/.."
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz-vp}

@@ -7,13 +7,14 @@
 # Usage: scripts/glyph_cost.sh [LENGTHS...]   (default 10 40, at most 93)
 # BUILD_DIR (default build) is the build folder.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake --build "$build_dir" -j 6 --target glyph_cost >/dev/null
 lengths=("$@")
 [ ${#lengths[@]} -gt 0 ] || lengths=(10 40)
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-export GLYPH_COST="$PWD/$build_dir/bin/glyph_cost" LENGTHS="${lengths[*]}"
+export GLYPH_COST="$(realpath -m "$build_dir")/bin/glyph_cost" LENGTHS="${lengths[*]}"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 scripts/with_xvfb.sh bash -c '
     shapes="first below execute empty null immediate"

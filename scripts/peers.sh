@@ -13,6 +13,7 @@
 # It starts its own Xvfb; results are summarised in $PEERS_OUT/summary.txt. A test lost through the
 # layer is run again up to three times before it counts (see peers_compare.py).
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 build_dir=${BUILD_DIR:-build}

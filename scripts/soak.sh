@@ -8,6 +8,7 @@
 #
 # Usage: scripts/soak.sh [SECONDS] [SEED]
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 
 if [ -z "${SOAK_ON_XVFB:-}" ]; then
@@ -18,7 +19,7 @@ if [ -z "${SOAK_ON_XVFB:-}" ]; then
             >/dev/null
     fi
     cmake --build "$build_dir" -j "$(nproc)" --target attenuation
-    SOAK_ON_XVFB=1 SOAK_BIN="$PWD/$build_dir/bin/attenuation" exec scripts/with_xvfb.sh "$0" "$@"
+    SOAK_ON_XVFB=1 SOAK_BIN="$(realpath -m "$build_dir")/bin/attenuation" exec scripts/with_xvfb.sh "$0" "$@"
 fi
 
 duration=${1:-600}

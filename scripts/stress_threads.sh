@@ -7,13 +7,14 @@
 #
 # Usage: scripts/stress_threads.sh [RUNS] [AT_ONCE]     (default 400 runs, 4 at once)
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 
 if [ -z "${STRESS_ON_XVFB:-}" ]; then
     build_dir=${BUILD_DIR:-build}
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
     cmake --build "$build_dir" -j "${JOBS:-6}" --target nvemu_threads_test
-    STRESS_ON_XVFB=1 STRESS_BIN="$PWD/$build_dir/bin/nvemu_threads_test" \
+    STRESS_ON_XVFB=1 STRESS_BIN="$(realpath -m "$build_dir")/bin/nvemu_threads_test" \
         exec scripts/with_xvfb.sh "$0" "$@"
 fi
 

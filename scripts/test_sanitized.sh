@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Every test again, built with the address and undefined-behaviour sanitizers into build-asan/.
+#
+# Usage: scripts/test_sanitized.sh [CTEST ARGUMENTS...]
+#   BUILD_DIR    the build folder (default build-asan)
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 # The host driver's shader-cache thread may still be writing when LeakSanitizer stops the process
 # at exit, and LeakSanitizer's tracer then crashes ("does not work under ptrace"): no cache here.

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The layer with contexts current on several threads at once, built with ThreadSanitizer into
 # build-tsan/ (only the layer and the threaded test) and run on a private Xvfb.
+#
+# Usage: scripts/test_threads.sh [GTEST ARGUMENTS...]
+#   BUILD_DIR    the build folder (default build-tsan)
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build-tsan}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread >/dev/null

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# The scripted tour: runs the built demo on a private Xvfb in a temporary working directory that
-# holds the assets, drives it with real X input (keys 1 to 4 each followed by F1, a colour change
-# with space, a left drag and a right drag, each followed by F1, then Escape), checks that it exits
-# with code 0 and converts its screenshots to PNG.
+# The scripted tour: runs the demo on a private Xvfb in a temporary working directory that holds
+# the assets, drives it with real X input (keys 1 to 4 each followed by F1, a colour change with
+# space, a left drag and a right drag, each followed by F1, then Escape), checks that it exits
+# with code 0 and writes its screenshots as PNG files (imgtool topng) with its log.
+# Installs what it needs and is missing (scripts/install_deps.sh demo tour) and builds the demo
+# and imgtool first.
 #
-# Usage: scripts/tour.sh [OUTPUT_DIR]      (default: tour/ at the repository root)
-# The program is taken from ${BUILD_DIR:-build}/bin/attenuation; build it first (scripts/build.sh).
+# Usage: scripts/tour.sh [OUTPUT_DIR]      (default: run/tour/, outside what git tracks)
+#   scripts/tour.sh tour    renews the README's pictures in tour/; a file whose bytes come out
+#                           the same is left as it was
+#   BUILD_DIR    the build folder (default build)
+#   RUN_DIR      the folder of the default output (default run)
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
-out=${1:-$root/tour}
-case "$out" in /*) ;; *) out=$PWD/$out ;; esac
-bin=$root/${BUILD_DIR:-build}/bin/attenuation
-[ -x "$bin" ] || { echo "tour: no program at $bin; build it first (scripts/build.sh)" >&2; exit 1; }
+out=${1:-${RUN_DIR:-run}/tour}
+case "$out" in /*) ;; *) out=$root/$out ;; esac
+bin=$(realpath -m "${BUILD_DIR:-build}")/bin
 
 if [ -z "${TOUR_ON_XVFB:-}" ]; then
+    scripts/install_deps.sh demo tour
+    scripts/build.sh attenuation imgtool
     exec env TOUR_ON_XVFB=1 scripts/with_xvfb.sh "$0" "$out"
 fi
 
@@ -27,7 +34,7 @@ cleanup() {
 trap cleanup EXIT
 cp assets/decal.tga "assets/vertex program.txt" "$work/"
 
-(cd "$work" && exec "$bin") >"$work/stdout.txt" 2>&1 &
+(cd "$work" && exec "$bin/attenuation") >"$work/stdout.txt" 2>&1 &
 pid=$!
 
 if ! timeout 30 xdotool search --sync --name '^Project Template$' >/dev/null; then
@@ -97,14 +104,24 @@ if [ -z "$code" ]; then
 fi
 
 mkdir -p "$out"
-cp "$work/Error Log.txt" "$out/Error Log.txt"
+# Only what changed is written: a picture that comes out the same keeps its file as it was.
+keep_or_replace() { # new file, destination
+    if cmp -s "$1" "$2"; then
+        rm -f "$1"
+    else
+        mv -f "$1" "$2"
+    fi
+}
+cp "$work/Error Log.txt" "$work/log.new"
+keep_or_replace "$work/log.new" "$out/Error Log.txt"
 count=0
 for i in "${!names[@]}"; do
     file=$(printf '%s/screen%03d.tga' "$work" "$i")
     if [ -f "$file" ]; then
-        # Rows are stored bottom-up (the TGA says so); the frame leaves alpha 0 in most pixels,
-        # so show the colours only.
-        convert "$file" -auto-orient -alpha off "$out/${names[$i]}.png"
+        # Rows are stored bottom-up and the frame leaves alpha 0 in most pixels: topng turns the
+        # rows over and keeps the colours only.
+        "$bin/imgtool" topng "$file" "$work/picture.png"
+        keep_or_replace "$work/picture.png" "$out/${names[$i]}.png"
         count=$((count + 1))
     else
         echo "tour: missing $(basename "$file") (${names[$i]})" >&2

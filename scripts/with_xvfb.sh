@@ -3,6 +3,7 @@
 # so that several runs can share one machine. The server is stopped when the command ends.
 # Usage: scripts/with_xvfb.sh COMMAND [ARGS...]
 set -euo pipefail
+. "$(dirname "$0")/lib/help.sh"
 fifo_dir=$(mktemp -d)
 mkfifo "$fifo_dir/fd"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX 3>"$fifo_dir/fd" >"$fifo_dir/xvfb.log" 2>&1 &

@@ -2,6 +2,7 @@
 // uncompressed 32-bit TGA that the demo reads as a decal.
 
 #include "image.h"
+#include "png.h"
 
 #include <GL/gl.h>
 
@@ -20,6 +21,7 @@ namespace {
 const char* const usage =
     "usage: imgtool info FILE\n"
     "       imgtool totga IN OUT\n"
+    "       imgtool topng IN OUT\n"
     "\n"
     "Reads a picture with the demo's image readers, which are chosen by the last three\n"
     "characters of the name: tga, bmp or pcx, all upper or all lower case.\n"
@@ -30,6 +32,11 @@ const char* const usage =
     "         pixel blue, green, red, alpha: the layout of the demo's screenshots, which the\n"
     "         demo reads as decal.tga. RGB pictures get alpha 255; the pad bytes and pad\n"
     "         pixels that BMP rows carry are dropped, so OUT is exactly width x height.\n"
+    "  topng  writes the picture's colours to OUT as a PNG, top row first, without alpha: the\n"
+    "         way to look at a screenshot, whose rows are stored bottom-up and whose alpha\n"
+    "         the frame leaves at 0 (a viewer that honours both shows it upside down and\n"
+    "         transparent). The data is stored uncompressed, byte for byte the same for the\n"
+    "         same picture.\n"
     "\n"
     "The readers append to \"Error Log.txt\" in the working directory. imgtool runs them in\n"
     "a temporary directory of its own (under $TMPDIR, else /tmp; on Windows the user's\n"
@@ -92,51 +99,75 @@ int Info(const char* path) {
     return 0;
 }
 
-int ToTga(const char* in, const char* out) {
-    IMAGE image;
+// IN through the readers; false, said on standard error, when there is no picture to write.
+bool LoadPicture(IMAGE& image, const char* in, const char* container) {
     if (!LoadAside(image, in))
-        return 1;
+        return false;
     if (image.width == 0 || image.height == 0 || !image.pixels) {
-        std::fprintf(stderr, "imgtool: %s holds an empty picture, which no TGA reader takes\n", in);
-        return 1;
+        std::fprintf(stderr, "imgtool: %s holds an empty picture, which %s cannot hold\n", in,
+                     container);
+        return false;
     }
-    if (image.width > 65535 || image.height > 65535) {
-        std::fprintf(stderr, "imgtool: %s is %u x %u, larger than a TGA can hold\n", in,
-                     image.width, image.height);
-        return 1;
-    }
-    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
-    std::vector<unsigned char> row(std::size_t(image.width) * 4);
+    return true;
+}
+
+int WriteAll(const char* out, const std::vector<unsigned char>& bytes) {
     std::FILE* file = std::fopen(out, "wb");
-    if (!file) {
-        std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
-        return 1;
-    }
-    unsigned char header[18] = {0, 0, 2};
-    header[12] = image.width & 0xFF;
-    header[13] = image.width >> 8;
-    header[14] = image.height & 0xFF;
-    header[15] = image.height >> 8;
-    header[16] = 32;
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    for (std::uint32_t y = 0; written && y < image.height; ++y) {
-        const unsigned char* source = image.pixels + y * image.rowLength;
-        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel) {
-            unsigned char* pixel = &row[std::size_t(x) * 4];
-            pixel[0] = source[2];
-            pixel[1] = source[1];
-            pixel[2] = source[0];
-            pixel[3] = bytesPerPixel == 4 ? source[3] : 255;
-        }
-        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
-    }
-    if (std::fclose(file) != 0)
+    bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file && std::fclose(file) != 0)
         written = false;
     if (!written) {
         std::fprintf(stderr, "imgtool: cannot write %s: %s\n", out, std::strerror(errno));
         return 1;
     }
     return 0;
+}
+
+int ToTga(const char* in, const char* out) {
+    IMAGE image;
+    if (!LoadPicture(image, in, "a TGA"))
+        return 1;
+    if (image.width > 65535 || image.height > 65535) {
+        std::fprintf(stderr, "imgtool: %s is %u x %u, larger than a TGA can hold\n", in,
+                     image.width, image.height);
+        return 1;
+    }
+    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
+    std::vector<unsigned char> tga(18 + std::size_t(image.width) * image.height * 4);
+    tga[2] = 2;
+    tga[12] = image.width & 0xFF;
+    tga[13] = image.width >> 8;
+    tga[14] = image.height & 0xFF;
+    tga[15] = image.height >> 8;
+    tga[16] = 32;
+    unsigned char* pixel = &tga[18];
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        const unsigned char* source = image.pixels + y * image.rowLength;
+        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel, pixel += 4) {
+            pixel[0] = source[2];
+            pixel[1] = source[1];
+            pixel[2] = source[0];
+            pixel[3] = bytesPerPixel == 4 ? source[3] : 255;
+        }
+    }
+    return WriteAll(out, tga);
+}
+
+int ToPng(const char* in, const char* out) {
+    IMAGE image;
+    if (!LoadPicture(image, in, "a PNG"))
+        return 1;
+    const unsigned bytesPerPixel = image.format == GL_RGBA ? 4 : 3;
+    std::vector<unsigned char> rgb(std::size_t(image.width) * image.height * 3);
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        // The record's rows run bottom-up.
+        const unsigned char* source =
+            image.pixels + std::size_t(image.height - 1 - y) * image.rowLength;
+        unsigned char* target = &rgb[std::size_t(y) * image.width * 3];
+        for (std::uint32_t x = 0; x < image.width; ++x, source += bytesPerPixel, target += 3)
+            std::memcpy(target, source, 3);
+    }
+    return WriteAll(out, PngOfRgb(image.width, image.height, rgb.data()));
 }
 
 } // namespace
@@ -146,6 +177,8 @@ int main(int argc, char** argv) {
         return Info(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "totga") == 0)
         return ToTga(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "topng") == 0)
+        return ToPng(argv[2], argv[3]);
     std::fputs(usage,
                argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
                    ? stdout

@@ -560,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(DemoRun, WithTextureUnits,
 // standard error says why in one line, and the exit code is not 0.
 struct NoContext {
     const char* name;
-    enum { NoDisplayVariable, ServerGone, ServerWithoutGlx } how;
+    enum { NoDisplayVariable, NoServer, ServerWithoutGlx } how;
     const char* stderrLine; // %s: the display's name
     const char* logLine;
 };
@@ -575,14 +575,14 @@ TEST_P(WithoutAContext, StartFailsWithItsCauseOnStandardError) {
     const NoContext& c = GetParam();
     std::unique_ptr<PrivateServer> server;
     std::string display;
-    if (c.how != NoContext::NoDisplayVariable) {
-        server = std::make_unique<PrivateServer>(c.how == NoContext::ServerWithoutGlx
-                                                     ? std::vector<std::string>{"-extension", "GLX"}
-                                                     : std::vector<std::string>{});
+    if (c.how == NoContext::ServerWithoutGlx) {
+        server = std::make_unique<PrivateServer>(std::vector<std::string>{"-extension", "GLX"});
         ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
         display = server->Display();
-        if (c.how == NoContext::ServerGone)
-            server->Stop();
+    } else if (c.how == NoContext::NoServer) {
+        // Far above the numbers servers pick for themselves: a stopped server's number may be
+        // taken again at once by another test's.
+        display = ":64999";
     }
     e2e::LaunchOptions options;
     options.program = DEMO_PROGRAM;
@@ -607,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
     DemoStart, WithoutAContext,
     ::testing::Values(NoContext{"no_display_variable", NoContext::NoDisplayVariable,
                                 "No X display: DISPLAY is not set", "<!> Window Creation Error."},
-                      NoContext{"server_gone", NoContext::ServerGone,
+                      NoContext{"no_server_there", NoContext::NoServer,
                                 "Cannot open the X display \"%s\"", "<!> Window Creation Error."},
                       NoContext{"server_without_glx", NoContext::ServerWithoutGlx,
                                 "The X display \"%s\" has no GLX extension",

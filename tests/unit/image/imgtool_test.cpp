@@ -154,4 +154,70 @@ TEST_F(ImageTest, FailedLoadPrintsTheReadersErrorsAndFails) {
     EXPECT_NE(usage.output.find("usage: imgtool info FILE"), std::string::npos);
 }
 
+// The PNG is read back by a reader nobody here wrote (ImageMagick, through libpng and zlib,
+// which check every chunk's CRC and the stream's checksum): the colours of each pixel, top row
+// first, and no alpha.
+struct PngCase {
+    const char* what;
+    Bytes tga;
+    std::string rgbTopFirst;
+};
+
+void PrintTo(const PngCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ToPngTest : public ImageTest, public ::testing::WithParamInterface<PngCase> {};
+
+TEST_P(ToPngTest, AnotherReaderSeesTheColoursTopRowFirst) {
+    if (RunCommand("command -v convert >/dev/null").status != 0)
+        GTEST_SKIP() << "needs ImageMagick's convert to read the PNG back";
+    const PngCase& c = GetParam();
+    WriteFile("in.tga", c.tga);
+    ToolRun run = Tool("topng in.tga out.png");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists("Error Log.txt"));
+    const CommandRun channels = RunCommand("identify -format '%[channels]' out.png");
+    EXPECT_EQ(channels.output, "srgb") << "no alpha channel";
+    const CommandRun back = RunCommand("convert out.png -depth 8 rgb:- 2>&1");
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(back.output, c.rgbTopFirst);
+
+    // The same picture gives the same bytes: no time or other varying field.
+    ToolRun again = Tool("topng in.tga again.png");
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(ReadFile("again.png"), ReadFile("out.png"));
+}
+
+// A 32-bit TGA of `width` x `height`, rows bottom-up, pixel (x, y from the top) of colour
+// (x, y, x + y) and alpha 0 as the demo's frame leaves it; and its RGB, top row first.
+PngCase Pattern(const char* what, std::uint16_t width, std::uint16_t height) {
+    Bytes tga = TgaHeader(width, height);
+    std::string rgb;
+    for (int row = height - 1; row >= 0; --row)
+        for (int x = 0; x < width; ++x)
+            Append(tga, {std::uint8_t(x + row), std::uint8_t(row), std::uint8_t(x), 0});
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            rgb += {char(x), char(row), char(x + row)};
+    return PngCase{what, tga, rgb};
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ToPngTest,
+                         ::testing::Values(Pattern("one_pixel", 1, 1), Pattern("two_rows", 3, 2),
+                                           // Over 65535 bytes of rows: more than one stored block.
+                                           Pattern("several_blocks", 200, 120)),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ImageTest, ToPngOfAnUnreadablePictureWritesNothing) {
+    ToolRun run = Tool("topng missing.tga out.png");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(std::filesystem::exists("out.png"));
+    WriteFile("in.tga", Pattern("", 2, 2).tga);
+    run = Tool("topng in.tga /nonexistent/dir/out.png");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("imgtool: cannot write /nonexistent/dir/out.png"), std::string::npos)
+        << run.output;
+}
+
 } // namespace
