@@ -192,7 +192,8 @@ TEST_F(CombinersOnDriver, RegistersClampFloatTexelsAndUnclampedColours) {
         }
         procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_SPARE0_NV, GL_UNSIGNED_IDENTITY_NV,
                                      GL_RGB);
-        procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_ALPHA);
+        procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV,
+                                     GL_ALPHA);
     };
     procs().ActiveTextureARB(GL_TEXTURE0);
     GLuint name = 0;
@@ -269,6 +270,61 @@ TEST_F(CombinersOnDriver, ConstantColoursReachEveryProgramTheyAreUsedIn) {
         const Color got = Draw(in);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(got[k], c0[k], kTolerance) << stages << " stages, component " << k;
+        }
+    }
+}
+
+TEST_F(CombinersOnDriver, AColourMadeOfConstantsOnlyDrawsTheSameEveryTime) {
+    // The colour is known before any fragment is seen; the host may take another path for such
+    // programs from their second draw on.
+    const float c0[4] = {0.25f, 0.5f, 0.75f, 0.4f};
+    const float c1[4] = {0.8f, 0.6f, 0.2f, 0.9f};
+    const InputSet& in = kInputs[0];
+    // Alpha from the primary colour: a fragment's own value beside the constant one.
+    const float alpha = fragment_gl::Quantize(in.primary)[3];
+    struct Final {
+        GLenum variable, input, mapping, component;
+    };
+    const struct {
+        const char* what;
+        Final inputs[4];
+        Color want;
+    } cases[] = {
+        {"A one, B constant 0",
+         {{GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_INVERT_NV, GL_RGB},
+          {GL_VARIABLE_B_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB}},
+         {c0[0], c0[1], c0[2], alpha}},
+        {"D constant 1",
+         {{GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_C_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_D_NV, GL_CONSTANT_COLOR1_NV, GL_UNSIGNED_IDENTITY_NV, GL_RGB}},
+         {c1[0], c1[1], c1[2], alpha}},
+        {"A zero, C constant 0's alpha",
+         {{GL_VARIABLE_A_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_B_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB},
+          {GL_VARIABLE_C_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV, GL_ALPHA},
+          {GL_VARIABLE_D_NV, GL_ZERO, GL_UNSIGNED_IDENTITY_NV, GL_RGB}},
+         {c0[3], c0[3], c0[3], alpha}},
+    };
+    LoadTextures(in);
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, c0);
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR1_NV, c1);
+    procs().FinalCombinerInputNV(GL_VARIABLE_G_NV, GL_PRIMARY_COLOR_NV, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_ALPHA);
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    for (const auto& c : cases) {
+        for (const Final& f : c.inputs) {
+            procs().FinalCombinerInputNV(f.variable, f.input, f.mapping, f.component);
+        }
+        for (int draw = 0; draw < 3; ++draw) {
+            const Color got = Draw(in);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(got[k], c.want[k], kTolerance)
+                    << c.what << ", draw " << draw << ", component " << k;
+            }
         }
     }
 }

@@ -17,6 +17,8 @@ using namespace nvemu_test;
 
 const char* const kHeader = "!!ARBfp1.0\n"
                             "PARAM K = {0, 1, 2, 0.5};\n"
+                            "PARAM CC0 = program.local[0];\n"
+                            "PARAM HZ = program.local[42];\n"
                             "TEMP A, B, C, D;\n";
 
 struct Case {
@@ -86,6 +88,14 @@ const Case kCases[] = {
     {"AddingZeroOrSubtractingFromZeroStays",
      "ADD A, fragment.texcoord[0], K.x;\nSUB B, K.x, A;\nMAD result.color, B, K.x, A;\n",
      "ADD A, fragment.texcoord[0], K.x;\nSUB B, K.x, A;\nMAD result.color, B, K.x, A;\n"},
+    // The host cannot see that HZ is zero, so such a colour is computed rather than copied.
+    {"AColourCopiedFromAParameterAddsTheHostsZero",
+     "MOV A, CC0;\nMOV result.color.xyz, A;\nMOV_SAT result.color.w, -program.local[3].x;\n",
+     "ADD result.color.xyz, CC0, HZ.x;\nADD_SAT result.color.w, -program.local[3].x, HZ.x;\n"},
+    {"AColourCopiedFromALiteralOrAFragmentStays",
+     "MOV A, CC0;\nMUL B, A, fragment.color.primary;\nMOV result.color.xyz, B;\n"
+     "MOV result.color.w, K.y;\n",
+     "MUL result.color.xyz, CC0, fragment.color.primary;\nMOV result.color.w, K.y;\n"},
     {"ATextureFetchKeepsItsCoordinates",
      "MOV A, fragment.texcoord[1];\nTXP B, A, texture[0], 2D;\nMOV result.color, B;\n",
      "MOV A, fragment.texcoord[1];\nTXP B, A, texture[0], 2D;\nMOV result.color, B;\n"},
@@ -112,6 +122,9 @@ TEST_P(Optimiser, LeavesWhatAPersonWouldWriteAndComputesTheSame) {
         ProgramInputs inputs;
         for (float& v : inputs.primary)
             v = value(random) * 0.25f + 0.5f;
+        for (int index : {0, 3})
+            for (float& v : inputs.local[index])
+                v = value(random);
         for (Color& coord : inputs.texcoord)
             for (float& v : coord)
                 v = value(random);

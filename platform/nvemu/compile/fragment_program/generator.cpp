@@ -951,13 +951,8 @@ void FinalCombiner(LineWriter& out, const FragmentKey& key, RegisterRanges& rang
         out.Line("LRP FA.xyz, FA, FB, FC;");
         colour = a.rgb.Within(0, 1) ? Union(b.rgb, c.rgb) : kUnknown;
     }
-    // A term known to be zero adds nothing: the other one is the colour. Not where that is a
-    // constant colour or fog's: a colour copied straight from a program parameter has drawn
-    // wrongly in a second program of the same text (the combiner test of constant colours in
-    // every program; cause not yet found), which the addition avoids.
-    const uint16_t dInput = key.finalInput[3].input;
-    const bool noProduct = IsConstant(colour, 0) && dInput != GL_CONSTANT_COLOR0_NV &&
-                           dInput != GL_CONSTANT_COLOR1_NV && dInput != GL_FOG;
+    // A term known to be zero adds nothing: the other one is the colour.
+    const bool noProduct = IsConstant(colour, 0);
     if (!IsConstant(d.rgb, 0)) {
         colour = Add(colour, d.rgb);
     }
@@ -1197,6 +1192,7 @@ std::string GenerateFragmentProgram(const FragmentKey& key) {
     }
     out.Line("PARAM FOGP = state.fog.params;");
     out.Line("PARAM DR = state.depth.range;");
+    out.Line("PARAM %s = program.local[%d];", kHostZero, kLocalHostZero);
     for (int i = 0; i < key.units; ++i) {
         out.Line("TEMP T%d;", i);
         if (IsDotProductOperation(key.unit[i].operation)) {

@@ -20,6 +20,8 @@ constexpr int kLocalStageConstant = 10;
 // Unit i's offset texture matrix (a1, a2, a3, a4) and its (scale, bias, 0, 0).
 constexpr int kLocalOffsetMatrix = 26;
 constexpr int kLocalOffsetScale = 34;
+// Never uploaded: a new program's local parameters are zero, and the host cannot know it.
+constexpr int kLocalHostZero = 42;
 
 std::string GenerateFragmentProgram(const FragmentKey& key);
 

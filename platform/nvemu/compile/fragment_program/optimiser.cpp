@@ -567,10 +567,33 @@ bool RemoveDeadCode(std::vector<Instruction>& program) {
     return changed;
 }
 
+// A colour copied straight from a parameter becomes an addition of HZ, a parameter the host
+// holds at zero but cannot fold: llvmpipe's linear path for rectangles (Mesa 22.3) exchanges red
+// and blue of such a copy from a shader's second draw on; computed, the colour comes out right.
+void AddHostZeroToCopiedColours(std::vector<Instruction>& program,
+                                const std::set<std::string>& parameters) {
+    if (parameters.count(kHostZero) == 0)
+        return;
+    for (Instruction& move : program) {
+        if (move.op == nullptr || move.removed || move.op->name != std::string("MOV") ||
+            move.destination.temporary || move.destination.name != "result.color")
+            continue;
+        const Operand& source = move.sources[0];
+        const bool bound = parameters.count(source.name) != 0 ||
+                           source.name.rfind("program.", 0) == 0 ||
+                           source.name.rfind("state.", 0) == 0;
+        if (source.temporary || !bound || source.name == kHostZero)
+            continue;
+        move.op = FindOpcode("ADD");
+        move.sources.push_back(Operand{false, kHostZero, "xxxx", false});
+    }
+}
+
 } // namespace
 
 std::string OptimiseFragmentProgram(const std::string& text) {
     std::set<std::string> temps;
+    std::set<std::string> parameters;
     std::vector<Instruction> program;
     std::stringstream lines(text);
     bool body = false;
@@ -582,9 +605,13 @@ std::string OptimiseFragmentProgram(const std::string& text) {
             std::stringstream names(trimmed.substr(5, trimmed.size() - 6));
             for (std::string name; std::getline(names, name, ',');)
                 temps.insert(Trim(name));
-        } else if (trimmed.rfind("!!", 0) == 0 || trimmed.rfind("PARAM ", 0) == 0 ||
-                   trimmed.rfind("OPTION ", 0) == 0 || trimmed.rfind("#", 0) == 0 ||
-                   trimmed == "END" || trimmed.empty()) {
+        } else if (trimmed.rfind("PARAM ", 0) == 0) {
+            // Kept as written; a parameter bound to GL state is the host's to load.
+            const size_t equals = trimmed.find('=');
+            if (equals != std::string::npos && trimmed.find('{', equals) == std::string::npos)
+                parameters.insert(Trim(trimmed.substr(6, equals - 6)));
+        } else if (trimmed.rfind("!!", 0) == 0 || trimmed.rfind("OPTION ", 0) == 0 ||
+                   trimmed.rfind("#", 0) == 0 || trimmed == "END" || trimmed.empty()) {
             // kept as written
         } else if (trimmed.back() == ';' && trimmed.find('{') == std::string::npos) {
             body = true;
@@ -610,6 +637,7 @@ std::string OptimiseFragmentProgram(const std::string& text) {
             break;
     }
     WriteResultsDirectly(program);
+    AddHostZeroToCopiedColours(program, parameters);
     // A comment heading nothing (all its instructions gone) goes too.
     const Instruction* next = nullptr;
     for (auto it = program.rbegin(); it != program.rend(); ++it) {

@@ -10,6 +10,10 @@
 
 namespace nvemu {
 
+// Where the text declares it, a parameter at zero that the host cannot see through; see the pass
+// that reads it.
+constexpr const char* kHostZero = "HZ";
+
 std::string OptimiseFragmentProgram(const std::string& text);
 
 } // namespace nvemu
