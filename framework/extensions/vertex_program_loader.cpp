@@ -44,7 +44,10 @@ Place PlaceOf(const char* text, std::size_t size, std::size_t offset) {
 bool LoadNV_vertex_program(const char* filename, GLuint programId) {
     std::ifstream file(filename, std::ios::in | std::ios::binary);
     if (file.fail()) {
-        errorLog.Error("Unable to open vertex program \"%s\": %s", filename, std::strerror(errno));
+        // The message as it always read, then its cause on a line of its own.
+        const int cause = errno;
+        errorLog.Error("Unable to open vertex program");
+        errorLog.Error("%s: %s", filename, std::strerror(cause));
         return false;
     }
 

@@ -500,8 +500,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadProgram{"missing",
                    false,
                    "",
-                   {"<!> Unable to open vertex program \"vertex program.txt\": No such file or "
-                    "directory"}},
+                   {"<!> Unable to open vertex program",
+                    "<!> vertex program.txt: No such file or directory"}},
         BadProgram{"not_parsing",
                    true,
                    "!!VP1.0\nMOV o[HPOS], v[OPOS];\n  FOO R0;\nEND\n",

@@ -78,7 +78,7 @@ bool VertexProgramLoading::extensionReady = false;
 TEST_F(VertexProgramLoading, MissingFileIsReportedInTheLogAndOnStandardOutput) {
     EXPECT_FALSE(Load(programFile));
     const std::string line =
-        "<!> Unable to open vertex program \"vertex program.txt\": No such file or directory\n";
+        "<!> Unable to open vertex program\n<!> vertex program.txt: No such file or directory\n";
     EXPECT_EQ(output, line);
     EXPECT_EQ(ReadFile("Error Log.txt"), line);
 }

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Loader, MissingFileIsReportedInTheLogWithItsCause) {
     EXPECT_FALSE(Load("no such file.txt", 1));
     const std::string line =
-        "<!> Unable to open vertex program \"no such file.txt\": No such file or directory\n";
+        "<!> Unable to open vertex program\n<!> no such file.txt: No such file or directory\n";
     EXPECT_EQ(output, line);
     EXPECT_EQ(ReadFile("Error Log.txt"), line);
     EXPECT_TRUE(calls.empty());
