@@ -10,10 +10,11 @@
 // SETUPS' suffix (1000arb) it walks the same number of distinct ARB fragment programs of its own
 // instead, each deleted after its draw: the floor that the host itself needs.
 
+#include "../tests/support/glx_setup.h"
+#include "../tests/support/resident_memory.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -24,19 +25,6 @@
 namespace {
 
 constexpr int kSize = 16;
-
-long ResidentMegabytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kilobytes = std::atol(line + 6);
-    std::fclose(status);
-    return kilobytes < 0 ? -1 : kilobytes / 1024;
-}
 
 long LayerCounter(const char* name) {
     using Stats = unsigned long (*)(const char*);
@@ -146,29 +134,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "program_cache_walk: no X display\n");
         return 1;
     }
-    const int attributes[] = {GLX_DRAWABLE_TYPE,
-                              GLX_PBUFFER_BIT,
-                              GLX_RENDER_TYPE,
-                              GLX_RGBA_BIT,
-                              GLX_RED_SIZE,
-                              8,
-                              GLX_GREEN_SIZE,
-                              8,
-                              GLX_BLUE_SIZE,
-                              8,
-                              0};
-    int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-    if (configs == nullptr || count == 0) {
-        std::fprintf(stderr, "program_cache_walk: no pbuffer config\n");
-        return 1;
-    }
-    const int size[] = {GLX_PBUFFER_WIDTH, kSize, GLX_PBUFFER_HEIGHT, kSize, 0};
-    GLXPbuffer pbuffer = glXCreatePbuffer(display, configs[0], size);
-    GLXContext context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-    if (context == nullptr || !glXMakeContextCurrent(display, pbuffer, pbuffer, context)) {
-        std::fprintf(stderr, "program_cache_walk: no context\n");
+    GLXPbuffer pbuffer = 0;
+    GLXContext context = nullptr;
+    if (!MakeCurrentPbufferContext(display, 0, kSize, kSize, &pbuffer, &context)) {
+        std::fprintf(stderr, "program_cache_walk: no pbuffer context\n");
         return 1;
     }
     const Combiners nv;
@@ -196,9 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "program_cache_walk: GL error 0x%04x\n", error);
         return 1;
     }
-    glXMakeContextCurrent(display, 0, 0, nullptr);
-    glXDestroyContext(display, context);
-    glXDestroyPbuffer(display, pbuffer);
+    ReleasePbufferContext(display, pbuffer, context);
     XCloseDisplay(display);
     return 0;
 }

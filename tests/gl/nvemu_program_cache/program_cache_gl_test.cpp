@@ -12,6 +12,7 @@
 
 #include "../../support/full_screen_quad.h"
 #include "../../support/pbuffer_fixture.h"
+#include "../../support/resident_memory.h"
 
 #undef None
 #undef Bool
@@ -30,19 +31,6 @@ extern "C" unsigned long nvemu_stats(const char* counter);
 namespace {
 
 using Pixel = std::array<unsigned char, 4>;
-
-long ResidentMegabytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kilobytes = std::atol(line + 6);
-    std::fclose(status);
-    return kilobytes / 1024;
-}
 
 long CachedPrograms() {
     return static_cast<long>(nvemu_stats("cached programs"));
