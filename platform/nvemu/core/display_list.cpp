@@ -239,6 +239,11 @@ void ResumeHostList(Context& context) {
     compilation->draws = true;
 }
 
+GLuint SplitListBeingCompiled(Context& context) {
+    Compilation* compilation = CompilationOf(context);
+    return compilation != nullptr && compilation->record ? compilation->list : 0;
+}
+
 void ListBegun(Context& context, GLuint list, GLenum mode) {
     std::lock_guard<std::mutex> lock(CompilationsMutex());
     Compilation& compilation = Compilations()[&context];

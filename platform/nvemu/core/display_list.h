@@ -67,6 +67,10 @@ void NoteListBaseAtBegin(Context& context);
 // The same for the lists first .. first + count - 1.
 bool RangeHoldsLayerRecords(Context& context, GLuint first, GLsizei count);
 
+// The list being compiled once the layer has split it: the host list of its name is then its
+// first part, done already, which a delete of the name must keep (the definition being made
+// replaces the old one, as the host's own would). 0 otherwise.
+GLuint SplitListBeingCompiled(Context& context);
 // glDeleteLists, before the host's: drops the records and the layer's host lists.
 void ListRecordsDeleted(Context& context, GLuint list, GLsizei range);
 

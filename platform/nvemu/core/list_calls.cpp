@@ -118,6 +118,17 @@ void glDeleteLists(GLuint list, GLsizei range) {
         ListRecordsDeleted(*context, list, range);
         GlyphListsDeleted(*context, list, range);
         TextBatchListsReplaced(*context, list, range);
+        const GLuint kept = SplitListBeingCompiled(*context);
+        const GLuint at = kept - list;
+        if (kept != 0 && range > 0 && kept >= list && at < static_cast<GLuint>(range)) {
+            if (at > 0)
+                NVEMU_HOST(glDeleteLists)(list, static_cast<GLsizei>(at));
+            const GLsizei rest = range - static_cast<GLsizei>(at) - 1;
+            if (rest > 0)
+                NVEMU_HOST(glDeleteLists)(kept + 1, rest);
+            ListsDeleted(context, list, range);
+            return;
+        }
     }
     NVEMU_HOST(glDeleteLists)(list, range);
     ListsDeleted(tCurrent, list, range);

@@ -444,6 +444,16 @@ struct Run {
     }
 };
 
+// The list the host is compiling, or 0, asked without reading errors; -1 inside a Begin, where
+// the host refuses the query. After a list that may have left a Begin open, it tells whether
+// glNewList and glEndList took: a list compiled unseen would take calls of names that are no
+// list, which Mesa 22.3.6 alone crashes on between a compiled Begin and End.
+GLint ListBeingCompiled() {
+    GLint list = -1;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    return list;
+}
+
 // Small names, so that calls meet each other's objects.
 GLuint Name(Run& r) {
     return static_cast<GLuint>(r.in.Int(0, 7));
@@ -1276,8 +1286,11 @@ const Call kCalls[] = {
              r.Trace("glNewList(%u, 0x%x)", list, mode);
              const bool compiling = r.t().compiling != 0;
              glNewList(list, mode);
-             if (!compiling && !r.t().inBegin && !r.t().beginUnknown && list != 0 &&
-                 (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+             bool begun = !compiling && !r.t().inBegin && list != 0 &&
+                          (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE);
+             if (begun && r.t().beginUnknown)
+                 begun = ListBeingCompiled() == static_cast<GLint>(list);
+             if (begun) {
                  r.t().compiling = mode;
                  r.t().compilingList = list;
                  r.opensBegin &= ~(1u << list);
@@ -1290,7 +1303,8 @@ const Call kCalls[] = {
                  return;
              r.Trace("glEndList()");
              glEndList();
-             if (r.t().compiling != 0 && !r.t().inBegin && !r.t().beginUnknown) {
+             if (r.t().compiling != 0 && !r.t().inBegin &&
+                 (!r.t().beginUnknown || ListBeingCompiled() == 0)) {
                  r.lists |= 1u << r.t().compilingList;
                  r.t().compiling = 0;
              }
@@ -1334,6 +1348,12 @@ const Call kCalls[] = {
          {
              const GLuint list = Name(r);
              const GLsizei range = r.in.Int(-1, 3);
+             // Mesa 22.3.6 alone crashes at glEndList when a list called between a compiled
+             // Begin and End was deleted since: none that the list being compiled calls.
+             if (r.t().compiling != 0)
+                 for (GLsizei i = 0; i < range && list + i < 8; ++i)
+                     if (Reaches(r, r.t().compilingList, list + i))
+                         return;
              r.Trace("glDeleteLists(%u, %d)", list, range);
              glDeleteLists(list, range);
              for (GLsizei i = 0; i < range && list + i < 8; ++i) {

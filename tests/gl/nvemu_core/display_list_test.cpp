@@ -717,4 +717,51 @@ TEST_F(DisplayLists, AListSharedWithAnotherContextRunsItsCommandsThere) {
     glXDestroyContext(display_, sharing);
 }
 
+// Deleting the list being compiled, after an NV command in it: the definition being made
+// replaces the old one whole (the colour compiled before the command too), and the other
+// names of the range are deleted.
+TEST_F(DisplayLists, DeletingTheListBeingCompiledKeepsWhatItCompiledSoFar) {
+    const struct {
+        const char* what;
+        GLenum mode;
+        GLint first; // relative to the list being compiled
+        GLsizei range;
+    } kCases[] = {
+        {"the list alone, compiled", GL_COMPILE, 0, 1},
+        {"the list alone, compiled and executed", GL_COMPILE_AND_EXECUTE, 0, 1},
+        {"a range around it", GL_COMPILE, -1, 3},
+        {"a range from it", GL_COMPILE_AND_EXECUTE, 0, 2},
+        {"a range up to it", GL_COMPILE, -1, 2},
+    };
+    for (const auto& c : kCases) {
+        const GLuint lists = glGenLists(3);
+        for (GLuint i = 0; i < 3; ++i) {
+            glNewList(lists + i, GL_COMPILE);
+            glEndList();
+        }
+        const GLuint list = lists + 1;
+        glNewList(list, c.mode);
+        glColor4fv(kRed);
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 45, 1, 2, 3, 4);
+        glDeleteLists(static_cast<GLuint>(static_cast<GLint>(list) + c.first), c.range);
+        glEndList();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+        for (GLuint i = 0; i < 3; ++i) {
+            const GLint at = static_cast<GLint>(i) - 1;
+            const bool deleted = at != 0 && at >= c.first && at < c.first + c.range;
+            EXPECT_EQ(glIsList(lists + i) == GL_TRUE, !deleted) << c.what << ", list " << i;
+        }
+        glColor4fv(kBlue);
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 45, 0, 0, 0, 0);
+        glCallList(list);
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::vector<float>(colour, colour + 4), std::vector<float>(kRed, kRed + 4))
+            << c.what;
+        EXPECT_EQ(Parameter(45), (std::vector<double>{1, 2, 3, 4})) << c.what;
+        glDeleteLists(lists, 3);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    }
+}
+
 } // namespace
