@@ -38,6 +38,9 @@ void glBegin(GLenum mode) {
         context->core.inBeginEnd = true;
         ListDrawCompiled(*context);
     }
+    // A primitive begun after a refused one is what the next glEnd ends.
+    if (context != nullptr)
+        context->core.beginSkipped = false;
     NVEMU_HOST(glBegin)(mode);
 }
 

@@ -30,10 +30,18 @@ bool Runs(Context* context) {
     return context != nullptr && context->core.listMode == 0;
 }
 
+// A list run after a refused glBegin may begin a primitive on the host: the next glEnd is then
+// the host's to take.
+void EndGoesToTheHost(Context* context) {
+    if (Runs(context))
+        context->core.beginSkipped = false;
+}
+
 } // namespace
 
 void glCallList(GLuint list) {
     Context* context = tCurrent;
+    EndGoesToTheHost(context);
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) ? TakeListCallIntoList(*context, list)
                                : Runs(context) && CallRecordedList(*context, list))
@@ -58,6 +66,7 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
         SetError(GL_INVALID_VALUE);
         return;
     }
+    EndGoesToTheHost(context);
     ListBaseUsedInDefinition(context);
     if (ListCompiling(context) ? TakeListCallsIntoList(*context, n, type, lists)
                                : Runs(context) && CallRecordedLists(*context, n, type, lists))

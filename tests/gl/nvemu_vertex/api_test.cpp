@@ -438,6 +438,48 @@ TEST_F(Api, DrawingWithoutAValidProgramRaisesAnErrorAndDrawsNothing) {
     }
 }
 
+TEST_F(Api, AfterARefusedBeginTheHostsOwnPrimitiveIsStillEndedByGlEnd) {
+    // The refused glBegin began nothing, so a primitive begun after it, directly or by a list,
+    // is the one the next glEnd ends.
+    const GLuint list = glGenLists(1);
+    glNewList(list, GL_COMPILE);
+    glBegin(GL_POINTS);
+    glVertex2f(0, 0);
+    glEndList();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const struct {
+        const char* name;
+        std::function<void()> begin;
+    } kCases[] = {
+        {"glBegin",
+         [] {
+             glBegin(GL_POINTS);
+             glVertex2f(0, 0);
+         }},
+        {"a list that begins", [list] { glCallList(list); }},
+    };
+    glEnable(GL_VERTEX_PROGRAM_NV);
+    std::vector<GLfloat> buffer(64);
+    for (const auto& c : kCases) {
+        nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, 0);
+        glFeedbackBuffer(64, GL_2D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glBegin(GL_POINTS);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << c.name;
+        nv.BindProgramNV(GL_VERTEX_PROGRAM_NV, vertex_);
+        c.begin();
+        glEnd();
+        EXPECT_GE(glRenderMode(GL_RENDER), 3) << c.name << ": the point was not drawn";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+        // Left inside a primitive, the host would refuse this.
+        GLint mode = 0;
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+        EXPECT_EQ(mode, GL_RENDER) << c.name;
+    }
+    glDeleteLists(list, 1);
+}
+
 TEST_F(Api, ProgramObjects) {
     GLuint ids[3];
     nv.GenProgramsNV(3, ids);
