@@ -30,6 +30,12 @@ bool Runs(Context* context) {
     return context != nullptr && context->core.listMode == 0;
 }
 
+bool HostCompiles(GLuint list) {
+    GLint compiled = 0;
+    NVEMU_HOST(glGetIntegerv)(GL_LIST_INDEX, &compiled);
+    return static_cast<GLuint>(compiled) == list;
+}
+
 // A list run after a refused glBegin may begin a primitive on the host: the next glEnd is then
 // the host's to take.
 void EndGoesToTheHost(Context* context) {
@@ -90,9 +96,11 @@ void glNewList(GLuint list, GLenum mode) {
     NVEMU_HOST(glNewList)(list, mode);
     Context* context = tCurrent;
     // The host refuses a list inside another or between Begin and End (INVALID_OPERATION), and
-    // one named 0 or of another mode: the list being compiled, if any, goes on.
+    // one named 0 or of another mode: the list being compiled, if any, goes on. A Begin left
+    // open by a called list is the host's alone to know: it is asked (inside a Begin the query
+    // fails too, after the glNewList's own error, which GL keeps).
     if (context != nullptr && context->core.listMode == 0 && !context->core.inBeginEnd &&
-        list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+        list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE) && HostCompiles(list)) {
         ListDefinitionBegins(context, list);
         ListBegun(*context, list, mode);
         GlyphDefinitionBegins(*context, list);

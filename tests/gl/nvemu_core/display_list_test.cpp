@@ -764,4 +764,26 @@ TEST_F(DisplayLists, DeletingTheListBeingCompiledKeepsWhatItCompiledSoFar) {
     }
 }
 
+// A Begin left open by a called list makes the host refuse a glNewList: the layer takes no list
+// as begun, so an NV command after the End acts at once and nothing is compiled.
+TEST_F(DisplayLists, AListRefusedInsideABeginOfACalledListIsNotBegun) {
+    const GLuint opens = glGenLists(2);
+    glNewList(opens, GL_COMPILE);
+    glBegin(GL_POINTS);
+    glEndList();
+    for (GLenum mode : {GL_COMPILE, GL_COMPILE_AND_EXECUTE}) {
+        glCallList(opens);
+        glNewList(opens + 1, mode);
+        glEnd();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << mode;
+        nv_.ProgramParameter4fNV(GL_VERTEX_PROGRAM_NV, 47, 1, 2, 3, static_cast<float>(mode));
+        EXPECT_EQ(Parameter(47), (std::vector<double>{1, 2, 3, static_cast<double>(mode)})) << mode;
+        GLint compiling = -1;
+        glGetIntegerv(GL_LIST_INDEX, &compiling);
+        EXPECT_EQ(compiling, 0) << mode;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << mode;
+    }
+    glDeleteLists(opens, 2);
+}
+
 } // namespace
