@@ -421,14 +421,16 @@ struct Run {
     bool trace;
     Tracked tracked[2];
     int current = 0;
-    // The names 1 to 7 that are lists (a bit each), in the contexts' one share group, and
-    // those that may leave a Begin open when called.
+    // The names 1 to 7 that are lists (a bit each), in the contexts' one share group, those
+    // that may leave a Begin open when called, and those that may end one.
     unsigned lists = 0xFE;
     unsigned opensBegin = 0;
+    unsigned endsBegin = 0;
     // The lists each list calls (glCallLists, whose list base may move its names, calls all).
     unsigned calls[8] = {};
-    // The call just made may have left a Begin open (a list called).
+    // The call just made may have left a Begin open, or ended one (a list called).
     bool mayOpenBegin = false;
+    bool mayEndBegin = false;
     // Errors a call may raise beyond its row's, decided as it is made.
     unsigned extra = 0;
 
@@ -473,12 +475,17 @@ void VertexMade(Run& r) {
         t.compiledVertex = true;
 }
 
-// After a call of lists: whether they may have left a Begin open, and so the list being
-// compiled too.
-void CalledLists(Run& r, bool mayOpenBegin) {
-    r.mayOpenBegin = mayOpenBegin && r.t().compiling != GL_COMPILE;
-    if (mayOpenBegin && r.t().compiling != 0)
-        r.opensBegin |= 1u << r.t().compilingList;
+// After a call of lists: whether they may have left a Begin open or ended one, and so the list
+// being compiled too.
+void CalledLists(Run& r, bool mayOpenBegin, bool mayEndBegin) {
+    const bool runs = r.t().compiling != GL_COMPILE;
+    r.mayOpenBegin = mayOpenBegin && runs;
+    r.mayEndBegin = mayEndBegin && runs;
+    const unsigned compiled = r.t().compiling != 0 ? 1u << r.t().compilingList : 0;
+    if (mayOpenBegin)
+        r.opensBegin |= compiled;
+    if (mayEndBegin)
+        r.endsBegin |= compiled;
 }
 
 // Whether list `from` calls list `to`, directly or through others.
@@ -494,16 +501,16 @@ bool Reaches(const Run& r, GLuint from, GLuint to) {
     return reached >> to & 1;
 }
 
-// Whether calling `called` (a bit per list) may leave a Begin open: one of them, or a list they
-// call when they run, has a Begin without its End.
-bool MayOpenBegin(const Run& r, unsigned called) {
+// Whether calling `called` (a bit per list) runs one of `marked`: one of them, or a list they
+// call when they run (`marked`: those with a Begin without its End, or with an End).
+bool MayRun(const Run& r, unsigned called, unsigned marked) {
     unsigned reached = called;
     for (GLuint list = 1; list < 8; ++list)
         if (called >> list & 1)
             for (GLuint other = 1; other < 8; ++other)
                 if (Reaches(r, list, other))
                     reached |= 1u << other;
-    return (reached & r.opensBegin) != 0;
+    return (reached & marked) != 0;
 }
 
 // The lists a list being compiled may call: no list that calls it back, for lists that call
@@ -1203,6 +1210,8 @@ const Call kCalls[] = {
          {
              r.Trace("glEnd()");
              glEnd();
+             if (r.t().compiling != 0)
+                 r.endsBegin |= 1u << r.t().compilingList;
          }),
     CALL("glVertex3f", 0, true,
          {
@@ -1286,7 +1295,7 @@ const Call kCalls[] = {
              r.Trace("glNewList(%u, 0x%x)", list, mode);
              const bool compiling = r.t().compiling != 0;
              glNewList(list, mode);
-             bool begun = !compiling && !r.t().inBegin && list != 0 &&
+             bool begun = !compiling && (!r.t().inBegin || r.t().beginUnknown) && list != 0 &&
                           (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE);
              if (begun && r.t().beginUnknown)
                  begun = ListBeingCompiled() == static_cast<GLint>(list);
@@ -1294,6 +1303,7 @@ const Call kCalls[] = {
                  r.t().compiling = mode;
                  r.t().compilingList = list;
                  r.opensBegin &= ~(1u << list);
+                 r.endsBegin &= ~(1u << list);
                  r.calls[list] = 0;
              }
          }),
@@ -1303,7 +1313,7 @@ const Call kCalls[] = {
                  return;
              r.Trace("glEndList()");
              glEndList();
-             if (r.t().compiling != 0 && !r.t().inBegin &&
+             if (r.t().compiling != 0 && (!r.t().inBegin || r.t().beginUnknown) &&
                  (!r.t().beginUnknown || ListBeingCompiled() == 0)) {
                  r.lists |= 1u << r.t().compilingList;
                  r.t().compiling = 0;
@@ -1318,7 +1328,8 @@ const Call kCalls[] = {
              glCallList(list);
              if (r.t().compiling != 0)
                  r.calls[r.t().compilingList] |= 1u << list;
-             CalledLists(r, list < 8 && MayOpenBegin(r, 1u << list));
+             CalledLists(r, list < 8 && MayRun(r, 1u << list, r.opensBegin),
+                         list < 8 && MayRun(r, 1u << list, r.endsBegin));
          }),
     CALL("glCallLists", kAnyListError, true,
          {
@@ -1342,7 +1353,8 @@ const Call kCalls[] = {
              r.Trace("glCallLists(%d, 0x%x)", n, type);
              glCallLists(n, type, ids);
              // The list base may move the names anywhere among the lists.
-             CalledLists(r, n > 0 && MayOpenBegin(r, r.lists));
+             CalledLists(r, n > 0 && MayRun(r, r.lists, r.opensBegin),
+                         n > 0 && MayRun(r, r.lists, r.endsBegin));
          }),
     CALL("glDeleteLists", kValue, false,
          {
@@ -1359,6 +1371,7 @@ const Call kCalls[] = {
              for (GLsizei i = 0; i < range && list + i < 8; ++i) {
                  r.lists &= ~(1u << (list + i));
                  r.opensBegin &= ~(1u << (list + i));
+                 r.endsBegin &= ~(1u << (list + i));
              }
          }),
     CALL("glListBase", 0, false,
@@ -1524,6 +1537,7 @@ std::string RunCalls(const std::uint8_t* data, std::size_t size, bool trace) {
         const bool inside = t.inBegin || t.beginUnknown;
         r.extra = 0;
         r.mayOpenBegin = false;
+        r.mayEndBegin = false;
         call.make(r);
         unsigned allowed = call.errors | r.extra;
         if (inside && !call.insideBeginEnd)
@@ -1541,6 +1555,9 @@ std::string RunCalls(const std::uint8_t* data, std::size_t size, bool trace) {
         } else if (inside) {
             // Errors cannot be read between Begin and End: they are checked after the End.
             t.pending |= allowed;
+            // A list that ended the Begin leaves the host outside, or inside again.
+            if (r.mayEndBegin)
+                t.beginUnknown = true;
             r.Trace("  (between Begin and End: errors read after the End)");
             continue;
         }
