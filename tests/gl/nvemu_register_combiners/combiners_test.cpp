@@ -452,6 +452,39 @@ TEST_F(CombinersOnDriver, PushAndPopRestoreTheTextureAndEnableGroups) {
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(CombinersOnDriver, APopThatTurnsTheHostsProgramBackOnIsSeen) {
+    // The enable group pushed while the combiners drew holds the host's fragment program enable
+    // as the layer had set it; the pop gives that back even where the layer had turned it off.
+    InputSet in = kInputs[0];
+    LoadTextures(in);
+    for (int unit = 1; unit < 4; ++unit) {
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        DisableTextureTargets();
+    }
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float white[4] = {1, 1, 1, 1};
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, white);
+    procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    const nvemu_test::FragmentInputs r = Reference(in);
+    const auto expectTextureEnvironment = [&](const Color& got, const char* when) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k], r.primary[k] * r.texture[0][k], kTolerance) << when << ", " << k;
+        }
+    };
+    glEnable(GL_REGISTER_COMBINERS_NV);
+    EXPECT_NEAR(Draw(in)[0], 1, kTolerance);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_REGISTER_COMBINERS_NV);
+    expectTextureEnvironment(Draw(in), "inside the push");
+    glPopAttrib();
+    EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE);
+    glDisable(GL_REGISTER_COMBINERS_NV);
+    expectTextureEnvironment(Draw(in), "after the pop");
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(CombinersOnDriver, AStateSeenBeforeCompilesNothing) {
     const InputSet& in = kInputs[0];
     LoadTextures(in);
