@@ -34,16 +34,22 @@ bool Get(Context& context, GLenum pname, ValueType type, void* params) {
 }
 
 // The application's enable is kept at each mirrored push, by the push's place in the mirror,
-// and given back by a pop of GL_ENABLE_BIT.
+// and given back by a pop of GL_ENABLE_BIT; so is the host's, which that pop may turn back on
+// behind a layer that has turned it off since.
 void PushAttrib(Context& context, GLbitfield) {
     FragmentProgramState& state = context.fragmentProgram;
     state.savedAppEnabled[context.core.attribs.depth - 1] = state.appEnabled;
+    state.savedHostEnable[context.core.attribs.depth - 1] = state.hostEnable;
 }
 
 void PopAttrib(Context& context, GLbitfield mask) {
     FragmentProgramState& state = context.fragmentProgram;
-    if (mask & GL_ENABLE_BIT)
-        state.appEnabled = state.savedAppEnabled[context.core.attribs.depth];
+    if (!(mask & GL_ENABLE_BIT))
+        return;
+    const int depth = context.core.attribs.depth;
+    state.appEnabled = state.savedAppEnabled[depth];
+    if (state.savedHostEnable[depth] != HostEnable::Off)
+        state.hostEnable = HostEnable::PossiblyOn;
 }
 
 const ProcEntry kProcs[] = {{nullptr, nullptr}};

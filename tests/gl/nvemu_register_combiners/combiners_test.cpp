@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 extern "C" unsigned long nvemu_stats(const char* counter);
 
@@ -449,6 +450,62 @@ TEST_F(CombinersOnDriver, PushAndPopRestoreTheTextureAndEnableGroups) {
     glEnable(GL_REGISTER_COMBINERS_NV);
     glPopAttrib();
     EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE);
+    EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(CombinersOnDriver, APopThatTurnsTheHostsProgramBackOnIsSeen) {
+    // The enable group pushed while the combiners drew holds the host's fragment program enable
+    // as the layer had set it; the pop gives that back even where the layer or the application
+    // turned it off since.
+    InputSet in = kInputs[0];
+    LoadTextures(in);
+    for (int unit = 1; unit < 4; ++unit) {
+        procs().ActiveTextureARB(GL_TEXTURE0 + unit);
+        DisableTextureTargets();
+    }
+    procs().ActiveTextureARB(GL_TEXTURE0);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const float white[4] = {1, 1, 1, 1};
+    procs().CombinerParameterfvNV(GL_CONSTANT_COLOR0_NV, white);
+    procs().FinalCombinerInputNV(GL_VARIABLE_D_NV, GL_CONSTANT_COLOR0_NV, GL_UNSIGNED_IDENTITY_NV,
+                                 GL_RGB);
+    const auto genPrograms = GlProc<PFNGLGENPROGRAMSARBPROC>("glGenProgramsARB");
+    const auto bindProgram = GlProc<PFNGLBINDPROGRAMARBPROC>("glBindProgramARB");
+    const auto programString = GlProc<PFNGLPROGRAMSTRINGARBPROC>("glProgramStringARB");
+    ASSERT_TRUE(genPrograms && bindProgram && programString);
+    GLuint own = 0;
+    genPrograms(1, &own);
+    bindProgram(GL_FRAGMENT_PROGRAM_ARB, own);
+    const std::string green = "!!ARBfp1.0\nMOV result.color, {0, 1, 0, 1};\nEND\n";
+    programString(GL_FRAGMENT_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                  static_cast<GLsizei>(green.size()), green.c_str());
+    ASSERT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
+    const nvemu_test::FragmentInputs r = Reference(in);
+    const struct {
+        const char* what;
+        void (*inside)();
+        float red; // of the draw inside the push
+    } cases[] = {
+        {"the combiners turned off", [] { glDisable(GL_REGISTER_COMBINERS_NV); },
+         r.primary[0] * r.texture[0][0]},
+        {"the application's own program on", [] { glEnable(GL_FRAGMENT_PROGRAM_ARB); }, 0},
+    };
+    for (const auto& c : cases) {
+        glEnable(GL_REGISTER_COMBINERS_NV);
+        EXPECT_NEAR(Draw(in)[0], 1, kTolerance) << c.what;
+        glPushAttrib(GL_ENABLE_BIT);
+        c.inside();
+        EXPECT_NEAR(Draw(in)[0], c.red, kTolerance) << c.what << ", inside the push";
+        glPopAttrib();
+        EXPECT_EQ(glIsEnabled(GL_REGISTER_COMBINERS_NV), GL_TRUE) << c.what;
+        EXPECT_EQ(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB), GL_FALSE) << c.what;
+        glDisable(GL_REGISTER_COMBINERS_NV);
+        const Color got = Draw(in);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k], r.primary[k] * r.texture[0][k], kTolerance)
+                << c.what << ", after the pop, component " << k;
+        }
+    }
     EXPECT_EQ(fragment_gl::TakeError(), GLenum(GL_NO_ERROR));
 }
 

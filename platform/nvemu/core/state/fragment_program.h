@@ -81,6 +81,9 @@ struct FragmentProgramState {
     // The layer has bound a program of its own since it last bound the application's.
     bool ownBound = false;
     bool savedAppEnabled[kCoreAttribStackDepth] = {};
+    // The host's enable as the layer had it at each mirrored push: a pop of the enable group
+    // gives it back.
+    HostEnable savedHostEnable[kCoreAttribStackDepth] = {};
 
     // In place of fixed function (both stages off), whether it would add the secondary colour.
     bool fixedFunctionColorSum = false;
