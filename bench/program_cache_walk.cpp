@@ -10,6 +10,7 @@
 // SETUPS' suffix (1000arb) it walks the same number of distinct ARB fragment programs of its own
 // instead, each deleted after its draw: the floor that the host itself needs.
 
+#include "../tests/support/full_screen_quad.h"
 #include "../tests/support/glx_setup.h"
 #include "../tests/support/resident_memory.h"
 
@@ -76,12 +77,7 @@ void SetUpCombiners(const Combiners& nv, int index, int stages) {
 }
 
 void DrawAndRead() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    DrawFullScreenQuad();
     unsigned char pixel[4];
     glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
